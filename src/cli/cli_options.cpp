@@ -1,0 +1,153 @@
+#include "cli/cli_options.h"
+
+#include <map>
+#include <string_view>
+
+namespace quorvel::cli {
+
+namespace {
+
+/// Switches that set one option to true or false.
+using Toggle = std::optional<bool> CommandLine::*;
+const std::map<std::string_view, std::pair<Toggle, bool>>& Toggles() {
+  static const std::map<std::string_view, std::pair<Toggle, bool>> toggles = {
+      {"--layout", {&CommandLine::layout, true}},
+      {"--no-layout", {&CommandLine::layout, false}},
+      {"--local", {&CommandLine::local, true}},
+      {"--no-local", {&CommandLine::local, false}},
+      {"--erase-empty-lines", {&CommandLine::erase_empty_lines, true}},
+      {"--keep-empty-lines", {&CommandLine::erase_empty_lines, false}},
+      {"--html-log", {&CommandLine::html_log, true}},
+      {"--text-log", {&CommandLine::html_log, false}},
+      {"--show-log", {&CommandLine::show_log, true}},
+      {"--no-show-log", {&CommandLine::show_log, false}},
+  };
+  return toggles;
+}
+
+}  // namespace
+
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* command_line,
+                      std::string* err) {
+  CommandLine& out = *command_line;
+  bool options_ended = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (options_ended || arg.empty() || arg[0] != '-' || arg == "-") {
+      if (!out.page.empty()) {
+        *err = "only one page can be given (got \"" + out.page + "\" and \"" + arg + "\")";
+        return false;
+      }
+      out.page = arg;
+      continue;
+    }
+    if (arg == "--") {
+      options_ended = true;
+      continue;
+    }
+    if (auto toggle = Toggles().find(arg); toggle != Toggles().end()) {
+      out.*(toggle->second.first) = toggle->second.second;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") {
+      out.help = true;
+    } else if (arg == "--version") {
+      out.version = true;
+    } else if (arg == "--no-settings") {
+      out.no_settings = true;
+    } else if (arg == "--autorepair") {
+      out.action_bl = BrokenLinkAction::kAutoRepair;
+    } else if (arg == "--ignore-broken") {
+      out.action_bl = BrokenLinkAction::kIgnore;
+    } else if (arg == "--log-folder" || arg == "--limit" || arg == "--viewer" || arg == "--format") {
+      if (i + 1 >= args.size()) {
+        *err = "option " + arg + " needs a value";
+        return false;
+      }
+      const std::string& value = args[++i];
+      if (arg == "--log-folder") {
+        if (value.empty()) {
+          *err = "--log-folder needs a folder";
+          return false;
+        }
+        out.log_folder = value;
+      } else if (arg == "--viewer") {
+        out.viewer = value;
+      } else if (arg == "--limit") {
+        const auto eq = value.find('=');
+        if (eq == std::string::npos || eq == 0) {
+          *err = "--limit takes EXT=SIZE, got \"" + value + "\"";
+          return false;
+        }
+        out.limits.push_back({value.substr(0, eq), value.substr(eq + 1)});
+      } else if (value == "table") {
+        out.format = OutputFormat::kTable;
+      } else if (value == "tsv") {
+        out.format = OutputFormat::kTsv;
+      } else if (value == "json") {
+        out.format = OutputFormat::kJson;
+      } else {
+        *err = "--format takes table, tsv or json, got \"" + value + "\"";
+        return false;
+      }
+    } else {
+      *err = "unknown option " + arg;
+      return false;
+    }
+  }
+  if (out.page.empty() && !out.help && !out.version) {
+    *err = "no page given";
+    return false;
+  }
+  return true;
+}
+
+void ApplyCommandLine(const CommandLine& command_line, RunOptions& options) {
+  if (command_line.layout) options.layout = *command_line.layout;
+  if (command_line.local) options.opt_for_local = *command_line.local;
+  if (command_line.erase_empty_lines) options.erase_empty_lines = *command_line.erase_empty_lines;
+  if (command_line.html_log) options.web_log = *command_line.html_log;
+  if (command_line.log_folder) options.log_folder = *command_line.log_folder;
+  if (!command_line.limits.empty()) options.ext_max_sizes = command_line.limits;
+  if (command_line.show_log) options.show_log = *command_line.show_log;
+  if (command_line.viewer) options.default_viewer = *command_line.viewer;
+  if (command_line.action_bl) options.action_bl = *command_line.action_bl;
+  options.log_file = LogFileFor(options.log_folder, options.web_log);
+}
+
+RunOptions FirstStartOptions(const std::string& temp_folder) {
+  RunOptions options;
+  options.log_folder = temp_folder;
+  options.default_viewer = "notepad.exe";
+  options.log_file = LogFileFor(options.log_folder, options.web_log);
+  return options;
+}
+
+std::string UsageText() {
+  return R"(Usage: quorvel-check [OPTIONS] PAGE
+
+Checks every linked object of an HTML page, checks its skeleton, rates it
+from 1 to 5 and writes a log.
+
+Options:
+  --layout, --no-layout          check the page's skeleton tags (default: off)
+  --local, --no-local            rewrite root-relative links for local use (off)
+  --erase-empty-lines, --keep-empty-lines
+                                 remove the page's empty lines (off)
+  --html-log, --text-log         write the log as HTML or plain text (text)
+  --log-folder DIR               folder of log.txt / log.html (temp folder)
+  --limit EXT=SIZE               size limit in bytes for an extension; repeatable
+  --show-log                     open the log in the viewer afterwards
+  --viewer PROGRAM               program that opens the log (notepad.exe)
+  --autorepair, --ignore-broken  repair broken links from templates, or not
+  --no-settings                  start from first-start defaults
+  --format table|tsv|json        output form (table)
+  --help                         show this text
+  --version                      show the version
+
+Exit status: 0 no error found, 1 errors found, 2 usage error or missing page,
+3 the log could not be written.
+)";
+}
+
+}  // namespace quorvel::cli

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "optimizer/run_options.h"
+
+namespace quorvel::cli {
+
+enum class OutputFormat { kTable, kTsv, kJson };
+
+/// What the command line asked for. Each optional is set only when its flag
+/// was given, so flags can be laid over saved options.
+struct CommandLine {
+  std::string page;
+  bool no_settings = false;
+  bool help = false;
+  bool version = false;
+  OutputFormat format = OutputFormat::kTable;
+
+  std::optional<bool> layout;
+  std::optional<bool> local;
+  std::optional<bool> erase_empty_lines;
+  std::optional<bool> html_log;
+  std::optional<std::string> log_folder;
+  std::vector<SizeLimit> limits;
+  std::optional<bool> show_log;
+  std::optional<std::string> viewer;
+  std::optional<BrokenLinkAction> action_bl;
+};
+
+/// Parses argv[1..]. false + `err` on a usage error.
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* command_line,
+                      std::string* err);
+
+/// Lays the flags of `command_line` over `options`; `limits` replace the
+/// table when any were given.
+void ApplyCommandLine(const CommandLine& command_line, RunOptions& options);
+
+/// The options a first start begins with; the log goes to `temp_folder`.
+RunOptions FirstStartOptions(const std::string& temp_folder);
+
+std::string UsageText();
+
+}  // namespace quorvel::cli

@@ -1,0 +1,78 @@
+#include "cli/cli_options.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel::cli {
+namespace {
+
+RunOptions Parsed(const std::vector<std::string>& args) {
+  CommandLine command_line;
+  std::string err;
+  EXPECT_TRUE(ParseCommandLine(args, &command_line, &err)) << err;
+  RunOptions options = FirstStartOptions("/tmp");
+  ApplyCommandLine(command_line, options);
+  return options;
+}
+
+TEST(CommandLineTest, FirstStartDefaults) {
+  const RunOptions options = Parsed({"index.htm"});
+  EXPECT_FALSE(options.layout);
+  EXPECT_FALSE(options.opt_for_local);
+  EXPECT_FALSE(options.erase_empty_lines);
+  EXPECT_FALSE(options.web_log);
+  EXPECT_FALSE(options.show_log);
+  EXPECT_EQ(options.action_bl, BrokenLinkAction::kIgnore);
+  EXPECT_EQ(options.log_folder, "/tmp");
+  EXPECT_EQ(options.log_file, "/tmp/log.txt");
+  EXPECT_EQ(options.default_viewer, "notepad.exe");
+  EXPECT_TRUE(options.ext_max_sizes.empty());
+}
+
+TEST(CommandLineTest, FlagsSetTheirOptionsAndTheLastOneWins) {
+  const RunOptions options =
+      Parsed({"--layout", "--local", "--erase-empty-lines", "--html-log", "--log-folder", "/var/l",
+              "--limit", "gif=500", "--limit", "JPG=40000=x", "--show-log", "--viewer", "less",
+              "--autorepair", "--no-local", "page.htm"});
+  EXPECT_TRUE(options.layout);
+  EXPECT_FALSE(options.opt_for_local);
+  EXPECT_TRUE(options.erase_empty_lines);
+  EXPECT_TRUE(options.web_log);
+  EXPECT_EQ(options.log_file, "/var/l/log.html");
+  ASSERT_EQ(options.ext_max_sizes.size(), 2u);
+  EXPECT_EQ(options.ext_max_sizes[0].extension, "gif");
+  EXPECT_EQ(options.ext_max_sizes[0].max_size, "500");
+  EXPECT_EQ(options.ext_max_sizes[1].extension, "JPG");
+  EXPECT_EQ(options.ext_max_sizes[1].max_size, "40000=x");
+  EXPECT_TRUE(options.show_log);
+  EXPECT_EQ(options.default_viewer, "less");
+  EXPECT_EQ(options.action_bl, BrokenLinkAction::kAutoRepair);
+  EXPECT_EQ(Parsed({"--autorepair", "--ignore-broken", "p"}).action_bl, BrokenLinkAction::kIgnore);
+  EXPECT_EQ(Parsed({"--log-folder", "/var/l/", "p"}).log_file, "/var/l/log.txt");
+}
+
+TEST(CommandLineTest, UsageErrors) {
+  const std::vector<std::vector<std::string>> bad = {
+      {},
+      {"a.htm", "b.htm"},
+      {"--limit"},
+      {"--limit", "=5", "p"},
+      {"--limit", "gif", "p"},
+      {"--format", "xml", "p"},
+      {"--frobnicate", "p"},
+      {"--log-folder", "", "p"},
+  };
+  for (const auto& args : bad) {
+    CommandLine command_line;
+    std::string err;
+    EXPECT_FALSE(ParseCommandLine(args, &command_line, &err)) << ::testing::PrintToString(args);
+    EXPECT_NE(err, "");
+  }
+  CommandLine command_line;
+  std::string err;
+  EXPECT_TRUE(ParseCommandLine({"--", "--odd-name.htm"}, &command_line, &err));
+  EXPECT_EQ(command_line.page, "--odd-name.htm");
+  EXPECT_TRUE(ParseCommandLine({"--help"}, &command_line, &err));
+}
+
+}  // namespace
+}  // namespace quorvel::cli

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "optimizer/run_interfaces.h"
+
+namespace quorvel::cli {
+
+/// Keeps what a run shows, for printing once it is over.
+class CollectedResults final : public ResultsView {
+ public:
+  std::size_t AddRow(const ObjectEntry& entry) override;
+  void UpdateRow(std::size_t index, const ObjectEntry& entry) override;
+  void IncrementProcessedObjects() override { ++processed_; }
+  void SetTotals(std::int64_t warnings, std::int64_t errors) override;
+  void SetProgress(int /*percent*/) override {}
+
+  const std::vector<ObjectEntry>& rows() const { return rows_; }
+  std::int64_t processed() const { return processed_; }
+  std::int64_t warnings() const { return warnings_; }
+  std::int64_t errors() const { return errors_; }
+
+ private:
+  std::vector<ObjectEntry> rows_;
+  std::int64_t processed_ = 0;
+  std::int64_t warnings_ = 0;
+  std::int64_t errors_ = 0;
+};
+
+/// What the printers show besides the rows.
+struct RunSummary {
+  std::string page;
+  std::string log_file;
+  int rating = 5;
+};
+
+std::string FormatTable(const CollectedResults& results, const RunSummary& summary);
+std::string FormatTsv(const CollectedResults& results);
+std::string FormatJson(const CollectedResults& results, const RunSummary& summary);
+
+}  // namespace quorvel::cli

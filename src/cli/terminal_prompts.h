@@ -1,0 +1,23 @@
+#pragma once
+
+#include <iosfwd>
+
+#include "optimizer/run_interfaces.h"
+
+namespace quorvel::cli {
+
+/// Message boxes become one line on the error stream; input boxes ask there
+/// and read one line of the input stream (end of input cancels).
+class TerminalPrompts final : public UserPrompts {
+ public:
+  TerminalPrompts(std::istream& in, std::ostream& err) : in_(in), err_(err) {}
+
+  void ShowMessage(MessageIcon icon, const std::string& title, const std::string& text) override;
+  std::optional<std::string> AskText(const std::string& prompt, const std::string& title) override;
+
+ private:
+  std::istream& in_;
+  std::ostream& err_;
+};
+
+}  // namespace quorvel::cli

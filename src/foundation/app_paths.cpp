@@ -1,0 +1,48 @@
+#include "foundation/app_paths.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "foundation/text_utils.h"
+
+namespace quorvel {
+namespace {
+
+std::string WithoutTrailingSlashes(std::string folder) {
+  while (!folder.empty() && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+std::string FromEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+std::string ExecutablePath() {
+  std::vector<char> buffer(4096);
+  for (;;) {
+    const ssize_t got = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (got < 0) return {};
+    if (static_cast<std::size_t>(got) < buffer.size()) {
+      return std::string(buffer.data(), static_cast<std::size_t>(got));
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+}  // namespace
+
+std::string ApplicationFolder() {
+  const std::string home = FromEnvironment("QUORVEL_HOME");
+  if (!home.empty()) return WithoutTrailingSlashes(home);
+  return WithoutTrailingSlashes(FolderOf(ExecutablePath()));
+}
+
+std::string UserTempFolder() {
+  const std::string temp = FromEnvironment("TMPDIR");
+  return WithoutTrailingSlashes(temp.empty() ? std::string("/tmp") : temp);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,342 @@
+#include "foundation/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <list>
+#include <memory>
+
+#include "foundation/text_utils.h"
+
+namespace quorvel {
+namespace {
+
+struct LookupRules {
+  bool wildcards = false;
+  bool folder_only = false;
+};
+
+constexpr LookupRules kAnyEntry{.wildcards = true, .folder_only = false};
+constexpr LookupRules kExactName{.wildcards = false, .folder_only = false};
+constexpr LookupRules kFolderName{.wildcards = false, .folder_only = true};
+
+std::string SystemError(std::string_view what, const std::string& path, int error) {
+  return std::string(what) + " " + path + ": " + std::strerror(error);
+}
+
+bool StatPath(const std::string& path, struct stat* info) {
+  return !path.empty() && ::stat(path.c_str(), info) == 0;
+}
+
+bool IsFolderPath(const std::string& path) {
+  struct stat info {};
+  return StatPath(path, &info) && S_ISDIR(info.st_mode);
+}
+
+bool Accepts(const std::string& path, bool last, const LookupRules& rules) {
+  struct stat info {};
+  if (!StatPath(path, &info)) return false;
+  if (!last || rules.folder_only) return S_ISDIR(info.st_mode);
+  return true;
+}
+
+std::vector<std::string> ListFolder(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(dir);
+  // Several names can match one segment; sorting makes the chosen one stable.
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool HasWildcard(std::string_view segment) {
+  return segment.find_first_of("*?") != std::string_view::npos;
+}
+
+std::string_view::size_type NextCodePoint(std::string_view text, std::string_view::size_type at) {
+  ++at;
+  while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+  return at;
+}
+
+bool SameLetter(char a, char b) {
+  const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+  return lower(a) == lower(b);
+}
+
+// '?' stands for one character, so it takes a whole UTF-8 sequence.
+bool MatchesPattern(std::string_view pattern, std::string_view name) {
+  std::string_view::size_type p = 0;
+  std::string_view::size_type n = 0;
+  auto star = std::string_view::npos;
+  std::string_view::size_type star_name = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      star_name = n;
+    } else if (p < pattern.size() && pattern[p] == '?') {
+      ++p;
+      n = NextCodePoint(name, n);
+    } else if (p < pattern.size() && SameLetter(pattern[p], name[n])) {
+      ++p;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      star_name = NextCodePoint(name, star_name);
+      n = star_name;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+bool MatchesWildcard(std::string_view pattern, std::string_view name) {
+  if (MatchesPattern(pattern, name)) return true;
+  // Pages written for DOS-style lookups use "*.*" for any file and "name.*"
+  // for a name with or without an extension.
+  return pattern.size() >= 2 && pattern.ends_with(".*") &&
+         name.find('.') == std::string_view::npos &&
+         MatchesPattern(pattern.substr(0, pattern.size() - 2), name);
+}
+
+template <typename ListFn>
+std::optional<std::string> ResolveSegments(const std::vector<std::string_view>& segments,
+                                           std::size_t index, const std::string& prefix,
+                                           const LookupRules& rules, ListFn& list) {
+  const bool last = index + 1 == segments.size();
+  const std::string_view segment = segments[index];
+  if (segment.empty()) return ResolveSegments(segments, index + 1, prefix + "/", rules, list);
+
+  const auto descend = [&](const std::string& candidate) -> std::optional<std::string> {
+    if (!Accepts(candidate, last, rules)) return std::nullopt;
+    if (last) return candidate;
+    return ResolveSegments(segments, index + 1, candidate + "/", rules, list);
+  };
+
+  const std::string exact = prefix + std::string(segment);
+  if (auto found = descend(exact)) return found;
+
+  const bool pattern = last && rules.wildcards && HasWildcard(segment);
+  const std::vector<std::string>& names = list(prefix.empty() ? std::string(".") : prefix);
+  for (const std::string& name : names) {
+    if (name == segment) continue;
+    const bool match = pattern ? MatchesWildcard(segment, name) : EqualsIgnoreCaseAscii(segment, name);
+    if (!match) continue;
+    if (auto found = descend(prefix + name)) return found;
+  }
+  return std::nullopt;
+}
+
+template <typename ListFn>
+std::optional<std::string> ResolveWith(const std::string& path, const LookupRules& rules,
+                                       ListFn& list) {
+  if (path.empty() || path.back() == '/') return std::nullopt;
+  if (Accepts(path, true, rules)) return path;
+
+  std::string prefix;
+  std::string_view rest = path;
+  if (rest.front() == '/') {
+    prefix = "/";
+    rest.remove_prefix(1);
+  }
+  std::vector<std::string_view> segments;
+  for (auto slash = rest.find('/'); slash != std::string_view::npos; slash = rest.find('/')) {
+    segments.push_back(rest.substr(0, slash));
+    rest.remove_prefix(slash + 1);
+  }
+  segments.push_back(rest);
+  return ResolveSegments(segments, 0, prefix, rules, list);
+}
+
+std::optional<std::string> ResolveUncached(const std::string& path, const LookupRules& rules) {
+  // Outer segments keep iterating their listing while inner ones are listed.
+  std::list<std::vector<std::string>> listings;
+  auto list = [&listings](const std::string& folder) -> const std::vector<std::string>& {
+    return listings.emplace_back(ListFolder(folder));
+  };
+  return ResolveWith(path, rules, list);
+}
+
+// Where a write, copy or removal of `path` lands: the file already there
+// under another letter case, else the new name inside the folder that
+// matches, else `path` itself.
+std::string TargetPath(const std::string& path) {
+  struct stat info {};
+  if (StatPath(path, &info)) return path;
+  if (auto existing = ResolveUncached(path, kExactName)) return *existing;
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return path;
+  if (auto folder = ResolveUncached(path.substr(0, slash), kFolderName)) {
+    return *folder + path.substr(slash);
+  }
+  return path;
+}
+
+struct CloseFile {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, CloseFile>;
+
+FileHandle OpenFile(const std::string& path, const char* mode) {
+  return FileHandle(std::fopen(path.c_str(), mode));
+}
+
+std::string WithoutTrailingSlashes(const std::string& path) {
+  const auto last = path.find_last_not_of('/');
+  return last == std::string::npos ? path.substr(0, 1) : path.substr(0, last + 1);
+}
+
+}  // namespace
+
+std::optional<std::string> ResolveExisting(const std::string& path) {
+  return ResolveUncached(path, kAnyEntry);
+}
+
+std::optional<std::string> FileLookup::Resolve(const std::string& path) {
+  auto list = [this](const std::string& folder) -> const std::vector<std::string>& {
+    return Listing(folder);
+  };
+  return ResolveWith(path, kAnyEntry, list);
+}
+
+std::optional<std::uint64_t> FileLookup::Size(const std::string& path) {
+  const std::optional<std::string> found = Resolve(path);
+  struct stat info {};
+  if (!found || !StatPath(*found, &info)) return std::nullopt;
+  return S_ISDIR(info.st_mode) ? 0 : static_cast<std::uint64_t>(info.st_size);
+}
+
+void FileLookup::Forget() { listings_.clear(); }
+
+const std::vector<std::string>& FileLookup::Listing(const std::string& folder) {
+  auto it = listings_.find(folder);
+  if (it == listings_.end()) it = listings_.emplace(folder, ListFolder(folder)).first;
+  return it->second;
+}
+
+bool FileExists(const std::string& path) { return ResolveExisting(path).has_value(); }
+
+bool FolderExists(const std::string& path) {
+  if (IsFolderPath(path)) return true;
+  return ResolveUncached(WithoutTrailingSlashes(path), kFolderName).has_value();
+}
+
+std::optional<std::uint64_t> FileSize(const std::string& path) {
+  FileLookup lookup;
+  return lookup.Size(path);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::string contents;
+  std::string err;
+  return ReadFile(path, &contents, &err) ? contents : std::string();
+}
+
+bool ReadFile(const std::string& path, std::string* contents, std::string* err) {
+  contents->clear();
+  FileHandle file = OpenFile(path, "rb");
+  int open_error = errno;
+  if (!file && (open_error == ENOENT || open_error == ENOTDIR)) {
+    if (auto existing = ResolveUncached(path, kExactName)) {
+      file = OpenFile(*existing, "rb");
+      open_error = errno;
+    }
+  }
+  if (!file) {
+    *err = SystemError("cannot open", path, open_error);
+    return false;
+  }
+  char buffer[64 * 1024];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) contents->append(buffer, got);
+  if (std::ferror(file.get())) {
+    *err = SystemError("cannot read", path, errno);
+    contents->clear();
+    return false;
+  }
+  return true;
+}
+
+bool MakePath(const std::string& path) {
+  std::string full = path;
+  if (full.empty() || full.back() != '/') full += '/';
+  // The text before the first '/' is never made: it is the root of an
+  // absolute path, or the start a relative path is taken from.
+  const auto first = full.find('/');
+  for (auto slash = full.find('/', first + 1); slash != std::string::npos;
+       slash = full.find('/', slash + 1)) {
+    const std::string folder = full.substr(0, slash);
+    if (!FolderExists(folder)) ::mkdir(TargetPath(folder).c_str(), 0777);
+  }
+  return true;
+}
+
+bool WriteFile(const std::string& path, std::string_view contents, std::string* err) {
+  const std::string target = TargetPath(path);
+  FileHandle file = OpenFile(target, "wb");
+  if (!file) {
+    *err = SystemError("cannot create", path, errno);
+    return false;
+  }
+  if (std::fwrite(contents.data(), 1, contents.size(), file.get()) != contents.size() ||
+      std::fflush(file.get()) != 0) {
+    *err = SystemError("cannot write", path, errno);
+    return false;
+  }
+  if (std::fclose(file.release()) != 0) {
+    *err = SystemError("cannot close", path, errno);
+    return false;
+  }
+  return true;
+}
+
+bool CopyFile(const std::string& from, const std::string& to, std::string* err) {
+  std::string contents;
+  return ReadFile(from, &contents, err) && WriteFile(to, contents, err);
+}
+
+bool RemoveFile(const std::string& path, std::string* err) {
+  if (path.empty()) return true;
+  const std::string target = TargetPath(path);
+  if (::unlink(target.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR) return true;
+  *err = SystemError("cannot remove", path, errno);
+  return false;
+}
+
+bool IsWritableFolder(const std::string& folder) {
+  if (folder.empty()) return false;
+  std::string real = WithoutTrailingSlashes(folder);
+  if (!IsFolderPath(real)) {
+    const std::optional<std::string> found = ResolveUncached(real, kFolderName);
+    if (!found) return false;
+    real = *found;
+  }
+  // Permission bits do not tell (root, read-only mounts, ACLs): try it.
+  std::string probe = (real == "/" ? std::string() : real) + "/.quorvel-probe-XXXXXX";
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
+
+std::vector<TextLine> SplitLines(std::string_view contents) {
+  std::vector<TextLine> lines;
+  ForEachLine(contents, [&lines](const TextLine& line) { lines.push_back(line); });
+  return lines;
+}
+
+}  // namespace quorvel

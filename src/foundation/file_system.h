@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// File access used by the engine. Lookups follow the rules pages written for
+/// case-insensitive servers need: the exact path first, then each segment
+/// matched without regard to ASCII case; '*' and '?' in the last segment are
+/// wildcards.
+namespace quorvel {
+
+/// The path of an existing file or folder that `path` names under the lookup
+/// rules above, or nullopt. An empty path or one ending in '/' gives nullopt.
+std::optional<std::string> ResolveExisting(const std::string& path);
+
+/// ResolveExisting with a memory of folder listings, for runs that look up
+/// many targets in the same folders. Call Forget() after creating files.
+class FileLookup final {
+ public:
+  std::optional<std::string> Resolve(const std::string& path);
+  /// Size of the file, or 0 for a folder; nullopt when nothing matches.
+  std::optional<std::uint64_t> Size(const std::string& path);
+  void Forget();
+
+ private:
+  const std::vector<std::string>& Listing(const std::string& folder);
+  std::map<std::string, std::vector<std::string>> listings_;
+};
+
+/// True when ResolveExisting finds a file or folder.
+bool FileExists(const std::string& path);
+
+/// True when `path` names an existing folder (exact, then case-insensitive;
+/// no wildcards). A trailing '/' is allowed here.
+bool FolderExists(const std::string& path);
+
+/// Size in bytes of the file `path` names (0 for a folder), or nullopt when
+/// nothing matches.
+std::optional<std::uint64_t> FileSize(const std::string& path);
+
+/// The whole file as bytes; empty on any failure.
+std::string ReadWholeFile(const std::string& path);
+
+/// Like ReadWholeFile but tells a failure apart from an empty file. Reading,
+/// writing, copying and removing fall back on a file or folder that matches
+/// without regard to ASCII case (no wildcards), so they agree with
+/// FileExists.
+bool ReadFile(const std::string& path, std::string* contents, std::string* err);
+
+/// Creates every missing folder along `path`, except the text before its
+/// first '/', which a relative path is taken to start from. Failures are
+/// ignored, as callers find out when they write; always returns true.
+bool MakePath(const std::string& path);
+
+/// Creates or truncates `path` and writes `contents`. false + `err` on failure.
+bool WriteFile(const std::string& path, std::string_view contents, std::string* err);
+
+/// Copies `from` to `to`, replacing `to`.
+bool CopyFile(const std::string& from, const std::string& to, std::string* err);
+
+/// Removes a file; a missing file is not an error.
+bool RemoveFile(const std::string& path, std::string* err);
+
+/// True when a file can be created in `folder` (false for the empty text).
+bool IsWritableFolder(const std::string& folder);
+
+/// One line of a text file: its text and the line end that followed it
+/// ("\n", "\r\n", or empty for a last line without one). A CR directly before
+/// the LF belongs to the line end; a lone CR stays in the text.
+struct TextLine {
+  std::string_view text;
+  std::string_view ending;
+};
+
+/// Splits `contents` into lines. Empty contents give no lines.
+std::vector<TextLine> SplitLines(std::string_view contents);
+
+/// Calls `fn(TextLine)` for each line without building a vector.
+template <typename Fn>
+void ForEachLine(std::string_view contents, Fn&& fn) {
+  std::string_view::size_type start = 0;
+  while (start < contents.size()) {
+    auto lf = contents.find('\n', start);
+    if (lf == std::string_view::npos) {
+      fn(TextLine{contents.substr(start), {}});
+      return;
+    }
+    auto text_end = (lf > start && contents[lf - 1] == '\r') ? lf - 1 : lf;
+    fn(TextLine{contents.substr(start, text_end - start), contents.substr(text_end, lf + 1 - text_end)});
+    start = lf + 1;
+  }
+}
+
+}  // namespace quorvel

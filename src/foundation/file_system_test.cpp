@@ -1,0 +1,281 @@
+#include "foundation/file_system.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+using quorvel::testing::TempFolder;
+
+// Relative paths are looked up from the process's current folder.
+class CurrentFolder final {
+ public:
+  explicit CurrentFolder(const std::string& folder) : saved_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~CurrentFolder() { std::filesystem::current_path(saved_); }
+  CurrentFolder(const CurrentFolder&) = delete;
+  CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+ private:
+  std::filesystem::path saved_;
+};
+
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class FileSystemTest : public ::testing::Test {
+ protected:
+  FileSystemTest() {
+    temp_.Write("web/Docs/Index.htm", "<html>");
+    temp_.Write("web/images/logo.gif", "GIF89a");
+    temp_.Write("web/images/readme", "");
+    temp_.Write("web/images/\xC3\xA4.gif", "u");
+    temp_.Write("web/images/*.bmp", "literal star");
+  }
+
+  std::string Path(const std::string& relative) const { return temp_ / relative; }
+
+  TempFolder temp_;
+};
+
+TEST_F(FileSystemTest, ResolveExistingTriesExactThenEachSegmentIgnoringCase) {
+  struct Case {
+    std::string path;
+    std::optional<std::string> found;
+  } cases[] = {
+      {"web/Docs/Index.htm", "web/Docs/Index.htm"},
+      {"WEB/docs/INDEX.HTM", "web/Docs/Index.htm"},
+      {"web/Docs", "web/Docs"},
+      {"web/DOCS", "web/Docs"},
+      {"web/Docs/", std::nullopt},
+      {"web/Docs/Index.htm/x", std::nullopt},
+      {"web/Docs/Missing.htm", std::nullopt},
+      {"web//Docs/Index.htm", "web//Docs/Index.htm"},
+      {"web//DOCS/index.htm", "web//Docs/Index.htm"},
+      {"web/./Docs/../Docs/Index.htm", "web/./Docs/../Docs/Index.htm"},
+      // Only the last segment takes wildcards; an exact name comes first.
+      {"web/images/*.bmp", "web/images/*.bmp"},
+      {"web/images/*.BMP", "web/images/*.bmp"},
+      {"web/images/*.gif", "web/images/logo.gif"},
+      {"web/images/l?go.*", "web/images/logo.gif"},
+      {"web/images/?.gif", "web/images/\xC3\xA4.gif"},
+      {"web/images/??.gif", std::nullopt},
+      {"web/*/Index.htm", std::nullopt},
+      {"web/images/readme.*", "web/images/readme"},
+      {"web/Docs/*.*", "web/Docs/Index.htm"},
+      {"web/Docs/*.txt", std::nullopt},
+      // ASCII-only: a UTF-8 letter matches only itself.
+      {"web/images/\xC3\x84.gif", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::optional<std::string> expected =
+        c.found ? std::optional<std::string>(Path(*c.found)) : std::nullopt;
+    EXPECT_EQ(ResolveExisting(Path(c.path)), expected) << c.path;
+  }
+  EXPECT_EQ(ResolveExisting(""), std::nullopt);
+  EXPECT_EQ(ResolveExisting("/"), std::nullopt);
+}
+
+TEST_F(FileSystemTest, ResolveExistingKeepsLookingWhenAFolderOfTheSameNameFails) {
+  temp_.Write("site/DOCS/other.htm", "");
+  temp_.Write("site/docs/page.htm", "");
+  temp_.Write("site/Page.HTM", "");
+  temp_.Write("site/page.htm", "");
+  EXPECT_EQ(ResolveExisting(Path("site/Docs/PAGE.htm")), Path("site/docs/page.htm"));
+  EXPECT_EQ(ResolveExisting(Path("site/Docs/OTHER.htm")), Path("site/DOCS/other.htm"));
+  EXPECT_EQ(ResolveExisting(Path("site/page.htm")), Path("site/page.htm"));
+  EXPECT_EQ(ResolveExisting(Path("site/Page.HTM")), Path("site/Page.HTM"));
+}
+
+TEST_F(FileSystemTest, RelativePathsResolveFromTheCurrentFolder) {
+  CurrentFolder here(temp_.path());
+  EXPECT_EQ(ResolveExisting("WEB/docs/index.htm"), "web/Docs/Index.htm");
+  EXPECT_EQ(ResolveExisting("web/images/L*"), "web/images/logo.gif");
+  EXPECT_EQ(ResolveExisting("Web"), "web");
+  EXPECT_TRUE(FolderExists("WEB/DOCS"));
+  EXPECT_EQ(FileSize("web/IMAGES/Logo.gif"), 6u);
+}
+
+TEST_F(FileSystemTest, ExistenceAndSize) {
+  struct Case {
+    std::string path;
+    bool exists;
+    bool folder;
+    std::optional<std::uint64_t> size;
+  } cases[] = {
+      {"web/images/logo.gif", true, false, 6},
+      {"WEB/Images/LOGO.GIF", true, false, 6},
+      {"web/images/readme", true, false, 0},
+      {"web/images", true, true, 0},
+      {"web/IMAGES/", false, true, std::nullopt},
+      {"web/images/*.jp?", false, false, std::nullopt},
+      {"web/images/l*", true, false, 6},
+      {"web/nothing", false, false, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FileExists(Path(c.path)), c.exists) << c.path;
+    EXPECT_EQ(FolderExists(Path(c.path)), c.folder) << c.path;
+    EXPECT_EQ(FileSize(Path(c.path)), c.size) << c.path;
+    FileLookup lookup;
+    EXPECT_EQ(lookup.Resolve(Path(c.path)).has_value(), c.exists) << c.path;
+    EXPECT_EQ(lookup.Size(Path(c.path)), c.size) << c.path;
+  }
+  EXPECT_TRUE(FolderExists("/"));
+  EXPECT_FALSE(FolderExists(""));
+}
+
+TEST_F(FileSystemTest, FileLookupRemembersListingsUntilForget) {
+  FileLookup lookup;
+  EXPECT_EQ(lookup.Resolve(Path("web/images/NEW.gif")), std::nullopt);
+  temp_.Write("web/images/new.gif", "12345");
+
+  // An exact name is always seen; another letter case needs a fresh listing.
+  EXPECT_EQ(lookup.Size(Path("web/images/new.gif")), 5u);
+  EXPECT_EQ(lookup.Resolve(Path("web/images/NEW.gif")), std::nullopt);
+  lookup.Forget();
+  EXPECT_EQ(lookup.Resolve(Path("web/images/NEW.gif")), Path("web/images/new.gif"));
+}
+
+TEST_F(FileSystemTest, ReadFileTellsFailureFromEmptyAndKeepsBytes) {
+  temp_.Write("mixed.txt", "a\r\nb\rc\n\xC3\xA4");
+  struct Case {
+    std::string path;
+    bool ok;
+    std::string contents;
+  } cases[] = {
+      {"mixed.txt", true, "a\r\nb\rc\n\xC3\xA4"},
+      {"MIXED.TXT", true, "a\r\nb\rc\n\xC3\xA4"},
+      {"web/images/readme", true, ""},
+      {"missing.txt", false, ""},
+      {"web/images", false, ""},
+      {"web/images/L*.gif", false, ""},
+  };
+  for (const auto& c : cases) {
+    std::string contents = "stale";
+    std::string err;
+    EXPECT_EQ(ReadFile(Path(c.path), &contents, &err), c.ok) << c.path;
+    EXPECT_EQ(contents, c.contents) << c.path;
+    EXPECT_EQ(err.empty(), c.ok) << c.path << ": " << err;
+    EXPECT_EQ(ReadWholeFile(Path(c.path)), c.contents) << c.path;
+  }
+}
+
+TEST_F(FileSystemTest, WriteFileReplacesTheFileThatMatchesIgnoringCase) {
+  std::string err;
+  EXPECT_TRUE(WriteFile(Path("web/DOCS/index.HTM"), "new", &err)) << err;
+  EXPECT_TRUE(WriteFile(Path("WEB/docs/Added.htm"), "added\r\n", &err)) << err;
+  EXPECT_TRUE(WriteFile(Path("web/images/logo.gif"), "", &err)) << err;
+  EXPECT_EQ(temp_.Read("web/Docs/Index.htm"), "new");
+  EXPECT_EQ(temp_.Read("web/Docs/Added.htm"), "added\r\n");
+  EXPECT_EQ(temp_.Read("web/images/logo.gif"), "");
+  EXPECT_EQ(Entries(Path("web")), (std::vector<std::string>{"Docs", "images"}));
+  EXPECT_EQ(Entries(Path("web/Docs")), (std::vector<std::string>{"Added.htm", "Index.htm"}));
+
+  EXPECT_FALSE(WriteFile(Path("nowhere/x.htm"), "x", &err));
+  EXPECT_NE(err.find("nowhere/x.htm"), std::string::npos) << err;
+}
+
+TEST_F(FileSystemTest, CopyAndRemove) {
+  std::string err;
+  EXPECT_TRUE(CopyFile(Path("WEB/IMAGES/LOGO.GIF"), Path("web/Docs/copy.gif"), &err)) << err;
+  EXPECT_TRUE(CopyFile(Path("web/Docs/Index.htm"), Path("web/docs/COPY.GIF"), &err)) << err;
+  EXPECT_EQ(temp_.Read("web/Docs/copy.gif"), "<html>");
+  EXPECT_EQ(Entries(Path("web/Docs")), (std::vector<std::string>{"Index.htm", "copy.gif"}));
+
+  err.clear();
+  EXPECT_FALSE(CopyFile(Path("missing.gif"), Path("web/copy.gif"), &err));
+  EXPECT_FALSE(err.empty());
+  EXPECT_FALSE(FileExists(Path("web/copy.gif")));
+
+  EXPECT_TRUE(RemoveFile(Path("web/docs/Copy.gif"), &err)) << err;
+  EXPECT_FALSE(FileExists(Path("web/Docs/copy.gif")));
+  EXPECT_TRUE(RemoveFile(Path("web/Docs/copy.gif"), &err)) << err;
+  EXPECT_TRUE(RemoveFile(Path("nowhere/copy.gif"), &err)) << err;
+  err.clear();
+  EXPECT_FALSE(RemoveFile(Path("web/Docs"), &err));
+  EXPECT_FALSE(err.empty());
+}
+
+TEST_F(FileSystemTest, MakePathCreatesMissingFoldersAndReusesOnesThatMatch) {
+  EXPECT_TRUE(MakePath(Path("WEB/docs/new/deeper")));
+  EXPECT_TRUE(std::filesystem::is_directory(Path("web/Docs/new/deeper")));
+  EXPECT_EQ(Entries(Path("web")), (std::vector<std::string>{"Docs", "images"}));
+
+  EXPECT_TRUE(MakePath(Path("web/Docs/new/deeper/")));
+  EXPECT_EQ(Entries(Path("web/Docs/new")), (std::vector<std::string>{"deeper"}));
+
+  // A file in the way is not reported; the caller learns of it on writing.
+  EXPECT_TRUE(MakePath(Path("web/images/logo.gif/sub")));
+  EXPECT_TRUE(std::filesystem::is_regular_file(Path("web/images/logo.gif")));
+}
+
+TEST_F(FileSystemTest, MakePathLeavesTheStartOfARelativePathAlone) {
+  CurrentFolder here(temp_.path());
+  EXPECT_TRUE(MakePath("top/sub"));
+  EXPECT_FALSE(std::filesystem::exists(Path("top")));
+  EXPECT_TRUE(MakePath("web/a/b"));
+  EXPECT_TRUE(std::filesystem::is_directory(Path("web/a/b")));
+}
+
+TEST_F(FileSystemTest, IsWritableFolder) {
+  struct Case {
+    std::string folder;
+    bool writable;
+  } cases[] = {
+      {temp_.path(), true},
+      {Path("WEB/docs/"), true},
+      {Path("missing"), false},
+      {Path("web/images/logo.gif"), false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsWritableFolder(c.folder), c.writable) << c.folder;
+  EXPECT_EQ(Entries(Path("web/Docs")), (std::vector<std::string>{"Index.htm"}));
+
+  if (::geteuid() != 0) {
+    ::chmod(Path("web/Docs").c_str(), 0555);
+    EXPECT_FALSE(IsWritableFolder(Path("web/Docs")));
+  }
+}
+
+TEST(SplitLines, EndsLinesAtLfWithTheCrBeforeItAsPartOfTheEnding) {
+  using Lines = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    std::string contents;
+    Lines lines;
+  } cases[] = {
+      {"", {}},
+      {"a", {{"a", ""}}},
+      {"a\r\nb\n", {{"a", "\r\n"}, {"b", "\n"}}},
+      {"a\rb\r\n", {{"a\rb", "\r\n"}}},
+      {"\n\r\n\r", {{"", "\n"}, {"", "\r\n"}, {"\r", ""}}},
+      {"a\r\r\n", {{"a\r", "\r\n"}}},
+  };
+  for (const auto& c : cases) {
+    Lines got;
+    for (const TextLine& line : SplitLines(c.contents)) {
+      got.emplace_back(std::string(line.text), std::string(line.ending));
+    }
+    EXPECT_EQ(got, c.lines);
+  }
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+namespace quorvel {
+
+/// Starts programs and opens documents on the desktop.
+class Shell {
+ public:
+  virtual ~Shell() = default;
+  /// Starts `program` with `argument` (one argument, passed whole; none when
+  /// empty) in `working_folder`, without waiting for it. The outcome is not
+  /// reported: a viewer that fails to start is not the run's concern.
+  virtual void Open(const std::string& program, const std::string& argument,
+                    const std::string& working_folder) = 0;
+};
+
+/// Runs programs found on PATH (or named by a path), detached, with the
+/// standard streams on /dev/null. When `program` is not found: one named
+/// "notepad.exe" or "Notepad" (any case) opens the argument with the
+/// desktop's default application (xdg-open) instead; any other, given no
+/// argument, is itself opened that way, as documents and addresses such as
+/// "mailto:..." are; otherwise nothing is started.
+class SystemShell final : public Shell {
+ public:
+  void Open(const std::string& program, const std::string& argument,
+            const std::string& working_folder) override;
+};
+
+/// True when `program` names an executable file (a path, or a name on PATH).
+bool IsOnPath(const std::string& program);
+
+}  // namespace quorvel

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+/// Stateless path, link and text helpers. A "path" names a local file or
+/// folder; a "link" is an href/src value taken from a page. Both use '/'.
+/// Positions are 0-based here; nothing resolves "." or "..".
+namespace quorvel {
+
+/// Gives `path` a trailing '/' unless it already ends in one once trailing
+/// blanks are ignored; in that case the path is left exactly as it was.
+void AddTrailingSlash(std::string& path);
+
+/// Text after the last '/'; the whole text when there is none.
+std::string FileTitle(std::string_view path);
+/// Text up to and including the last '/'; empty when there is none.
+std::string FolderOf(std::string_view path);
+
+/// Link counterparts of FileTitle and FolderOf.
+std::string UrlFileName(std::string_view link);
+std::string UrlFolder(std::string_view link);
+
+/// Text before the first '.'; empty when there is no dot. When a dot is found
+/// and `rest` is given, `rest` receives everything after that dot.
+std::string SplitAtDot(std::string_view name, std::string* rest = nullptr);
+
+/// Replaces the first occurrence of `find` in `target`. An empty `find`
+/// changes nothing.
+void ReplaceFirst(std::string_view find, std::string_view replacement, std::string& target);
+
+/// A link turned into a relative path. Links and paths share the '/'
+/// separator here, so the text comes back unchanged.
+std::string LinkToPath(std::string_view link);
+
+/// Removes at most one leading "../", "/", "file:///" or "file://" (the last
+/// two without regard to case).
+void StripLinkPrefix(std::string& link);
+
+/// ASCII-only case mapping: bytes >= 0x80 (UTF-8) pass through untouched.
+std::string ToLowerAscii(std::string_view text);
+std::string ToUpperAscii(std::string_view text);
+bool EqualsIgnoreCaseAscii(std::string_view a, std::string_view b);
+/// Position of `needle` in `haystack` compared without regard to ASCII case.
+std::string_view::size_type FindIgnoreCaseAscii(std::string_view haystack,
+                                                std::string_view needle);
+
+/// Leading decimal number of `text` after optional blanks and sign, as the
+/// old BASIC Val() reads it; text that does not start with a number gives 0.
+long long LeadingNumber(std::string_view text);
+
+}  // namespace quorvel

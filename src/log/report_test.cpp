@@ -1,0 +1,112 @@
+#include "log/report.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+using ::quorvel::testing::TempFolder;
+
+TEST(PlainReport, HeaderAndFooterShareTheStarLine) {
+  const std::string stars(52, '*');
+  EXPECT_EQ(StarLine("index.htm", "900"), stars);
+  EXPECT_EQ(
+      ReportHeader("index.htm", "900"),
+      "\r\nTavrolin Quorvel 98\r\nOptimizing page: \"index.htm\" Page lenght: 900 bytes.\r\n" +
+          stars + "\r\n\r\n");
+  EXPECT_EQ(
+      ReportFooter("index.htm", "900", 3, 12, 1),
+      "\r\n\r\n" + stars + "\r\nNumber of warnings: 3\r\nNumber of errors: 12\r\nRating: 1/5");
+
+  // The star line is exactly as long as the line it underlines.
+  const std::string header = ReportHeader("a b.html", "1234567");
+  const auto first_end = header.find("\r\n", 2);
+  const auto second_end = header.find("\r\n", first_end + 2);
+  EXPECT_EQ(second_end - first_end - 2, StarLine("a b.html", "1234567").size());
+}
+
+struct FillCase {
+  const char* name;
+  std::string template_text;
+  std::vector<TemplateField> fields;
+  std::string expected;
+};
+
+TEST(FillTemplate, FillsFirstPlaceholderPerLineInFieldOrder) {
+  const FillCase cases[] = {
+      {"first occurrence only", "#%Errs%# and #%Errs%#\n", {{"Errs", "4"}}, "4 and #%Errs%#\r\n"},
+      {"each line afresh", "#%Errs%#\n#%Errs%#\n", {{"Errs", "4"}}, "4\r\n4\r\n"},
+      {"key matched with case", "#%errs%# #%ERRS%#\n", {{"Errs", "4"}}, "#%errs%# #%ERRS%#\r\n"},
+      {"later field inside a value",
+       "#%LogCore%#\n",
+       {{"LogCore", "x #%Rate%# #%Page%#"}, {"Rate", "5"}},
+       "x 5 #%Page%#\r\n"},
+      {"earlier field inside a value",
+       "#%LogCore%#\n",
+       {{"Rate", "5"}, {"LogCore", "x #%Rate%#"}},
+       "x #%Rate%#\r\n"},
+      {"line ends", "a\r\nb\nc\rd\ne", {}, "a\r\nb\r\nc\rd\r\ne\r\n"},
+      {"empty lines kept", "\n\r\n", {}, "\r\n\r\n"},
+      {"empty template", "", {{"Page", "x"}}, ""},
+  };
+  TempFolder folder;
+  for (const FillCase& c : cases) {
+    const std::string path = folder.Write("Log.voz", c.template_text);
+    EXPECT_EQ(FillTemplate(path, c.fields), c.expected) << c.name;
+  }
+  EXPECT_EQ(FillTemplate(folder / "missing.voz", {{"Page", "x"}}), "");
+}
+
+TEST(ReportFields, FillTheReportTemplateInOrder) {
+  TempFolder folder;
+  const std::string path =
+      folder.Write("Log.voz", "#%Page%# #%PageLenght%#\n#%Warns%#/#%Errs%#\n#%LogCore%#\n");
+  // A body quoting a placeholder gets the later fields filled into it, as the
+  // report has always done.
+  const auto fields = ReportFields("a.htm", "77", 2, 1, "#%Rate%# #%Page%#", 4);
+  EXPECT_EQ(FillTemplate(path, fields), "a.htm 77\r\n2/1\r\n4 #%Page%#\r\n");
+}
+
+TEST(WriteLogFile, WritesAnewWithFinalLineEnd) {
+  TempFolder folder;
+  const std::string log = folder.Write("log.txt", "an older and much longer log\r\n");
+  chmod(log.c_str(), 0444);
+  std::string err;
+  EXPECT_TRUE(WriteLogFile(log, "Rating: 5/5", &err)) << err;
+  EXPECT_EQ(folder.Read("log.txt"), "Rating: 5/5\r\n");
+
+  EXPECT_TRUE(WriteLogFile(folder / "log.html", "", &err)) << err;
+  EXPECT_EQ(folder.Read("log.html"), "\r\n");
+
+  err.clear();
+  EXPECT_FALSE(WriteLogFile(folder / "no/such/folder/log.txt", "x", &err));
+  EXPECT_FALSE(err.empty());
+}
+
+TEST(CopyBanner, CopiesOnlyAnExistingBanner) {
+  TempFolder folder;
+  folder.Write("logs/keep.txt", "");
+  std::string err;
+  EXPECT_TRUE(CopyBanner(folder / "Data", folder / "logs", &err)) << err;
+  EXPECT_EQ(folder.Read("logs/quorvel98.gif"), "<missing>");
+
+  folder.Write("Data/quorvel98.gif", "GIF89a new");
+  folder.Write("logs/quorvel98.gif", "GIF89a old and longer");
+  EXPECT_TRUE(CopyBanner(folder / "Data", folder / "logs/", &err)) << err;
+  EXPECT_EQ(folder.Read("logs/quorvel98.gif"), "GIF89a new");
+
+  TempFolder other;
+  other.Write("Data/Quorvel98.GIF", "GIF89a upper");
+  other.Write("logs/.keep", "");
+  EXPECT_TRUE(CopyBanner(other / "data", other / "logs", &err)) << err;
+  EXPECT_EQ(other.Read("logs/quorvel98.gif"), "GIF89a upper");
+}
+
+}  // namespace
+}  // namespace quorvel

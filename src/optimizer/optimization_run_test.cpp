@@ -1,0 +1,291 @@
+#include "optimizer/optimization_run.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "fakes.h"
+#include "temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+using testing::RecordingPrompts;
+using testing::RecordingShell;
+using testing::RecordingView;
+using testing::TempFolder;
+
+/// Creates the document it is asked for, or refuses.
+class FakeRepairer final : public BrokenLinkRepairer {
+ public:
+  bool Repair(const std::string& page, const std::string& link, const std::string& out_file) override {
+    calls.push_back(page + " | " + link + " | " + out_file);
+    if (!succeed) return false;
+    std::ofstream(out_file, std::ios::binary) << "made\r\n";
+    return true;
+  }
+  bool succeed = true;
+  std::vector<std::string> calls;
+};
+
+class OptimizationRunTest : public ::testing::Test {
+ protected:
+  OptimizationRunTest() {
+    data_.Write("Log.voz", "<html>\r\n<p>#%Page%# #%PageLenght%# #%Warns%# #%Errs%# #%Rate%#</p>\r\n#%LogCore%#\r\n</html>\r\n");
+    data_.Write("quorvel98.gif", "GIF89a");
+    options_.log_folder = logs_.path();
+    options_.log_file = LogFileFor(logs_.path(), false);
+    services_.application_folder = app_.path();
+    services_.data_folder = data_.path() + "/";
+    services_.view = &view_;
+    services_.prompts = &prompts_;
+    services_.shell = &shell_;
+    services_.repairer = &repairer_;
+  }
+
+  RunOutcome Run(const std::string& page_text, const std::string& page_name = "index.htm") {
+    page_ = site_.Write(page_name, page_text);
+    return ProcessPage(page_, true, options_, layout_, services_);
+  }
+
+  std::string Log() const { return logs_.Read(options_.web_log ? "log.html" : "log.txt"); }
+
+  void UseHtmlLog() {
+    options_.web_log = true;
+    options_.log_file = LogFileFor(logs_.path(), true);
+  }
+
+  TempFolder site_, data_, logs_, app_;
+  RunOptions options_;
+  LayoutChecks layout_;
+  RecordingView view_;
+  RecordingPrompts prompts_;
+  RecordingShell shell_;
+  FakeRepairer repairer_;
+  RunServices services_;
+  std::string page_;
+};
+
+ObjectEntry Row(std::string name, std::string path, std::string size, std::string status,
+                std::optional<RowIcon> icon, std::string tag = "") {
+  return {std::move(name), std::move(path), std::move(size), std::move(status), icon, std::move(tag)};
+}
+
+TEST_F(OptimizationRunTest, EveryKindOfObjectGetsItsRow) {
+  site_.Write("about.htm", "12345");
+  site_.Write("Docs/Guide.HTML", "123");
+  site_.Write("files/a.zip", "zz");
+  site_.Write("setup.exe", "e");
+  site_.Write("notes.txt", "tt");
+  site_.Write("img/logo.gif", std::string(40'000, 'g'));
+  site_.Write("app.js", "js");
+  const RunOutcome outcome = Run(
+      "<a href=\"about.htm\">\r\n"
+      "<A HREF=\"docs/guide.html\"><img src=\"img/logo.gif\">\r\n"
+      "<a href=\"../files/a.zip\">\r\n"
+      "<a href=\"/setup.exe\">\r\n"
+      "<a href=\"notes.txt\">\r\n"
+      "<a href=\"missing.htm\">\r\n"
+      "<a href=\"https://example.com/x\">\r\n"
+      "<a href=\"mailto:me@example.com\"><img src=\"http://example.com/i.gif\">\r\n"
+      "<script src=\"app.js\"></script>\r\n"
+      "<img src=\"img/none.jpg\"><img src=\"pic.png\">\r\n"
+      "<a href=\"about.htm#team\"><a href=\"#top\"><a href=\"sub/\"><a href=\"gone/\">\r\n");
+  const std::vector<ObjectEntry> expected = {
+      Row("about.htm", "-", "5", "Existing link", RowIcon::kDocument, "3"),
+      Row("guide.html", "docs/", "3", "Existing link", RowIcon::kDocument, "3"),
+      Row("logo.gif", "img/", "40000", "GIF Image", RowIcon::kImage),
+      Row("a.zip", "files/", "2", "ZIP Archive", RowIcon::kArchive),
+      Row("setup.exe", "-", "1", "Executable File", RowIcon::kExecutable),
+      Row("notes.txt", "-", "2", "TXT File", RowIcon::kOtherFile),
+      Row("missing.htm", "-", "-", "Broken link", RowIcon::kBrokenLink, "1"),
+      Row("https://example.com/x", "-", "-", "Web link", RowIcon::kWebLink),
+      Row("mailto:me@example.com", "-", "-", "Web link", RowIcon::kWebLink),
+      Row("app.js", "", "2", ".JS Image", std::nullopt),
+      Row("none.jpg", "img/", "-", "Image not present", RowIcon::kImage),
+      Row("about.htm#team", "-", "5", "Existing link", RowIcon::kDocument, "3"),
+  };
+  ASSERT_GE(view_.rows.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(view_.rows[i], expected[i]) << i;
+  // Only the first href and the first src of a line count.
+  ASSERT_EQ(view_.rows.size(), expected.size());
+  EXPECT_EQ(view_.processed, 10);
+  EXPECT_EQ(outcome.errors, 1);
+  EXPECT_EQ(outcome.warnings, 0);
+  EXPECT_EQ(view_.errors, 1);
+  EXPECT_EQ(view_.progress, (std::vector<int>{10, 20, 70, 100}));
+}
+
+TEST_F(OptimizationRunTest, AnchorsFoldersAndSchemesAreWhatTheyName) {
+  site_.Write("sub/x.htm", "x");
+  Run("<a href=\"#top\">\n"
+      "<a href=\"?q=1\">\n"
+      "<a href=\"sub/\">\n"
+      "<a href=\"/\">\n"
+      "<a href=\"gone/\">\n"
+      "<a href=\"javascript:go()\">\n"
+      "<a href=\"tel:+123\"><img src=\"data:image/gif;base64,xx\">\n"
+      "<a href=\"SUB/X.HTM?A=1\">\n");
+  const std::string page_size = std::to_string(std::filesystem::file_size(page_));
+  const std::vector<ObjectEntry> expected = {
+      Row("#top", "-", page_size, "Existing link", RowIcon::kDocument, "3"),
+      Row("?q=1", "-", page_size, "Existing link", RowIcon::kDocument, "3"),
+      Row("", "sub/", "-", "Existing link", RowIcon::kDocument, "3"),
+      Row("", "-", "-", "Existing link", RowIcon::kDocument, "3"),
+      Row("", "gone/", "-", "Broken link", RowIcon::kBrokenLink, "1"),
+      Row("javascript:go()", "-", "-", "Web link", RowIcon::kWebLink),
+      Row("tel:+123", "-", "-", "Web link", RowIcon::kWebLink),
+      Row("x.htm?a=1", "sub/", "1", "Existing link", RowIcon::kDocument, "3"),
+  };
+  EXPECT_EQ(view_.rows, expected);
+}
+
+TEST_F(OptimizationRunTest, PlainTextLogHoldsLinesFindingsAndTotals) {
+  site_.Write("big.gif", std::string(600, 'g'));
+  options_.ext_max_sizes = {{"gif", "500"}};
+  options_.layout = true;
+  const RunOutcome outcome = Run(
+      "<html>\r\n"
+      "<a href=\"big.gif\">\r\n"
+      "\r\n"
+      "<a href=\"no.htm\">");
+  EXPECT_EQ(outcome.warnings, 2);  // size + DOCTYPE
+  EXPECT_EQ(outcome.errors, 4);    // broken link + three tags
+  EXPECT_EQ(outcome.rating, 3);
+
+  const std::string title = "index.htm";
+  const std::string size = std::to_string(std::filesystem::file_size(page_));
+  const std::string stars(title.size() + size.size() + 40, '*');
+  const std::string target = site_ / "big.gif";
+  EXPECT_EQ(Log(),
+            "\r\nTavrolin Quorvel 98\r\nOptimizing page: \"index.htm\" Page lenght: " + size +
+                " bytes.\r\n" + stars + "\r\n\r\n" +
+                "01: <html>\r\n"
+                "02: <a href=\"big.gif\">\r\n"
+                "\r\nWarning 1 at line 2: The hypertext link \"big.gif\" that refers to the file \r\n"
+                "            \"" + target + "\" has a size bigger than the specified limit.\r\n\r\n"
+                "03: \r\n"
+                "04: <a href=\"no.htm\">\r\n"
+                "\r\nError 1 at line 4: The hypertext link points to a document that does not exists.\r\n\r\n"
+                "\r\nWarning: !DOCTYPE tag missing in the top of the document.\r\n\r\n"
+                "\r\nError: BODY begin-tag missing.\r\n\r\n"
+                "\r\nError: BODY end-tag missing.\r\n\r\n"
+                "\r\nError: HTML identification end-tag missing.\r\n\r\n"
+                "\r\n\r\n" + stars + "\r\nNumber of warnings: 2\r\nNumber of errors: 4\r\nRating: 3/5\r\n");
+}
+
+TEST_F(OptimizationRunTest, LinesEndAtLineFeedsAndAnEmptyPageIsOneLine) {
+  Run("<a href=\"a.htm\">\n<a href=\"b.htm\">\r\n<a href=\"c.htm\">\r<img src=\"d.gif\">");
+  EXPECT_EQ(view_.rows.size(), 4u);
+  EXPECT_NE(Log().find("03: <a href=\"c.htm\">\r<img src=\"d.gif\">\r\n"), std::string::npos);
+  EXPECT_NE(Log().find("Error 3 at line 3:"), std::string::npos);
+
+  view_ = {};
+  const RunOutcome empty = Run("");
+  EXPECT_TRUE(view_.rows.empty());
+  EXPECT_EQ(empty.rating, 5);
+  EXPECT_NE(Log().find("\r\n\r\n01: \r\n\r\n\r\n***"), std::string::npos);
+}
+
+TEST_F(OptimizationRunTest, HtmlLogFillsTheTemplateAndCopiesTheBanner) {
+  UseHtmlLog();
+  const RunOutcome outcome = Run("<a href=\"x<y>.htm\">\r\n");
+  EXPECT_EQ(outcome.errors, 1);
+  const std::string size = std::to_string(std::filesystem::file_size(page_));
+  EXPECT_EQ(Log(),
+            "<html>\r\n<p>index.htm " + size + " 0 1 4</p>\r\n" +
+                "&nbsp;&nbsp;<STRONG>01: <FONT COLOR=\"#0000FF\">&lt;a href=\"x&lt;y&gt;.htm\"&gt;"
+                "</FONT></STRONG><BR>\r\n"
+                "\r\n<BR><BR>&nbsp;&nbsp;<I><FONT COLOR=\"#FF0000\">Error</FONT></I><STRONG> 1</STRONG>"
+                " at line <STRONG>1</STRONG>: The hypertext link points to a document that does not "
+                "exists.<BR><BR>\r\n\r\n</html>\r\n\r\n");
+  EXPECT_EQ(logs_.Read("quorvel98.gif"), "GIF89a");
+  EXPECT_TRUE(prompts_.messages.empty());
+}
+
+TEST_F(OptimizationRunTest, MissingTemplateFallsBackToPlainTextForThisRunOnly) {
+  UseHtmlLog();
+  options_.default_viewer = "firefox";
+  std::filesystem::remove(data_ / "Log.voz");
+  Run("x\r\n");
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].icon, MessageIcon::kInformation);
+  EXPECT_EQ(prompts_.messages[0].title, "Quorvel 98");
+  EXPECT_EQ(prompts_.messages[0].text,
+            "The web page template used for display HTML version\r\nof the log file is missing. "
+            "The log will be generated\r\nin simple text format.");
+  EXPECT_EQ(Log().substr(0, 21), "\r\nTavrolin Quorvel 98");  // plain text, in log.html
+  EXPECT_TRUE(options_.web_log);
+  EXPECT_EQ(options_.default_viewer, "notepad.exe");
+}
+
+TEST_F(OptimizationRunTest, ViewerOpensTheLogOnlyWhenAsked) {
+  options_.default_viewer = "";
+  Run("x");
+  EXPECT_TRUE(shell_.opened.empty());
+  EXPECT_EQ(options_.default_viewer, "notepad.exe");
+
+  options_.show_log = true;
+  options_.default_viewer = "less";
+  Run("x");
+  ASSERT_EQ(shell_.opened.size(), 1u);
+  EXPECT_EQ(shell_.opened[0].program, "less");
+  EXPECT_EQ(shell_.opened[0].argument, options_.log_file);
+  EXPECT_EQ(shell_.opened[0].working_folder, logs_.path() + "/");
+}
+
+TEST_F(OptimizationRunTest, AutoRepairTurnsBrokenLinksIntoRepairedOnes) {
+  options_.action_bl = BrokenLinkAction::kAutoRepair;
+  Run("<a href=\"/new.htm?x=1\">\r\n<a href=\"gone/\">\r\n<a href=\"new.htm\">\r\n");
+  ASSERT_EQ(view_.rows.size(), 3u);
+  EXPECT_EQ(view_.rows[0], Row("new.htm?x=1", "-", "6", "Repaired link", RowIcon::kRepairedLink, "2"));
+  EXPECT_EQ(view_.rows[1], Row("", "gone/", "-", "Broken link", RowIcon::kBrokenLink, "1"));
+  // The document made for the first line is found by the third.
+  EXPECT_EQ(view_.rows[2], Row("new.htm", "-", "6", "Existing link", RowIcon::kDocument, "3"));
+  EXPECT_EQ(repairer_.calls, std::vector<std::string>{page_ + " | new.htm | " + (site_ / "new.htm")});
+  EXPECT_EQ(view_.errors, 2);
+  const std::string log = Log();
+  EXPECT_NE(log.find("does not exists.\r\n\r\nDocument (and relative path) createad.\r\n\r\n02: "),
+            std::string::npos);
+  EXPECT_NE(log.find("does not exists.\r\n\r\nDocument (and relative path) not created.\r\n\r\n03: "),
+            std::string::npos);
+
+  view_ = {};
+  repairer_.succeed = false;
+  Run("<a href=\"other.htm\">\r\n");
+  EXPECT_EQ(view_.rows[0].status, "Broken link");
+  EXPECT_NE(Log().find("not created."), std::string::npos);
+}
+
+TEST_F(OptimizationRunTest, RewritesRunBeforeTheScanAndHeaderSizeIsTakenFirst) {
+  site_.Write("a.htm", "a");
+  options_.opt_for_local = true;
+  options_.erase_empty_lines = true;
+  const std::string text = "<a href=\"/a.htm\">\n\n<img src=\"/a.htm\">\n";
+  Run(text);
+  EXPECT_EQ(site_.Read("index.htm"), "<a href=\"a.htm\">\n<img src=\"/a.htm\">\n");
+  EXPECT_NE(Log().find("Page lenght: " + std::to_string(text.size()) + " bytes."), std::string::npos);
+  EXPECT_NE(Log().find("02: <img src=\"/a.htm\">"), std::string::npos);
+  EXPECT_EQ(view_.rows[0].status, "Existing link");
+}
+
+TEST_F(OptimizationRunTest, WithoutLinkChecksOnlyLinesAndLayoutAreLogged) {
+  options_.layout = true;
+  page_ = site_.Write("index.htm", "<a href=\"none.htm\">\r\n");
+  const RunOutcome outcome = ProcessPage(page_, false, options_, layout_, services_);
+  EXPECT_TRUE(view_.rows.empty());
+  EXPECT_EQ(view_.processed, 0);
+  EXPECT_EQ(outcome.errors, 4);
+  EXPECT_EQ(outcome.warnings, 1);
+}
+
+TEST_F(OptimizationRunTest, UnwritableLogIsReported) {
+  options_.log_folder = site_ / "no-such-folder";
+  options_.log_file = LogFileFor(options_.log_folder, false);
+  const RunOutcome outcome = Run("x\r\n");
+  EXPECT_NE(outcome.log_error, "");
+}
+
+}  // namespace
+}  // namespace quorvel

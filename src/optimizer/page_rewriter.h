@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvel {
+
+/// Replaces the page's contents without ever losing the page: the complete
+/// new text is written to a fresh file in the page's folder, flushed, and
+/// renamed over the page in one step. The text is staged first as
+/// <name before the first dot>.tmp in `staging_folder` when that folder is
+/// writable and is not the page's own folder. An existing file of the
+/// temporary name is never touched: a numbered name is taken instead.
+bool ReplacePage(const std::string& page, std::string_view contents,
+                 const std::string& staging_folder, std::string* err);
+
+/// Drops the page's empty lines; every other line keeps its own line end.
+/// false when the page is missing or could not be rewritten.
+bool EraseEmptyLines(const std::string& page, const std::string& staging_folder);
+
+enum class LocalUseOutcome { kNoPage, kUnchanged, kRewritten, kFailed };
+
+/// Removes the leading '/' of the first href value of every line, so that
+/// root-relative links work from a local folder. The page is rewritten only
+/// when a line changed.
+LocalUseOutcome OptimizeForLocalUse(const std::string& page, const std::string& staging_folder,
+                                    std::string* err);
+
+/// The message shown when OptimizeForLocalUse fails.
+std::string LocalUseFailureMessage(const std::string& page);
+
+}  // namespace quorvel

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+/// One row of the size limit table: extension and maximum size as typed.
+struct SizeLimit {
+  std::string extension;
+  std::string max_size;
+};
+
+enum class BrokenLinkAction : int { kIgnore = 0, kAutoRepair = 1 };
+
+/// What a run needs to know from the user's options.
+struct RunOptions {
+  bool opt_for_local = false;
+  bool erase_empty_lines = false;
+  bool layout = false;
+  BrokenLinkAction action_bl = BrokenLinkAction::kIgnore;
+  bool web_log = false;
+  std::string log_file;
+  std::string log_folder;
+  /// May be changed by the run: it falls back to "notepad.exe".
+  std::string default_viewer = "notepad.exe";
+  bool show_log = false;
+  std::vector<SizeLimit> ext_max_sizes;
+};
+
+/// The log file a run writes into `log_folder` for the chosen form.
+std::string LogFileFor(const std::string& log_folder, bool web_log);
+
+}  // namespace quorvel

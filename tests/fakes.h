@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/shell.h"
+#include "optimizer/run_interfaces.h"
+
+namespace quorvel::testing {
+
+/// A results view that remembers everything it was shown.
+class RecordingView final : public ResultsView {
+ public:
+  std::size_t AddRow(const ObjectEntry& entry) override {
+    rows.push_back(entry);
+    return rows.size() - 1;
+  }
+  void UpdateRow(std::size_t index, const ObjectEntry& entry) override { rows.at(index) = entry; }
+  void IncrementProcessedObjects() override { ++processed; }
+  void SetTotals(std::int64_t w, std::int64_t e) override {
+    warnings = w;
+    errors = e;
+  }
+  void SetProgress(int percent) override { progress.push_back(percent); }
+
+  std::vector<ObjectEntry> rows;
+  std::int64_t processed = 0;
+  std::int64_t warnings = -1;
+  std::int64_t errors = -1;
+  std::vector<int> progress;
+};
+
+struct ShownMessage {
+  MessageIcon icon;
+  std::string title;
+  std::string text;
+};
+
+/// Prompts that record messages and answer input boxes from a queue
+/// (an empty queue cancels).
+class RecordingPrompts final : public UserPrompts {
+ public:
+  void ShowMessage(MessageIcon icon, const std::string& title, const std::string& text) override {
+    messages.push_back({icon, title, text});
+  }
+  std::optional<std::string> AskText(const std::string& prompt, const std::string& title) override {
+    questions.push_back(title + " | " + prompt);
+    if (answers.empty()) return std::nullopt;
+    std::string answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+
+  std::vector<ShownMessage> messages;
+  std::vector<std::string> questions;
+  std::deque<std::string> answers;
+};
+
+struct OpenedProgram {
+  std::string program;
+  std::string argument;
+  std::string working_folder;
+};
+
+class RecordingShell final : public Shell {
+ public:
+  void Open(const std::string& program, const std::string& argument,
+            const std::string& working_folder) override {
+    opened.push_back({program, argument, working_folder});
+  }
+  std::vector<OpenedProgram> opened;
+};
+
+}  // namespace quorvel::testing

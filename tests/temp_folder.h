@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvel::testing {
+
+/// A fresh folder under the system's temp folder, removed with everything in
+/// it when the object goes. path() has no trailing '/'.
+class TempFolder final {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  /// path() + "/" + relative.
+  std::string operator/(std::string_view relative) const;
+  /// Writes a file (creating its folders) and returns its full path.
+  std::string Write(std::string_view relative, std::string_view contents) const;
+  /// The file's bytes, or "<missing>" when it cannot be read.
+  std::string Read(std::string_view relative) const;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace quorvel::testing
