@@ -9,6 +9,9 @@
 #include "foundation/shell.h"
 #include "optimizer/run_interfaces.h"
 
+// An in-memory settings store for tests is quorvel::MemorySettingsStore
+// (foundation/memory_settings_store.h).
+
 namespace quorvel::testing {
 
 /// A results view that remembers everything it was shown.

@@ -133,7 +133,8 @@ std::optional<std::string> ResolveSegments(const std::vector<std::string_view>& 
   const std::vector<std::string>& names = list(prefix.empty() ? std::string(".") : prefix);
   for (const std::string& name : names) {
     if (name == segment) continue;
-    const bool match = pattern ? MatchesWildcard(segment, name) : EqualsIgnoreCaseAscii(segment, name);
+    const bool match =
+        pattern ? MatchesWildcard(segment, name) : EqualsIgnoreCaseAscii(segment, name);
     if (!match) continue;
     if (auto found = descend(prefix + name)) return found;
   }
@@ -261,7 +262,8 @@ bool ReadFile(const std::string& path, std::string* contents, std::string* err) 
   }
   char buffer[64 * 1024];
   std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) contents->append(buffer, got);
+  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+    contents->append(buffer, got);
   if (std::ferror(file.get())) {
     *err = SystemError("cannot read", path, errno);
     contents->clear();

@@ -90,7 +90,8 @@ void ForEachLine(std::string_view contents, Fn&& fn) {
       return;
     }
     auto text_end = (lf > start && contents[lf - 1] == '\r') ? lf - 1 : lf;
-    fn(TextLine{contents.substr(start, text_end - start), contents.substr(text_end, lf + 1 - text_end)});
+    fn(TextLine{contents.substr(start, text_end - start),
+                contents.substr(text_end, lf + 1 - text_end)});
     start = lf + 1;
   }
 }

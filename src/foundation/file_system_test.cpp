@@ -121,14 +121,10 @@ TEST_F(FileSystemTest, ExistenceAndSize) {
     bool folder;
     std::optional<std::uint64_t> size;
   } cases[] = {
-      {"web/images/logo.gif", true, false, 6},
-      {"WEB/Images/LOGO.GIF", true, false, 6},
-      {"web/images/readme", true, false, 0},
-      {"web/images", true, true, 0},
-      {"web/IMAGES/", false, true, std::nullopt},
-      {"web/images/*.jp?", false, false, std::nullopt},
-      {"web/images/l*", true, false, 6},
-      {"web/nothing", false, false, std::nullopt},
+      {"web/images/logo.gif", true, false, 6},    {"WEB/Images/LOGO.GIF", true, false, 6},
+      {"web/images/readme", true, false, 0},      {"web/images", true, true, 0},
+      {"web/IMAGES/", false, true, std::nullopt}, {"web/images/*.jp?", false, false, std::nullopt},
+      {"web/images/l*", true, false, 6},          {"web/nothing", false, false, std::nullopt},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FileExists(Path(c.path)), c.exists) << c.path;

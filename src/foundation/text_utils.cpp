@@ -13,7 +13,8 @@ std::string_view::size_type TailStart(std::string_view text) {
 }
 
 bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && EqualsIgnoreCaseAscii(text.substr(0, prefix.size()), prefix);
+  return text.size() >= prefix.size() &&
+         EqualsIgnoreCaseAscii(text.substr(0, prefix.size()), prefix);
 }
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -32,7 +33,8 @@ long long ClampToLongLong(double value) {
 
 long long RadixNumber(std::string_view digits, int radix) {
   unsigned long long value = 0;
-  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, radix);
+  const auto [end, ec] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), value, radix);
   if (end == digits.data()) return 0;
   if (ec == std::errc::result_out_of_range) return std::numeric_limits<long long>::max();
   return value > static_cast<unsigned long long>(std::numeric_limits<long long>::max())
@@ -52,9 +54,7 @@ void AddTrailingSlash(std::string& path) {
 
 std::string FileTitle(std::string_view path) { return std::string(path.substr(TailStart(path))); }
 
-std::string FolderOf(std::string_view path) {
-  return std::string(path.substr(0, TailStart(path)));
-}
+std::string FolderOf(std::string_view path) { return std::string(path.substr(0, TailStart(path))); }
 
 std::string UrlFileName(std::string_view link) { return FileTitle(link); }
 
@@ -145,7 +145,8 @@ long long LeadingNumber(std::string_view text) {
   // Val() also takes a BASIC double exponent written with D.
   if (end < packed.size() && (UpperAscii(packed[end]) == 'E' || UpperAscii(packed[end]) == 'D')) {
     auto exponent_end = end + 1;
-    if (exponent_end < packed.size() && (packed[exponent_end] == '+' || packed[exponent_end] == '-')) {
+    if (exponent_end < packed.size() &&
+        (packed[exponent_end] == '+' || packed[exponent_end] == '-')) {
       ++exponent_end;
     }
     const auto exponent_digits = exponent_end;
@@ -160,7 +161,8 @@ long long LeadingNumber(std::string_view text) {
   // from_chars rejects a leading '+'.
   const auto number_start = packed[0] == '+' ? 1 : 0;
   double value = 0;
-  const auto [ignored, ec] = std::from_chars(packed.data() + number_start, packed.data() + end, value);
+  const auto [ignored, ec] =
+      std::from_chars(packed.data() + number_start, packed.data() + end, value);
   if (ec == std::errc::result_out_of_range) {
     const double huge = std::numeric_limits<double>::infinity();
     value = tiny_when_out_of_range ? 0.0 : (packed[0] == '-' ? -huge : huge);

@@ -42,8 +42,7 @@ std::string ToLowerAscii(std::string_view text);
 std::string ToUpperAscii(std::string_view text);
 bool EqualsIgnoreCaseAscii(std::string_view a, std::string_view b);
 /// Position of `needle` in `haystack` compared without regard to ASCII case.
-std::string_view::size_type FindIgnoreCaseAscii(std::string_view haystack,
-                                                std::string_view needle);
+std::string_view::size_type FindIgnoreCaseAscii(std::string_view haystack, std::string_view needle);
 
 /// Leading decimal number of `text` after optional blanks and sign, as the
 /// old BASIC Val() reads it; text that does not start with a number gives 0.

@@ -12,13 +12,8 @@ TEST(TextUtils, AddTrailingSlashIgnoresTrailingSpacesOnlyForTheTest) {
     std::string path;
     std::string expected;
   } cases[] = {
-      {"", "/"},
-      {"web", "web/"},
-      {"web/", "web/"},
-      {"web  ", "web/"},
-      {"web/  ", "web/  "},
-      {"   ", "/"},
-      {"web\t", "web\t/"},
+      {"", "/"},    {"web", "web/"},     {"web/", "web/"}, {"web  ", "web/"}, {"web/  ", "web/  "},
+      {"   ", "/"}, {"web\t", "web\t/"},
   };
   for (auto& c : cases) {
     std::string path = c.path;
@@ -128,11 +123,8 @@ TEST(TextUtils, CaseMappingTouchesAsciiLettersOnly) {
     std::string b;
     bool equal;
   } cases[] = {
-      {"HREF", "href", true},
-      {"", "", true},
-      {"\xC3\x84", "\xC3\xA4", false},
-      {"href", "hre", false},
-      {"@", "`", false},
+      {"HREF", "href", true}, {"", "", true},    {"\xC3\x84", "\xC3\xA4", false},
+      {"href", "hre", false}, {"@", "`", false},
   };
   for (const auto& c : cases) EXPECT_EQ(EqualsIgnoreCaseAscii(c.a, c.b), c.equal) << c.a;
 }
@@ -151,7 +143,8 @@ TEST(TextUtils, FindIgnoreCaseAscii) {
       {"xxHtMl", "html", 2},
       {"\xC3\x84", "\xC3\xA4", npos},
   };
-  for (const auto& c : cases) EXPECT_EQ(FindIgnoreCaseAscii(c.haystack, c.needle), c.at) << c.needle;
+  for (const auto& c : cases)
+    EXPECT_EQ(FindIgnoreCaseAscii(c.haystack, c.needle), c.at) << c.needle;
 }
 
 TEST(TextUtils, LeadingNumberReadsLikeVal) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "foundation/user_prompts.h"
 #include "optimizer/object_entry.h"
 
 namespace quorvel {
@@ -23,19 +24,6 @@ class ResultsView {
   virtual void SetProgress(int percent) = 0;
   /// The run is busy (true) or done (false): the GUI shows the hourglass.
   virtual void SetBusy(bool /*busy*/) {}
-};
-
-enum class MessageIcon { kInformation, kExclamation, kCritical };
-
-/// Questions and notices that need the user.
-class UserPrompts {
- public:
-  virtual ~UserPrompts() = default;
-  /// A message box with OK. `text` may hold CR LF between its lines.
-  virtual void ShowMessage(MessageIcon icon, const std::string& title, const std::string& text) = 0;
-  /// An input box with an empty default; nullopt when the user cancels.
-  virtual std::optional<std::string> AskText(const std::string& prompt,
-                                             const std::string& title) = 0;
 };
 
 /// Creates the missing document of a broken link.

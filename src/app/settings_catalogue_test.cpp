@@ -1,0 +1,60 @@
+#include "app/settings_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/memory_settings_store.h"
+
+namespace quorvel {
+namespace {
+
+TEST(ReadStoredNumberTest, ReadsLikeTheOldStoreWasRead) {
+  struct Case {
+    const char* text;
+    int value;
+  };
+  const Case cases[] = {
+      {"", 0},    {"1", 1},     {" 1", 1},       {"7", 7},         {"12abc", 12}, {"abc", 0},
+      {"-3", -3}, {"2.5", 2},   {"3.5", 4},      {"0.6", 1},       {"99999", 32767},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadStoredNumber(c.text), c.value) << c.text;
+}
+
+TEST(LoadRunOptionsTest, EmptyStoreGivesFirstStartDefaults) {
+  MemorySettingsStore store;
+  const RunOptions options = LoadRunOptions(store, "/tmp");
+  EXPECT_EQ(options.action_bl, BrokenLinkAction::kIgnore);
+  EXPECT_FALSE(options.layout || options.opt_for_local || options.erase_empty_lines ||
+               options.show_log || options.web_log);
+  EXPECT_EQ(options.log_folder, "/tmp");
+  EXPECT_EQ(options.log_file, "/tmp/log.txt");
+  EXPECT_EQ(options.default_viewer, "notepad.exe");
+  EXPECT_TRUE(options.ext_max_sizes.empty());
+}
+
+TEST(LoadRunOptionsTest, SavedOptionsComeBack) {
+  MemorySettingsStore store;
+  store.SaveSetting("Options", "FillMode", "1");
+  store.SaveSetting("Options", "LayoutChecks", " 1");
+  store.SaveSetting("Options", "EraseEmptyLines", "1");
+  store.SaveSetting("LogFile", "LogFilePath", "/var/log/q");
+  store.SaveSetting("LogFile", "DefaultViewer", "firefox");
+  store.SaveSetting("LogFile", "HTMLLog", "1");
+  store.SaveSetting("ObjectsSizes", "GIF", "500");
+  store.SaveSetting("ObjectsSizes", "jpg", "");
+  const RunOptions options = LoadRunOptions(store, "/tmp");
+  EXPECT_EQ(options.action_bl, BrokenLinkAction::kAutoRepair);
+  EXPECT_TRUE(options.layout);
+  EXPECT_FALSE(options.opt_for_local);
+  EXPECT_TRUE(options.erase_empty_lines);
+  EXPECT_EQ(options.log_file, "/var/log/q/log.html");
+  EXPECT_EQ(options.default_viewer, "firefox");
+  ASSERT_EQ(options.ext_max_sizes.size(), 2u);
+  EXPECT_EQ(options.ext_max_sizes[1].extension, "jpg");
+  EXPECT_EQ(options.ext_max_sizes[1].max_size, "");
+
+  store.SaveSetting("Options", "FillMode", "7");
+  EXPECT_EQ(LoadRunOptions(store, "/tmp").action_bl, BrokenLinkAction::kIgnore);
+}
+
+}  // namespace
+}  // namespace quorvel

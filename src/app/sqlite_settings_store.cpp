@@ -1,0 +1,161 @@
+#include "app/sqlite_settings_store.h"
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+
+namespace quorvel {
+
+namespace {
+
+// NOCASE folds ASCII letters only, which is exactly how names compare here.
+// The id keeps the order in which keys were first created; an update keeps it.
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS settings (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  section TEXT NOT NULL COLLATE NOCASE,
+  key TEXT NOT NULL COLLATE NOCASE,
+  value TEXT NOT NULL,
+  UNIQUE (section, key)
+);
+)sql";
+
+/// A prepared statement that finalizes itself.
+class Statement final {
+ public:
+  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  bool ok() const { return stmt_ != nullptr; }
+  void Bind(int index, const std::string& text) {
+    sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  }
+  int Step() { return sqlite3_step(stmt_); }
+  std::string Column(int index) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, index)))
+                : std::string();
+  }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::Open(const std::string& path,
+                                                               std::string* err) {
+  std::error_code ec;
+  const auto folder = std::filesystem::path(path).parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
+    *err = "cannot open the settings store " + path + ": " +
+           (db ? sqlite3_errmsg(db) : "out of memory");
+    sqlite3_close(db);
+    return nullptr;
+  }
+  // Another program may be writing; wait for it rather than fail.
+  sqlite3_busy_timeout(db, 10'000);
+  char* message = nullptr;
+  if (sqlite3_exec(db, kSchema, nullptr, nullptr, &message) != SQLITE_OK) {
+    *err = "cannot prepare the settings store " + path + ": " + (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+    return nullptr;
+  }
+  return std::unique_ptr<SqliteSettingsStore>(new SqliteSettingsStore(db));
+}
+
+std::string SqliteSettingsStore::DefaultPath() {
+  std::string base;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = std::string(home ? home : "") + "/.config";
+  }
+  return base + "/Quorvel/settings.db";
+}
+
+SqliteSettingsStore::~SqliteSettingsStore() { sqlite3_close(db_); }
+
+void SqliteSettingsStore::Remember(const std::string& what) const {
+  last_error_ = what + ": " + sqlite3_errmsg(db_);
+}
+
+std::string SqliteSettingsStore::last_error() const {
+  std::lock_guard lock(mutex_);
+  return last_error_;
+}
+
+std::string SqliteSettingsStore::GetSetting(const std::string& section, const std::string& key,
+                                            const std::string& fallback) const {
+  std::lock_guard lock(mutex_);
+  Statement select(db_, "SELECT value FROM settings WHERE section = ?1 AND key = ?2");
+  if (!select.ok()) {
+    Remember("cannot read setting " + section + "/" + key);
+    return fallback;
+  }
+  select.Bind(1, section);
+  select.Bind(2, key);
+  const int rc = select.Step();
+  if (rc == SQLITE_ROW) return select.Column(0);
+  if (rc != SQLITE_DONE) Remember("cannot read setting " + section + "/" + key);
+  return fallback;
+}
+
+bool SqliteSettingsStore::SaveSetting(const std::string& section, const std::string& key,
+                                      const std::string& value) {
+  std::lock_guard lock(mutex_);
+  Statement upsert(db_,
+                   "INSERT INTO settings (section, key, value) VALUES (?1, ?2, ?3) "
+                   "ON CONFLICT (section, key) DO UPDATE SET value = excluded.value");
+  if (upsert.ok()) {
+    upsert.Bind(1, section);
+    upsert.Bind(2, key);
+    upsert.Bind(3, value);
+    if (upsert.Step() == SQLITE_DONE) return true;
+  }
+  Remember("cannot save setting " + section + "/" + key);
+  return false;
+}
+
+bool SqliteSettingsStore::DeleteSetting(const std::string& section, const std::string& key) {
+  std::lock_guard lock(mutex_);
+  Statement remove(db_, "DELETE FROM settings WHERE section = ?1 AND key = ?2");
+  if (remove.ok()) {
+    remove.Bind(1, section);
+    remove.Bind(2, key);
+    if (remove.Step() == SQLITE_DONE) {
+      if (sqlite3_changes(db_) > 0) return true;
+      last_error_ = "no setting " + section + "/" + key + " to delete";
+      return false;
+    }
+  }
+  Remember("cannot delete setting " + section + "/" + key);
+  return false;
+}
+
+SettingsStore::Pairs SqliteSettingsStore::GetAllSettings(const std::string& section) const {
+  std::lock_guard lock(mutex_);
+  Pairs pairs;
+  Statement select(db_, "SELECT key, value FROM settings WHERE section = ?1 ORDER BY id");
+  if (!select.ok()) {
+    Remember("cannot read section " + section);
+    return pairs;
+  }
+  select.Bind(1, section);
+  int rc = SQLITE_ROW;
+  while ((rc = select.Step()) == SQLITE_ROW) pairs.emplace_back(select.Column(0), select.Column(1));
+  if (rc != SQLITE_DONE) Remember("cannot read section " + section);
+  return pairs;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,110 @@
+#include "app/sqlite_settings_store.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+using testing::TempFolder;
+
+class SqliteSettingsStoreTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<SqliteSettingsStore> OpenStore() {
+    std::string err;
+    auto store = SqliteSettingsStore::Open(folder_ / "Quorvel/settings.db", &err);
+    EXPECT_NE(store, nullptr) << err;
+    return store;
+  }
+  TempFolder folder_;
+};
+
+TEST_F(SqliteSettingsStoreTest, NamesIgnoreCaseAndValuesSurviveReopening) {
+  {
+    auto store = OpenStore();
+    EXPECT_EQ(store->GetSetting("General", "LastTip", "7"), "7");
+    EXPECT_TRUE(store->SaveSetting("General", "LastTip", "3"));
+    EXPECT_TRUE(store->SaveSetting("GENERAL", "lasttip", "4"));
+    EXPECT_TRUE(store->SaveSetting("Options", "Empty", ""));
+  }
+  auto store = OpenStore();
+  EXPECT_EQ(store->GetSetting("general", "LASTTIP"), "4");
+  EXPECT_EQ(store->GetSetting("Options", "Empty", "absent"), "");
+  EXPECT_EQ(store->GetAllSettings("General"),
+            (SettingsStore::Pairs{{"LastTip", "4"}}));  // first spelling of the key stays
+  EXPECT_TRUE(store->DeleteSetting("options", "EMPTY"));
+  EXPECT_FALSE(store->DeleteSetting("Options", "Empty"));
+  EXPECT_EQ(store->GetSetting("Options", "Empty", "absent"), "absent");
+  EXPECT_TRUE(store->GetAllSettings("NoSuchSection").empty());
+}
+
+TEST_F(SqliteSettingsStoreTest, SectionsListKeysInTheOrderTheyWereCreated) {
+  auto store = OpenStore();
+  const SettingsStore::Pairs rules = {
+      {"news", "newstemplate"},
+      {"a/b\\c", "slashes"},
+      {"x=y", "equals"},
+      {"  padded  ", "blanks"},
+      {"caf\xC3\xA9", "utf-8"},
+      {"'; DROP TABLE settings; --", "quote"},
+      {"*", "star"},
+  };
+  for (const auto& [key, value] : rules) EXPECT_TRUE(store->SaveSetting("AutoRepair", key, value));
+  store->SaveSetting("Other", "k", "v");
+  store->SaveSetting("AutoRepair", "news", "changed");  // an update keeps the place
+  SettingsStore::Pairs expected = rules;
+  expected[0].second = "changed";
+  EXPECT_EQ(store->GetAllSettings("AutoRepair"), expected);
+  EXPECT_EQ(store->GetAllSettings("autorepair"), expected);
+  EXPECT_EQ(store->GetSetting("AutoRepair", "  PADDED  "), "blanks");
+  EXPECT_EQ(store->GetSetting("AutoRepair", "padded", "none"), "none");
+}
+
+TEST_F(SqliteSettingsStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
+  constexpr int kKeys = 150;
+  std::vector<pid_t> children;
+  for (int child = 0; child < 2; ++child) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      std::string err;
+      auto store = SqliteSettingsStore::Open(folder_ / "Quorvel/settings.db", &err);
+      bool ok = store != nullptr;
+      for (int i = 0; ok && i < kKeys; ++i) {
+        ok = store->SaveSetting("Load", std::to_string(child) + "-" + std::to_string(i), "v");
+      }
+      ::_exit(ok ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (const pid_t pid : children) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(OpenStore()->GetAllSettings("Load").size(), 2u * kKeys);
+}
+
+TEST_F(SqliteSettingsStoreTest, AStoreThatCannotBeOpenedSaysWhy) {
+  folder_.Write("file", "not a folder");
+  std::string err;
+  EXPECT_EQ(SqliteSettingsStore::Open(folder_ / "file/settings.db", &err), nullptr);
+  EXPECT_NE(err.find("file/settings.db"), std::string::npos);
+}
+
+TEST(SqliteSettingsStorePathTest, LivesUnderTheUsersConfigFolder) {
+  const char* old_xdg = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = old_xdg ? old_xdg : "";
+  ::setenv("XDG_CONFIG_HOME", "/cfg", 1);
+  EXPECT_EQ(SqliteSettingsStore::DefaultPath(), "/cfg/Quorvel/settings.db");
+  ::unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(SqliteSettingsStore::DefaultPath(), std::string(std::getenv("HOME")) + "/.config/Quorvel/settings.db");
+  if (old_xdg) ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace quorvel
