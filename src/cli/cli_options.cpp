@@ -25,6 +25,13 @@ const std::map<std::string_view, std::pair<Toggle, bool>>& Toggles() {
   return toggles;
 }
 
+/// Rules are stored without blanks around them.
+std::string Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
 }  // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* command_line,
@@ -59,7 +66,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* command
       out.action_bl = BrokenLinkAction::kAutoRepair;
     } else if (arg == "--ignore-broken") {
       out.action_bl = BrokenLinkAction::kIgnore;
-    } else if (arg == "--log-folder" || arg == "--limit" || arg == "--viewer" || arg == "--format") {
+    } else if (arg == "--log-folder" || arg == "--limit" || arg == "--viewer" || arg == "--format" ||
+               arg == "--rule") {
       if (i + 1 >= args.size()) {
         *err = "option " + arg + " needs a value";
         return false;
@@ -80,6 +88,16 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* command
           return false;
         }
         out.limits.push_back({value.substr(0, eq), value.substr(eq + 1)});
+      } else if (arg == "--rule") {
+        // Template names hold no '=', criteria may: split at the last one.
+        const auto eq = value.rfind('=');
+        const std::string criteria = eq == std::string::npos ? "" : Trim(value.substr(0, eq));
+        const std::string template_name = eq == std::string::npos ? "" : Trim(value.substr(eq + 1));
+        if (criteria.empty() || template_name.empty()) {
+          *err = "--rule takes CRITERIA=TEMPLATE, got \"" + value + "\"";
+          return false;
+        }
+        out.rules.emplace_back(criteria, template_name);
       } else if (value == "table") {
         out.format = OutputFormat::kTable;
       } else if (value == "tsv") {
@@ -127,7 +145,8 @@ std::string UsageText() {
   return R"(Usage: quorvel-check [OPTIONS] PAGE
 
 Checks every linked object of an HTML page, checks its skeleton, rates it
-from 1 to 5 and writes a log.
+from 1 to 5 and writes a log. Options start from those the desktop program
+saved; the flags below override them.
 
 Options:
   --layout, --no-layout          check the page's skeleton tags (default: off)
@@ -137,10 +156,13 @@ Options:
   --html-log, --text-log         write the log as HTML or plain text (text)
   --log-folder DIR               folder of log.txt / log.html (temp folder)
   --limit EXT=SIZE               size limit in bytes for an extension; repeatable
-  --show-log                     open the log in the viewer afterwards
+  --show-log, --no-show-log      open the log in the viewer afterwards
   --viewer PROGRAM               program that opens the log (notepad.exe)
   --autorepair, --ignore-broken  repair broken links from templates, or not
-  --no-settings                  start from first-start defaults
+  --rule CRITERIA=TEMPLATE       AutoRepair rule for this run; repeatable, tried
+                                 in order, replacing the saved rules
+  --no-settings                  start from first-start defaults, not from the
+                                 options the desktop program saved
   --format table|tsv|json        output form (table)
   --help                         show this text
   --version                      show the version

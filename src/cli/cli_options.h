@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "optimizer/run_options.h"
@@ -28,6 +29,8 @@ struct CommandLine {
   std::optional<bool> show_log;
   std::optional<std::string> viewer;
   std::optional<BrokenLinkAction> action_bl;
+  /// AutoRepair rules (criteria, template) that replace the saved ones.
+  std::vector<std::pair<std::string, std::string>> rules;
 };
 
 /// Parses argv[1..]. false + `err` on a usage error.

@@ -1,15 +1,23 @@
+#include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/settings_catalogue.h"
+#include "app/sqlite_settings_store.h"
 #include "cli/cli_options.h"
 #include "cli/collected_results.h"
 #include "cli/terminal_prompts.h"
 #include "foundation/app_paths.h"
 #include "foundation/file_system.h"
+#include "foundation/memory_settings_store.h"
 #include "foundation/shell.h"
 #include "optimizer/layout_checks.h"
 #include "optimizer/optimization_run.h"
+#include "templates/auto_repair.h"
+#include "templates/template_choice.h"
+#include "templates/template_store.h"
 
 namespace {
 
@@ -17,6 +25,18 @@ constexpr int kExitClean = 0;
 constexpr int kExitErrorsFound = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitLogNotWritten = 3;
+
+/// The desktop program's saved settings, or nullptr when there are none yet
+/// (a first start, which this program does not turn into a saved store).
+std::unique_ptr<quorvel::SqliteSettingsStore> OpenSavedSettings() {
+  const std::string path = quorvel::SqliteSettingsStore::DefaultPath();
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return nullptr;
+  std::string err;
+  auto store = quorvel::SqliteSettingsStore::Open(path, &err);
+  if (!store) std::cerr << "quorvel-check: " << err << "; using the first-start options\n";
+  return store;
+}
 
 }  // namespace
 
@@ -39,30 +59,49 @@ int main(int argc, char** argv) {
     return kExitClean;
   }
   // Pages name their files as a case-blind server would; so may the user.
-  const auto page = ResolveExisting(command_line.page);
-  if (!page || FolderExists(*page)) {
+  const auto found = ResolveExisting(command_line.page);
+  if (!found || FolderExists(*found)) {
     std::cerr << "quorvel-check: no such page: " << command_line.page << '\n';
     return kExitUsage;
   }
+  // Targets, repairs and the report all name the page by its full path.
+  std::error_code ec;
+  const auto absolute = std::filesystem::absolute(*found, ec);
+  const auto page = ec ? *found : absolute.lexically_normal().string();
 
-  RunOptions options = FirstStartOptions(UserTempFolder());
+  MemorySettingsStore first_start;
+  std::unique_ptr<SqliteSettingsStore> saved;
+  if (!command_line.no_settings) saved = OpenSavedSettings();
+  const SettingsStore& settings = saved ? static_cast<const SettingsStore&>(*saved) : first_start;
+
+  RunOptions options = LoadRunOptions(settings, UserTempFolder());
   ApplyCommandLine(command_line, options);
+
+  // Rules given here stand for the saved ones during this run only.
+  MemorySettingsStore given_rules;
+  for (const auto& [criteria, template_name] : command_line.rules) {
+    given_rules.SaveSetting(std::string(kTemplateRulesSection), criteria, template_name);
+  }
+  const SettingsStore& rules = command_line.rules.empty() ? settings : given_rules;
 
   const std::string app_folder = ApplicationFolder();
   CollectedResults results;
   TerminalPrompts prompts(std::cin, std::cerr);
   SystemShell shell;
+  const TemplateStore templates(app_folder + "/Templates/", app_folder + "/Data/");
+  TemplateRepairer repairer(templates, rules, prompts);
   RunServices services;
   services.application_folder = app_folder;
   services.data_folder = app_folder + "/Data/";
   services.view = &results;
   services.prompts = &prompts;
   services.shell = &shell;
+  services.repairer = &repairer;
 
   LayoutChecks layout;
-  const RunOutcome outcome = ProcessPage(*page, true, options, layout, services);
+  const RunOutcome outcome = ProcessPage(page, true, options, layout, services);
 
-  const RunSummary summary{*page, options.log_file, outcome.rating};
+  const RunSummary summary{page, options.log_file, outcome.rating};
   switch (command_line.format) {
     case OutputFormat::kTable: std::cout << FormatTable(results, summary); break;
     case OutputFormat::kTsv: std::cout << FormatTsv(results); break;

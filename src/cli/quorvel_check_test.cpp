@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/sqlite_settings_store.h"
 #include "temp_folder.h"
 
 namespace {
@@ -21,11 +22,13 @@ struct Invocation {
 
 class QuorvelCheckTest : public ::testing::Test {
  protected:
-  Invocation Check(const std::string& args, const std::string& home = {}) {
+  Invocation Check(const std::string& args, const std::string& home = {},
+                   const std::string& input = {}) {
     const std::string err_file = work_ / "stderr.txt";
-    std::string command = "TMPDIR='" + work_.path() + "' ";
+    const std::string in_file = work_.Write("stdin.txt", input);
+    std::string command = "TMPDIR='" + work_.path() + "' XDG_CONFIG_HOME='" + (work_ / "config") + "' ";
     if (!home.empty()) command += "QUORVEL_HOME='" + home + "' ";
-    command += std::string("'") + QUORVEL_CHECK_PATH + "' " + args + " </dev/null 2>'" + err_file + "'";
+    command += std::string("'") + QUORVEL_CHECK_PATH + "' " + args + " <'" + in_file + "' 2>'" + err_file + "'";
     Invocation result;
     FILE* pipe = ::popen(command.c_str(), "r");
     char buffer[4096];
@@ -112,6 +115,52 @@ TEST_F(QuorvelCheckTest, UnwritableLogFolderIsAFailure) {
   const Invocation run = Check("--log-folder '" + (site_ / "missing-folder") + "' '" + page + "'");
   EXPECT_EQ(run.status, 3);
   EXPECT_NE(run.err.find("log"), std::string::npos);
+}
+
+TEST_F(QuorvelCheckTest, AutoRepairCreatesDocumentsFromTheChosenTemplates) {
+  TempFolder home;
+  home.Write("Templates/base/base.voz", "<title>#%Title%#</title>\r\n");
+  home.Write("Templates/base/base.dat", "@Description:x\r\nTitle=@filetitle\r\n");
+  home.Write("Templates/news/news.voz", "<h1>#%Title%#</h1> by #%Who%#\r\n");
+  home.Write("Templates/news/news.dat", "Title=@filetitle\r\nWho=@ask:Who wrote it?\r\n");
+  const std::string page = site_.Write(
+      "index.htm", "<a href=\"/news/today.htm\">\r\n<a href=\"About.htm?x=1\">\r\n<a href=\"../../up.htm\">\r\n");
+  const Invocation run = Check("--autorepair --rule news=news --format tsv --log-folder '" +
+                                   logs_.path() + "' '" + page + "'",
+                               home.path(), "Anna\n");
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.out,
+            "today.htm\tnews/\t26\tRepaired link\t2\t2\n"
+            "about.htm?x=1\t-\t24\tRepaired link\t2\t2\n"
+            "up.htm\t../\t-\tBroken link\t1\t1\n");
+  EXPECT_EQ(site_.Read("news/today.htm"), "<h1>Today</h1> by Anna\r\n\r\n");
+  EXPECT_EQ(site_.Read("about.htm"), "<title>About</title>\r\n\r\n");
+  EXPECT_NE(run.err.find("AutoRepair System - news/today.htm: who wrote it?"), std::string::npos);
+  const std::string log = logs_.Read("log.txt");
+  EXPECT_NE(log.find("Error 1 at line 1: The hypertext link points to a document that does not "
+                     "exists.\r\n\r\nDocument (and relative path) createad.\r\n\r\n02: "),
+            std::string::npos);
+  EXPECT_NE(log.find("Error 3 at line 3: The hypertext link points to a document that does not "
+                     "exists.\r\n\r\nDocument (and relative path) not created.\r\n\r\n"),
+            std::string::npos);
+}
+
+TEST_F(QuorvelCheckTest, SavedOptionsApplyUnlessTurnedOff) {
+  {
+    std::string err;
+    auto store = quorvel::SqliteSettingsStore::Open(work_ / "config/Quorvel/settings.db", &err);
+    ASSERT_NE(store, nullptr) << err;
+    store->SaveSetting("Options", "LayoutChecks", "1");
+    store->SaveSetting("ObjectsSizes", "GIF", "10");
+  }
+  site_.Write("a.gif", std::string(20, 'g'));
+  const std::string page = site_.Write("index.htm", "<img src=\"a.gif\">\r\n");
+  const std::string json = Check("--format json '" + page + "'").out;
+  EXPECT_NE(json.find("\"warnings\": 2, \"errors\": 4"), std::string::npos) << json;
+  EXPECT_NE(Check("--format json --no-layout '" + page + "'").out.find("\"warnings\": 1, \"errors\": 0"),
+            std::string::npos);
+  EXPECT_NE(Check("--format json --no-settings '" + page + "'").out.find("\"warnings\": 0, \"errors\": 0"),
+            std::string::npos);
 }
 
 }  // namespace

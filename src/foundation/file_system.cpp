@@ -275,10 +275,10 @@ bool ReadFile(const std::string& path, std::string* contents, std::string* err) 
 bool MakePath(const std::string& path) {
   std::string full = path;
   if (full.empty() || full.back() != '/') full += '/';
-  // The text before the first '/' is never made: it is the root of an
-  // absolute path, or the start a relative path is taken from.
-  const auto first = full.find('/');
-  for (auto slash = full.find('/', first + 1); slash != std::string::npos;
+  // An absolute path starts at the root; a relative one's first folder is
+  // made like any other, as mkdir -p does.
+  const std::string::size_type first = full.front() == '/' ? 0 : std::string::npos;
+  for (auto slash = full.find('/', first == 0 ? 1 : 0); slash != std::string::npos;
        slash = full.find('/', slash + 1)) {
     const std::string folder = full.substr(0, slash);
     if (!FolderExists(folder)) ::mkdir(TargetPath(folder).c_str(), 0777);

@@ -223,10 +223,10 @@ TEST_F(FileSystemTest, MakePathCreatesMissingFoldersAndReusesOnesThatMatch) {
   EXPECT_TRUE(std::filesystem::is_regular_file(Path("web/images/logo.gif")));
 }
 
-TEST_F(FileSystemTest, MakePathLeavesTheStartOfARelativePathAlone) {
+TEST_F(FileSystemTest, MakePathMakesEveryFolderOfARelativePath) {
   CurrentFolder here(temp_.path());
   EXPECT_TRUE(MakePath("top/sub"));
-  EXPECT_FALSE(std::filesystem::exists(Path("top")));
+  EXPECT_TRUE(std::filesystem::is_directory(Path("top/sub")));
   EXPECT_TRUE(MakePath("web/a/b"));
   EXPECT_TRUE(std::filesystem::is_directory(Path("web/a/b")));
 }

@@ -1,0 +1,57 @@
+#include "templates/auto_repair.h"
+
+#include <string_view>
+#include <vector>
+
+#include "foundation/file_system.h"
+#include "foundation/text_utils.h"
+#include "log/report.h"
+#include "templates/confined_path.h"
+#include "templates/data_index.h"
+#include "templates/template_choice.h"
+#include "templates/template_expansion.h"
+
+namespace quorvel {
+namespace {
+
+bool WritesInsidePageFolder(const std::string& page_folder, const std::string& link,
+                            const std::string& out_file) {
+  if (!StaysInsideFolder(LinkToPath(link))) return false;
+  const std::string_view out(out_file);
+  return out.starts_with(page_folder) && StaysInsideFolder(out.substr(page_folder.size()));
+}
+
+}  // namespace
+
+bool AutoRepair(const TemplateStore& store, UserPrompts& prompts, const std::string& page,
+                const std::string& link, const std::string& template_name,
+                const std::string& out_file) {
+  const std::string page_folder = FolderOf(page);
+  if (!WritesInsidePageFolder(page_folder, link, out_file)) return false;
+
+  // Both template files are checked before anything is made, so a broken
+  // template leaves no empty folders behind.
+  const std::string page_template = store.PagePath(template_name);
+  std::string unused;
+  std::string err;
+  if (!ReadFile(page_template, &unused, &err)) return false;
+  std::vector<TemplateField> fields;
+  if (!ReadDataIndex(store.IndexPath(template_name), &fields, &err)) return false;
+
+  std::string document_folder = page_folder + FolderOf(LinkToPath(link));
+  if (!FolderExists(document_folder)) MakePath(document_folder);
+  if (!document_folder.empty()) AddTrailingSlash(document_folder);
+
+  const RepairContext context{template_name, link, document_folder};
+  for (TemplateField& field : fields) {
+    field.value = ExpandValue(field.value, context, store, prompts);
+  }
+  return WriteFile(out_file, FillTemplate(page_template, fields) + "\r\n", &err);
+}
+
+bool TemplateRepairer::Repair(const std::string& page, const std::string& link,
+                              const std::string& out_file) {
+  return AutoRepair(store_, prompts_, page, link, SuitableTemplate(settings_, link), out_file);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,140 @@
+#include "templates/auto_repair.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "fakes.h"
+#include "foundation/memory_settings_store.h"
+#include "temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+using testing::RecordingPrompts;
+using testing::TempFolder;
+
+class AutoRepairTest : public ::testing::Test {
+ protected:
+  AutoRepairTest() {
+    root_.Write("Templates/base/base.voz",
+                "<h1>#%Title%#</h1>\n#%Body%#\n<img src=\"#%Logo%#\">\n");
+    root_.Write("Templates/base/base.dat",
+                "@Description:Plain page\r\nTitle=@filetitle\r\nBody=@include:body.htm\r\n"
+                "Logo=@file:logo.gif\r\nMaker=@generator\r\n");
+    // The included text quotes a later key's placeholder and an earlier one's.
+    root_.Write("Templates/base/body.htm", "by #%Maker%# on #%Title%#");
+    root_.Write("Data/logo.gif", "GIF89a");
+    page_ = root_.Write("site/index.htm", "<html></html>");
+  }
+
+  bool Repair(const std::string& link, const std::string& template_name = "base") {
+    return AutoRepair(store_, prompts_, page_, link, template_name, root_ / ("site/" + link));
+  }
+
+  TempFolder root_;
+  TemplateStore store_{root_ / "Templates", root_ / "Data"};
+  RecordingPrompts prompts_;
+  std::string page_;
+};
+
+TEST_F(AutoRepairTest, MakesTheFoldersAndWritesTheFilledTemplate) {
+  EXPECT_TRUE(Repair("sub/dir/new.htm"));
+  EXPECT_EQ(
+      root_.Read("site/sub/dir/new.htm"),
+      "<h1>New</h1>\r\nby Tavrolin Quorvel 98 on #%Title%#\r\n<img src=\"logo.gif\">\r\n\r\n");
+  EXPECT_EQ(root_.Read("site/sub/dir/logo.gif"), "GIF89a");
+}
+
+TEST_F(AutoRepairTest, IndexWithoutEntriesGivesTheTemplatePageAsItIs) {
+  root_.Write("Templates/plain/plain.voz", "<p>#%Title%#</p>\r\nlast line");
+  root_.Write("Templates/plain/plain.dat", "@Description:\r\n");
+  root_.Write("site/new.htm", "an older document, longer than the new one\r\n");
+
+  EXPECT_TRUE(Repair("new.htm", "plain"));
+  EXPECT_EQ(root_.Read("site/new.htm"), "<p>#%Title%#</p>\r\nlast line\r\n\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ / "site"), {}), 2)
+      << "no folder made for a link without a slash";
+}
+
+TEST_F(AutoRepairTest, AsksInDataIndexOrder) {
+  root_.Write("Templates/ask/ask.voz", "#%Author%# / #%Date%#\n");
+  root_.Write("Templates/ask/ask.dat", "Date=@ask:Date?\r\nAuthor=@ask:Author?\r\n");
+  prompts_.answers = {"today"};
+
+  EXPECT_TRUE(Repair("news/today.htm", "ask"));
+  EXPECT_EQ(root_.Read("site/news/today.htm"), " / today\r\n\r\n");
+  EXPECT_EQ(prompts_.questions,
+            (std::vector<std::string>{"AutoRepair System - news/today.htm | date?",
+                                      "AutoRepair System - news/today.htm | author?"}));
+}
+
+TEST_F(AutoRepairTest, UnwritableDocumentFailsButKeepsFoldersAndCopies) {
+  // A folder in the document's place stops the write even for root.
+  std::filesystem::create_directories(root_ / "site/sub/new.htm");
+  EXPECT_FALSE(Repair("sub/new.htm"));
+  EXPECT_EQ(root_.Read("site/sub/logo.gif"), "GIF89a");
+
+  if (::geteuid() != 0) {
+    const std::string locked = root_.Write("site/locked/old.htm", "keep me");
+    ::chmod(locked.c_str(), 0444);
+    EXPECT_FALSE(Repair("locked/old.htm"));
+    EXPECT_EQ(root_.Read("site/locked/old.htm"), "keep me");
+  }
+}
+
+TEST_F(AutoRepairTest, BrokenTemplateFailsBeforeMakingAnything) {
+  root_.Write("Templates/nopage/nopage.dat", "@Description:x\r\n");
+  root_.Write("Templates/noindex/noindex.voz", "page\n");
+  for (const char* name : {"nopage", "noindex", "missing"}) {
+    EXPECT_FALSE(Repair("sub/new.htm", name)) << name;
+    EXPECT_FALSE(std::filesystem::exists(root_ / "site/sub")) << name;
+  }
+}
+
+TEST_F(AutoRepairTest, WritesNothingOutsideThePageFolder) {
+  const struct {
+    std::string link;
+    std::string out_file;
+  } refused[] = {
+      {"a/../../x.htm", root_ / "site/a/../../x.htm"},
+      {"../x.htm", root_ / "site/../x.htm"},
+      {root_ / "x.htm", root_ / "site/" + root_.path() + "/x.htm"},
+      {"x.htm", root_ / "x.htm"},
+      {"a/x.htm", root_ / "site/a/../../x.htm"},
+  };
+  for (const auto& c : refused) {
+    EXPECT_FALSE(AutoRepair(store_, prompts_, page_, c.link, "base", c.out_file)) << c.link;
+  }
+  EXPECT_EQ(root_.Read("x.htm"), "<missing>");
+  EXPECT_EQ(root_.Read("logo.gif"), "<missing>");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ / "site"), {}), 1);
+
+  EXPECT_TRUE(Repair("a/../x.htm"));
+  EXPECT_EQ(root_.Read("site/x.htm").substr(0, 12), "<h1>X</h1>\r\n");
+}
+
+TEST(TemplateRepairer, UsesTheTemplateTheRulesChoose) {
+  TempFolder root;
+  root.Write("Templates/base/base.voz", "base\n");
+  root.Write("Templates/base/base.dat", "");
+  root.Write("Templates/news/news.voz", "news #%Title%#\n");
+  root.Write("Templates/news/news.dat", "Title=@filetitle\r\n");
+  const std::string page = root.Write("site/index.htm", "");
+  const TemplateStore store(root / "Templates", root / "Data");
+  MemorySettingsStore settings;
+  settings.SaveSetting("AutoRepair", "news", "news");
+  RecordingPrompts prompts;
+  TemplateRepairer repairer(store, settings, prompts);
+
+  EXPECT_TRUE(repairer.Repair(page, "oldnews/today.htm", root / "site/oldnews/today.htm"));
+  EXPECT_EQ(root.Read("site/oldnews/today.htm"), "news Today\r\n\r\n");
+  EXPECT_TRUE(repairer.Repair(page, "sport.htm", root / "site/sport.htm"));
+  EXPECT_EQ(root.Read("site/sport.htm"), "base\r\n\r\n");
+}
+
+}  // namespace
+}  // namespace quorvel

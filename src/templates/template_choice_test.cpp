@@ -1,0 +1,42 @@
+#include "templates/template_choice.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/memory_settings_store.h"
+
+namespace quorvel {
+namespace {
+
+TEST(SuitableTemplate, FirstRuleWhoseTextOccursInTheLinkWins) {
+  using Rules = std::vector<std::pair<std::string, std::string>>;
+  const struct {
+    Rules rules;
+    const char* link;
+    const char* chosen;
+  } cases[] = {
+      {{}, "news.htm", "base"},
+      {{{"news", "newstemplate"}}, "news.htm", "newstemplate"},
+      {{{"news", "newstemplate"}}, "oldnews/a.htm", "newstemplate"},
+      {{{"news", "newstemplate"}}, "newsletter.htm", "newstemplate"},
+      {{{"news", "newstemplate"}}, "sport.htm", "base"},
+      {{{"News", "newstemplate"}}, "news.htm", "base"},
+      {{{"a", "first"}, {"ab", "second"}}, "ab.htm", "first"},
+      {{{"ab", "second"}, {"a", "first"}}, "ab.htm", "second"},
+      {{{"*", "star"}}, "news.htm", "base"},
+      {{{"*", "star"}}, "a*b.htm", "star"},
+      {{{"shop/", "product"}}, "shop/item.htm", "product"},
+  };
+  for (const auto& c : cases) {
+    MemorySettingsStore settings;
+    settings.SaveSetting("Options", "news", "not a rule");
+    for (const auto& [criteria, name] : c.rules) settings.SaveSetting("AutoRepair", criteria, name);
+    EXPECT_EQ(SuitableTemplate(settings, c.link), c.chosen) << c.link;
+  }
+}
+
+}  // namespace
+}  // namespace quorvel
