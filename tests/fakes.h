@@ -9,9 +9,6 @@
 #include "foundation/shell.h"
 #include "optimizer/run_interfaces.h"
 
-// An in-memory settings store for tests is quorvel::MemorySettingsStore
-// (foundation/memory_settings_store.h).
-
 namespace quorvel::testing {
 
 /// A results view that remembers everything it was shown.
@@ -57,9 +54,28 @@ class RecordingPrompts final : public UserPrompts {
     return answer;
   }
 
+  InfoBoxAnswer AskInfoBox(const std::string& title, const std::string& message, int icon,
+                           bool ok_only) override {
+    info_boxes.push_back({title, message, icon, ok_only});
+    if (info_answers.empty()) return {};
+    const InfoBoxAnswer answer = info_answers.front();
+    info_answers.pop_front();
+    return answer;
+  }
+
+  struct ShownInfoBox {
+    std::string title;
+    std::string message;
+    int icon;
+    bool ok_only;
+  };
+
   std::vector<ShownMessage> messages;
   std::vector<std::string> questions;
   std::deque<std::string> answers;
+  std::vector<ShownInfoBox> info_boxes;
+  /// Answers for info boxes; an empty queue presses OK.
+  std::deque<InfoBoxAnswer> info_answers;
 };
 
 struct OpenedProgram {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_folders.h"
 #include "app/settings_catalogue.h"
 #include "app/sqlite_settings_store.h"
 #include "cli/cli_options.h"
@@ -84,15 +85,15 @@ int main(int argc, char** argv) {
   }
   const SettingsStore& rules = command_line.rules.empty() ? settings : given_rules;
 
-  const std::string app_folder = ApplicationFolder();
+  const AppFolders folders = ProgramFolders();
   CollectedResults results;
   TerminalPrompts prompts(std::cin, std::cerr);
   SystemShell shell;
-  const TemplateStore templates(app_folder + "/Templates/", app_folder + "/Data/");
+  const TemplateStore templates(folders.templates, folders.data);
   TemplateRepairer repairer(templates, rules, prompts);
   RunServices services;
-  services.application_folder = app_folder;
-  services.data_folder = app_folder + "/Data/";
+  services.application_folder = folders.staging;
+  services.data_folder = folders.data;
   services.view = &results;
   services.prompts = &prompts;
   services.shell = &shell;

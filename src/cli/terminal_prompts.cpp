@@ -30,4 +30,10 @@ std::optional<std::string> TerminalPrompts::AskText(const std::string& prompt,
   return answer;
 }
 
+InfoBoxAnswer TerminalPrompts::AskInfoBox(const std::string& title, const std::string& message,
+                                          int /*icon*/, bool /*ok_only*/) {
+  ShowMessage(MessageIcon::kInformation, title, message);
+  return {};
+}
+
 }  // namespace quorvel::cli

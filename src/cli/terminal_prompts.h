@@ -14,6 +14,9 @@ class TerminalPrompts final : public UserPrompts {
 
   void ShowMessage(MessageIcon icon, const std::string& title, const std::string& text) override;
   std::optional<std::string> AskText(const std::string& prompt, const std::string& title) override;
+  /// Notices are printed and taken as confirmed.
+  InfoBoxAnswer AskInfoBox(const std::string& title, const std::string& message, int icon,
+                           bool ok_only) override;
 
  private:
   std::istream& in_;

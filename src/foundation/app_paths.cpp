@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "foundation/file_system.h"
 #include "foundation/text_utils.h"
 
 namespace quorvel {
@@ -37,7 +38,26 @@ std::string ExecutablePath() {
 std::string ApplicationFolder() {
   const std::string home = FromEnvironment("QUORVEL_HOME");
   if (!home.empty()) return WithoutTrailingSlashes(home);
-  return WithoutTrailingSlashes(FolderOf(ExecutablePath()));
+  const std::string beside = WithoutTrailingSlashes(FolderOf(ExecutablePath()));
+  // An installed program lives in <prefix>/bin with its data in
+  // <prefix>/share/quorvel; a built one has Data/ beside it.
+  const std::string installed = beside + "/../share/quorvel";
+  if (!FolderExists(beside + "/Data") && FolderExists(installed + "/Data")) {
+    std::string resolved = installed;
+    if (char* real = ::realpath(installed.c_str(), nullptr)) {
+      resolved = real;
+      std::free(real);
+    }
+    return resolved;
+  }
+  return beside;
+}
+
+std::string UserDataFolder() {
+  const std::string xdg = FromEnvironment("XDG_DATA_HOME");
+  const std::string base =
+      !xdg.empty() && xdg.front() == '/' ? xdg : FromEnvironment("HOME") + "/.local/share";
+  return WithoutTrailingSlashes(base) + "/Quorvel";
 }
 
 std::string UserTempFolder() {

@@ -35,10 +35,11 @@ std::optional<std::string> FindProgram(const std::string& program) {
   std::string_view search = env != nullptr ? env : "/usr/local/bin:/usr/bin:/bin";
   for (;;) {
     const auto colon = search.find(':');
-    std::string folder(search.substr(0, colon));
+    const std::string_view folder = search.substr(0, colon);
     // An empty PATH entry stands for the current folder.
-    if (folder.empty()) folder = ".";
-    std::string candidate = folder + "/" + program;
+    std::string candidate = folder.empty() ? std::string(".") : std::string(folder);
+    candidate += '/';
+    candidate += program;
     if (IsExecutableFile(candidate)) return candidate;
     if (colon == std::string_view::npos) return std::nullopt;
     search.remove_prefix(colon + 1);

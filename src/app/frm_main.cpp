@@ -1,0 +1,449 @@
+#include "app/frm_main.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolTip>
+
+#include "app/settings_catalogue.h"
+#include "app/vertical_menu.h"
+#include "foundation/file_system.h"
+#include "foundation/settings_store.h"
+#include "foundation/text_utils.h"
+#include "foundation/user_prompts.h"
+#include "resources/resources.h"
+#include "resources/strings.h"
+#include "windows/desktop_services.h"
+#include "windows/info_box.h"
+#include "windows/sorting_tree.h"
+#include "windows/twips.h"
+
+namespace quorvel {
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+std::string S(const QString& text) { return text.toStdString(); }
+
+QLabel* Picture(QWidget* parent, int icon, int x, int y) {
+  auto* picture = new QLabel(parent);
+  picture->setPixmap(resources::Icon(icon).pixmap(32, 32));
+  picture->setGeometry(Twips(x), Twips(y), Twips(480), Twips(480));
+  return picture;
+}
+
+QLabel* Label(QWidget* parent, const char* text, int x, int y, QWidget* buddy = nullptr) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  if (buddy != nullptr) label->setBuddy(buddy);
+  PlaceTwips(label, x, y);
+  return label;
+}
+
+QPushButton* Button(QWidget* parent, const char* text, int x, int y, int w, int h) {
+  auto* button = new QPushButton(QString::fromUtf8(text), parent);
+  PlaceTwips(button, x, y, w, h);
+  return button;
+}
+
+QCheckBox* Check(QWidget* parent, const char* text, int x, int y, int w, int h) {
+  auto* box = new QCheckBox(QString::fromUtf8(text), parent);
+  PlaceTwips(box, x, y, w, h);
+  return box;
+}
+
+QLineEdit* TextBox(QWidget* parent, int x, int y, int w, int h) {
+  auto* box = new QLineEdit(parent);
+  box->setGeometry(Twips(x), Twips(y), Twips(w), std::max(Twips(h), box->sizeHint().height()));
+  return box;
+}
+
+/// An etched rule across the panel with a heading label whose own
+/// background hides the rule behind the text.
+void Heading(QWidget* parent, const char* text, int label_y, int line_y) {
+  auto* line = new QFrame(parent);
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
+  line->setGeometry(0, Twips(line_y), Twips(5175), 2);
+  auto* label = new QLabel(QString::fromUtf8(text) + QStringLiteral("  "), parent);
+  label->setAutoFillBackground(true);
+  QFont font = label->font();
+  font.setBold(true);
+  label->setFont(font);
+  PlaceTwips(label, 0, label_y);
+  label->raise();
+}
+
+}  // namespace
+
+FrmMain::FrmMain(MainWindowServices services, QWidget* parent)
+    : QWidget(parent), services_(std::move(services)) {
+  BuildWindow();
+  ConfigureMenu();
+}
+
+FrmMain::~FrmMain() = default;
+
+void FrmMain::BuildWindow() {
+  setWindowTitle(strings::kMainCaption);
+  setWindowIcon(resources::AppIcon());
+  setFixedSize(Twips(6735), Twips(4335));
+
+  lblBanner_ = new QLabel(this);
+  lblBanner_->setFrameShape(QFrame::Box);
+  lblBanner_->setAutoFillBackground(true);
+  QPalette banner = lblBanner_->palette();
+  banner.setColor(QPalette::Window, banner.color(QPalette::Dark));
+  banner.setColor(QPalette::WindowText, Qt::white);
+  lblBanner_->setPalette(banner);
+  QFont banner_font = lblBanner_->font();
+  banner_font.setPointSizeF(9.75);
+  banner_font.setBold(true);
+  lblBanner_->setFont(banner_font);
+  lblBanner_->setGeometry(Twips(120), Twips(80), Twips(6495),
+                          std::max(Twips(330), lblBanner_->sizeHint().height()));
+
+  menu_ = new VerticalMenu(3, this);
+  menu_->setGeometry(Twips(120), Twips(480), Twips(1095), Twips(3255));
+  menu_->setToolTip(QStringLiteral("Choose a bar and select an icon"));
+  connect(menu_, &VerticalMenu::itemChosen, this, &FrmMain::ChooseMenuItem);
+
+  tabs_ = new QStackedWidget(this);
+  tabs_->setGeometry(Twips(1440), Twips(480), Twips(5175), Twips(3135));
+  tabs_->addWidget(BuildOpenPanel());
+  tabs_->addWidget(BuildRecentPanel());
+  tabs_->addWidget(BuildLayoutPanel());
+  tabs_->addWidget(BuildObjectsPanel());
+  tabs_->addWidget(BuildLogPanel());
+
+  auto* rule = new QFrame(this);
+  rule->setFrameShape(QFrame::HLine);
+  rule->setFrameShadow(QFrame::Sunken);
+  rule->setGeometry(Twips(1425), Twips(3705), Twips(5175), 2);
+
+  cmdAbout_ = Button(this, "&About...", 120, 3840, 1095, 340);
+  cmdOptimize_ = Button(this, "&Optimize", 4320, 3840, 1095, 340);
+  cmdCancel_ = Button(this, "Close", 5520, 3840, 1095, 340);
+  cmdOptimize_->setDefault(true);
+  connect(cmdAbout_, &QPushButton::clicked, this, &FrmMain::aboutRequested);
+  connect(cmdOptimize_, &QPushButton::clicked, this, &FrmMain::Optimize);
+  connect(cmdCancel_, &QPushButton::clicked, this, &QWidget::close);
+}
+
+QWidget* FrmMain::BuildOpenPanel() {
+  auto* panel = new QWidget;
+  Picture(panel, 7, 0, 240);
+  txtPage_ = TextBox(panel, 600, 360, 4455, 340);
+  Label(panel, "From &File:", 600, 120, txtPage_);
+  cmdBrowse_ = Button(panel, "&Browse...", 3960, 765, 1095, 340);
+  cmdBrowse_->move(Twips(600 + 4455) - cmdBrowse_->width(), cmdBrowse_->y());
+  connect(txtPage_, &QLineEdit::textChanged, this,
+          [this](const QString& text) { cmdOptimize_->setEnabled(!text.isEmpty()); });
+  connect(cmdBrowse_, &QPushButton::clicked, this, &FrmMain::BrowsePage);
+  return panel;
+}
+
+QWidget* FrmMain::BuildRecentPanel() {
+  auto* panel = new QWidget;
+  Picture(panel, 18, 0, 0);
+  recents_ = new SortingTree(panel);
+  recents_->setGeometry(Twips(480), 0, Twips(4695), Twips(3135));
+  recents_->setHeaderLabels({QStringLiteral("File"), QStringLiteral("Folder")});
+  recents_->setColumnWidth(0, Twips(4695) / 3);
+  recents_->header()->setStretchLastSection(true);
+  recents_->setIconSize(QSize(16, 16));
+  connect(recents_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+    RecentClicked(recents_->indexOfTopLevelItem(item));
+  });
+  connect(recents_, &QTreeWidget::itemDoubleClicked, this, [this] { Optimize(); });
+  return panel;
+}
+
+QWidget* FrmMain::BuildLayoutPanel() {
+  auto* panel = new QWidget;
+  Heading(panel, "Layout", 30, 120);
+  Picture(panel, 16, 0, 240);
+  cmbActionBL_ = new QComboBox(panel);
+  cmbActionBL_->addItems({QStringLiteral("Ignore"), QStringLiteral("RoziDaduda(DA) Vevaru")});
+  PlaceTwips(cmbActionBL_, 720, 600, 2055, 315);
+  Label(panel, "On &broken links:", 720, 360, cmbActionBL_);
+  cmdCfgBL_ = Button(panel, "&Configure...", 720, 960, 1095, 340);
+  chkLayout_ = Check(panel, "&Perform layout checks on the page", 720, 1560, 2775, 255);
+  chkOptForLocal_ = Check(panel, "&Optimize the page also for local use", 720, 2040, 2895, 195);
+  chkEraseEL_ = Check(panel, "Erase &empty lines in the page source", 720, 2520, 2895, 195);
+  connect(cmbActionBL_, &QComboBox::currentIndexChanged, this,
+          [this](int index) { cmdCfgBL_->setEnabled(index != 0); });
+  connect(cmdCfgBL_, &QPushButton::clicked, this, [this] {
+    if (cmbActionBL_->currentIndex() == 1) emit configureAutoRepairRequested();
+  });
+  cmdCfgBL_->setEnabled(false);
+  return panel;
+}
+
+QWidget* FrmMain::BuildObjectsPanel() {
+  auto* panel = new QWidget;
+  Heading(panel, "Objects", 0, 90);
+  Picture(panel, 11, 0, 210);
+  auto* intro = new QLabel(
+      QStringLiteral("Set the maximum size (bytes) allowed for each file linked to the page(s) "
+                     "you're about to optimize."),
+      panel);
+  intro->setWordWrap(true);
+  intro->setGeometry(Twips(600), Twips(240), Twips(4605) - Twips(30),
+                     intro->heightForWidth(Twips(4605) - Twips(30)));
+  txtFileExt_ = TextBox(panel, 120, 1080, 1215, 340);
+  Label(panel, "&Extension", 120, 840, txtFileExt_);
+  txtMaxSize_ = TextBox(panel, 120, 1680, 1215, 340);
+  Label(panel, "&Max Size", 120, 1440, txtMaxSize_);
+  auto* rule = new QFrame(panel);
+  rule->setFrameShape(QFrame::HLine);
+  rule->setFrameShadow(QFrame::Sunken);
+  rule->setGeometry(Twips(120), Twips(2160), Twips(1200), 2);
+  cmdSet_ = Button(panel, "&Set", 120, 2280, 1215, 340);
+  cmdRemove_ = Button(panel, "&Remove", 120, 2760, 1215, 340);
+  lvwExtMaxSizes_ = new SortingTree(panel);
+  lvwExtMaxSizes_->setGeometry(Twips(1560), Twips(840), Twips(3615), Twips(2295));
+  lvwExtMaxSizes_->setHeaderLabels({QStringLiteral("File Extension"), QStringLiteral("Maximum Size")});
+  lvwExtMaxSizes_->setColumnWidth(0, Twips(3615) / 2);
+  connect(lvwExtMaxSizes_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+    SizeRowClicked(lvwExtMaxSizes_->indexOfTopLevelItem(item));
+  });
+  connect(cmdSet_, &QPushButton::clicked, this, &FrmMain::SetLimit);
+  connect(cmdRemove_, &QPushButton::clicked, this, &FrmMain::RemoveLimit);
+  return panel;
+}
+
+QWidget* FrmMain::BuildLogPanel() {
+  auto* panel = new QWidget;
+  Heading(panel, "Log File", 0, 120);
+  Picture(panel, 14, 0, 360);
+  txtLogFolder_ = TextBox(panel, 600, 480, 3255, 340);
+  Label(panel, "&Save to folder:", 600, 240, txtLogFolder_);
+  cmdBrowseLFF_ = Button(panel, "&Browse...", 3960, 480, 1095, 340);
+  txtDefaultViewer_ = TextBox(panel, 600, 1200, 3255, 340);
+  Label(panel, "Default &Viewer:", 600, 960, txtDefaultViewer_);
+  cmdBrowseDV_ = Button(panel, "&Browse...", 3960, 1200, 1095, 340);
+  chkShowLog_ = Check(panel, "Show &log file after optimization", 600, 1800, 2535, 195);
+  chkRemoveLog_ = Check(panel, "Remove the log file on &exit", 600, 2160, 2295, 195);
+  chkSentRecycleBin_ =
+      Check(panel, "When remove the log file, sent it to the &recycle bin", 600, 2520, 3975, 195);
+  chkWebLog_ = Check(panel, "Generate the log in &HTML", 600, 2880, 2175, 255);
+  connect(cmdBrowseLFF_, &QPushButton::clicked, this, &FrmMain::BrowseLogFolder);
+  connect(cmdBrowseDV_, &QPushButton::clicked, this, &FrmMain::BrowseViewer);
+  connect(chkWebLog_, &QCheckBox::clicked, this, [this] {
+    web_log_ = chkWebLog_->isChecked();
+    DeriveLogFile();
+  });
+  return panel;
+}
+
+void FrmMain::ConfigureMenu() {
+  struct Item {
+    int bar;
+    const char* bar_caption;
+    int item;
+    const char* caption;
+    int icon;
+  };
+  const Item items[] = {
+      {1, "Documents", 1, "Open", 8}, {1, nullptr, 2, "Recent", 9},
+      {2, "Page", 1, "Layout", 16},   {2, nullptr, 2, "Objects", 11},
+      {3, "Options", 1, "Log", 13},
+  };
+  for (const Item& item : items) {
+    menu_->SetCurrentBar(item.bar);
+    if (item.bar_caption != nullptr) menu_->SetBarCaption(QString::fromUtf8(item.bar_caption));
+    menu_->SetCurrentItem(item.item);
+    menu_->SetItemCaption(QString::fromUtf8(item.caption));
+    menu_->SetItemIcon(resources::Icon(item.icon));
+  }
+  menu_->SetCurrentBar(1);
+  menu_->SetCurrentItem(1);
+  lblBanner_->setText(QStringLiteral("  ") + menu_->ItemCaption());
+  tabs_->setCurrentIndex(0);
+  cmdOptimize_->setEnabled(!txtPage_->text().isEmpty());
+}
+
+void FrmMain::ChooseMenuItem(int bar, int item) {
+  // (bar, item) -> panel, as the menu was filled.
+  int panel = -1;
+  if (bar == 1 && item == 1) panel = 0;
+  if (bar == 1 && item == 2) panel = 1;
+  if (bar == 2 && item == 1) panel = 2;
+  if (bar == 2 && item == 2) panel = 3;
+  if (bar == 3 && item == 1) panel = 4;
+  if (panel < 0) {
+    lblBanner_->setText(QStringLiteral("  "));
+    return;
+  }
+  menu_->OpenBar(bar);
+  tabs_->setCurrentIndex(panel);
+  menu_->SetCurrentBar(bar);
+  menu_->SetCurrentItem(item);
+  lblBanner_->setText(QStringLiteral("  ") + menu_->ItemCaption());
+}
+
+void FrmMain::SetPageCaption(const QString& page) {
+  setWindowTitle(QString::fromUtf8(strings::kMainCaption) + QStringLiteral(" - ") +
+                 Q(FileTitle(S(page))));
+}
+
+void FrmMain::DeriveLogFile() { log_file_ = LogFileFor(S(txtLogFolder_->text()), web_log_); }
+
+void FrmMain::TakeCommandLine(const QString& command_line) {
+  SetPageCaption(command_line);
+  txtPage_->setText(command_line);
+}
+
+void FrmMain::BrowsePage() {
+  const std::string page =
+      services_.desktop->OpenFileDialog(this, PageFilters(), last_path1_);
+  if (page.empty()) return;
+  txtPage_->setText(Q(page));
+  last_path1_ = FolderOf(page);
+  SetPageCaption(Q(page));
+}
+
+void FrmMain::BrowseLogFolder() {
+  const std::string folder =
+      services_.desktop->BrowseForFolder("Select the log file's folder.", this);
+  if (folder.empty()) return;
+  txtLogFolder_->setText(Q(folder));
+  DeriveLogFile();
+}
+
+void FrmMain::BrowseViewer() {
+  const std::string viewer = services_.desktop->OpenFileDialog(this, ProgramFilters(), last_path3_);
+  if (viewer.empty()) return;
+  txtDefaultViewer_->setText(Q(viewer));
+  last_path3_ = FolderOf(viewer);
+}
+
+void FrmMain::RecentClicked(int row) {
+  const QTreeWidgetItem* item = recents_->topLevelItem(row);
+  if (item == nullptr) return;
+  const QString page = item->text(1) + item->text(0);
+  txtPage_->setText(page);
+  recents_->setToolTip(page);
+  setWindowTitle(QString::fromUtf8(strings::kMainCaption) + QStringLiteral(" - ") + item->text(0));
+}
+
+void FrmMain::RecordPage(const QString& page) {
+  for (int i = 0; i < recents_->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* item = recents_->topLevelItem(i);
+    if (item->text(1) + item->text(0) == page) return;
+  }
+  ++pages_added_;
+  QTreeWidgetItem* item = recents_->AddRow(
+      {Q(FileTitle(S(page))), Q(FolderOf(S(page)))}, pages_added_ - 1);
+  item->setIcon(0, resources::RecentRowPicture());
+}
+
+void FrmMain::SizeRowClicked(int row) {
+  const QTreeWidgetItem* item = lvwExtMaxSizes_->topLevelItem(row);
+  if (item == nullptr) return;
+  remembered_size_row_ = row + 1;
+  txtFileExt_->setText(item->text(0));
+  txtMaxSize_->setText(item->text(1));
+}
+
+void FrmMain::SetLimit() {
+  const QString ext = txtFileExt_->text();
+  if (ext.isEmpty()) return;
+  bool matched = false;
+  for (int i = 0; i < lvwExtMaxSizes_->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = lvwExtMaxSizes_->topLevelItem(i);
+    if (item->text(0) == ext) {
+      item->setText(1, txtMaxSize_->text());
+      matched = true;
+    }
+  }
+  if (!matched) lvwExtMaxSizes_->AddRow({ext, txtMaxSize_->text()});
+  txtFileExt_->clear();
+  txtMaxSize_->clear();
+}
+
+void FrmMain::RemoveLimit() {
+  // The remembered place may hold another row after a sort; that row goes.
+  QTreeWidgetItem* item = remembered_size_row_ > 0
+                              ? lvwExtMaxSizes_->topLevelItem(remembered_size_row_ - 1)
+                              : nullptr;
+  if (item != nullptr) {
+    const std::string key = S(item->text(0).trimmed());
+    const SettingsStore::Pairs stored = services_.store->GetAllSettings(settings::kObjectsSizes);
+    for (const auto& pair : stored) {
+      if (EqualsIgnoreCaseAscii(pair.first, key)) {
+        services_.store->DeleteSetting(settings::kObjectsSizes, key);
+        break;
+      }
+    }
+    delete item;
+  }
+  txtFileExt_->clear();
+  txtMaxSize_->clear();
+}
+
+RunOptions FrmMain::CurrentRunOptions() const {
+  RunOptions options;
+  options.opt_for_local = chkOptForLocal_->isChecked();
+  options.erase_empty_lines = chkEraseEL_->isChecked();
+  options.layout = chkLayout_->isChecked();
+  options.action_bl = cmbActionBL_->currentIndex() == 1 ? BrokenLinkAction::kAutoRepair
+                                                        : BrokenLinkAction::kIgnore;
+  options.web_log = web_log_;
+  options.log_file = log_file_;
+  options.log_folder = S(txtLogFolder_->text());
+  options.default_viewer = S(txtDefaultViewer_->text());
+  options.show_log = chkShowLog_->isChecked();
+  for (const QStringList& row : lvwExtMaxSizes_->Rows()) {
+    options.ext_max_sizes.push_back({S(row.value(0)), S(row.value(1))});
+  }
+  return options;
+}
+
+void FrmMain::Optimize() {
+  const QString page = txtPage_->text();
+  if (!FileExists(S(page))) {
+    ShowInfoBox(*services_.store, *services_.prompts,
+                "\"" + S(page) +
+                    "\" is not found. May be you've changed the page location or you're attempting "
+                    "to write a path that you don't remember correctly. Please press Browse and "
+                    "choose a file.",
+                7, "InfoNoPage", 1);
+    return;
+  }
+  const std::string browser = services_.desktop->DefaultBrowser();
+  if (!browser.empty()) {
+    const std::string viewer = S(txtDefaultViewer_->text());
+    if (chkWebLog_->isChecked()) {
+      if (viewer != browser &&
+          ShowInfoBox(*services_.store, *services_.prompts,
+                      "If you choose to generate the log file in HTML, the Default Viewer must be a "
+                      "Web Browser. Shold I set the defualt system browser as Default Viewer?",
+                      12, "InfoOnBrowser", 0) == 1) {
+        txtDefaultViewer_->setText(Q(browser));
+      }
+    } else if (ToLowerAscii(viewer).find(ToLowerAscii(browser)) != std::string::npos &&
+               ShowInfoBox(*services_.store, *services_.prompts,
+                           "If you choose to generate the log file as plain text, the Default "
+                           "Viewer must be a text reader. Shold I set Notepad as Default Viewer?",
+                           253, "InfoOnTxtViewer", 0) == 1) {
+      txtDefaultViewer_->setText(QStringLiteral("Notepad"));
+    }
+  }
+  hide();
+  OpenProgressWindow(page);
+  RecordPage(page);
+}
+
+void FrmMain::closeEvent(QCloseEvent* event) {
+  if (!shut_down_) ShutDown();
+  event->accept();
+}
+
+}  // namespace quorvel

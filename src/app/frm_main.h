@@ -1,0 +1,193 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "optimizer/layout_checks.h"
+#include "optimizer/run_options.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+
+namespace quorvel {
+
+class DesktopServices;
+class FrmOptimizeProgress;
+class SettingsStore;
+class Shell;
+class SortingTree;
+class UserPrompts;
+class VerticalMenu;
+
+/// What the main window needs from the program around it.
+struct MainWindowServices {
+  SettingsStore* store = nullptr;
+  UserPrompts* prompts = nullptr;
+  Shell* shell = nullptr;
+  DesktopServices* desktop = nullptr;
+  /// Without a trailing '/'.
+  std::string application_folder;
+  /// Both end in '/'.
+  std::string data_folder;
+  std::string templates_folder;
+};
+
+/// The main window: the page to optimize, the options of the run, the
+/// Recent list and the object size table, and the Optimize button that
+/// opens the progress window.
+class FrmMain final : public QWidget {
+  Q_OBJECT
+  Q_DISABLE_COPY_MOVE(FrmMain)
+
+ public:
+  explicit FrmMain(MainWindowServices services, QWidget* parent = nullptr);
+  ~FrmMain() override;
+
+  /// Fills the controls from the settings store and derives the log file.
+  void LoadSettings();
+  /// One step of the save at exit: the key being written and the percentage
+  /// after it.
+  using SaveProgress = std::function<void(const QString& key, int percent)>;
+  /// Writes every setting; a failing write is reported in `failures` and the
+  /// save goes on with the next.
+  void SaveSettings(const SaveProgress& progress, QStringList* failures);
+
+  /// The log file path of the next run.
+  const std::string& LogFile() const { return log_file_; }
+  /// The options of a run as the controls hold them now.
+  RunOptions CurrentRunOptions() const;
+
+  /// The page of the command line: into the page box and the caption.
+  void TakeCommandLine(const QString& command_line);
+  /// The Optimize button's flow.
+  void Optimize();
+  /// Puts a page at the top of the Recent list unless it is there already.
+  void RecordPage(const QString& page);
+  /// Brings the panel of a menu item to the front, as choosing it does.
+  void ChooseMenuItem(int bar, int item);
+
+  /// True when another instance was found at start: the shut-down then
+  /// leaves the log and the settings alone.
+  void SetFoundOtherInstance(bool found) { found_other_instance_ = found; }
+  bool FoundOtherInstance() const { return found_other_instance_; }
+
+  /// The progress window of the current optimization, if one is open.
+  FrmOptimizeProgress* ProgressWindow() const { return progress_window_; }
+
+  // The controls, by the names users and tests know them.
+  QLabel* lblBanner() const { return lblBanner_; }
+  VerticalMenu* verticalMenu() const { return menu_; }
+  QStackedWidget* tabs() const { return tabs_; }
+  QLineEdit* txtPage() const { return txtPage_; }
+  QPushButton* cmdOptimize() const { return cmdOptimize_; }
+  QPushButton* cmdBrowse() const { return cmdBrowse_; }
+  QComboBox* cmbActionBL() const { return cmbActionBL_; }
+  QPushButton* cmdCfgBL() const { return cmdCfgBL_; }
+  QCheckBox* chkLayout() const { return chkLayout_; }
+  QCheckBox* chkOptForLocal() const { return chkOptForLocal_; }
+  QCheckBox* chkEraseEL() const { return chkEraseEL_; }
+  QLineEdit* txtLogFolder() const { return txtLogFolder_; }
+  QPushButton* cmdBrowseLFF() const { return cmdBrowseLFF_; }
+  QLineEdit* txtDefaultViewer() const { return txtDefaultViewer_; }
+  QPushButton* cmdBrowseDV() const { return cmdBrowseDV_; }
+  QCheckBox* chkShowLog() const { return chkShowLog_; }
+  QCheckBox* chkRemoveLog() const { return chkRemoveLog_; }
+  QCheckBox* chkSentRecycleBin() const { return chkSentRecycleBin_; }
+  QCheckBox* chkWebLog() const { return chkWebLog_; }
+  SortingTree* recents() const { return recents_; }
+  QLineEdit* txtFileExt() const { return txtFileExt_; }
+  QLineEdit* txtMaxSize() const { return txtMaxSize_; }
+  QPushButton* cmdSet() const { return cmdSet_; }
+  QPushButton* cmdRemove() const { return cmdRemove_; }
+  SortingTree* lvwExtMaxSizes() const { return lvwExtMaxSizes_; }
+  QPushButton* cmdAbout() const { return cmdAbout_; }
+  QPushButton* cmdCancel() const { return cmdCancel_; }
+
+  const std::string& TemplateEditor() const { return template_editor_; }
+  void SetTemplateEditor(const std::string& editor) { template_editor_ = editor; }
+  /// The folder last used when choosing the template editor program.
+  std::string LastPath2;
+
+ signals:
+  /// The user asked for the AutoRepair configuration dialog.
+  void configureAutoRepairRequested();
+  /// The user asked for the about box.
+  void aboutRequested();
+  /// A progress window was opened for a page.
+  void progressWindowOpened(FrmOptimizeProgress* window);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildWindow();
+  QWidget* BuildOpenPanel();
+  QWidget* BuildRecentPanel();
+  QWidget* BuildLayoutPanel();
+  QWidget* BuildObjectsPanel();
+  QWidget* BuildLogPanel();
+  void ConfigureMenu();
+
+  void SetPageCaption(const QString& page);
+  void DeriveLogFile();
+  void BrowsePage();
+  void BrowseLogFolder();
+  void BrowseViewer();
+  void RecentClicked(int row);
+  void SizeRowClicked(int row);
+  void SetLimit();
+  void RemoveLimit();
+  void OpenProgressWindow(const QString& page);
+  void RunPage(FrmOptimizeProgress& window, const std::string& page);
+  void ShutDown();
+
+  MainWindowServices services_;
+  LayoutChecks layout_;
+  std::string log_file_;
+  bool web_log_ = false;
+  std::string last_path1_;
+  std::string last_path3_;
+  std::string template_editor_ = "notepad.exe";
+  std::string last_page_;
+  int pages_added_ = 0;
+  int remembered_size_row_ = 0;  // 1-based; 0 until a row is clicked
+  bool found_other_instance_ = false;
+  bool shut_down_ = false;
+  FrmOptimizeProgress* progress_window_ = nullptr;
+
+  QLabel* lblBanner_ = nullptr;
+  VerticalMenu* menu_ = nullptr;
+  QStackedWidget* tabs_ = nullptr;
+  QLineEdit* txtPage_ = nullptr;
+  QPushButton* cmdBrowse_ = nullptr;
+  SortingTree* recents_ = nullptr;
+  QComboBox* cmbActionBL_ = nullptr;
+  QPushButton* cmdCfgBL_ = nullptr;
+  QCheckBox* chkLayout_ = nullptr;
+  QCheckBox* chkOptForLocal_ = nullptr;
+  QCheckBox* chkEraseEL_ = nullptr;
+  QLineEdit* txtFileExt_ = nullptr;
+  QLineEdit* txtMaxSize_ = nullptr;
+  QPushButton* cmdSet_ = nullptr;
+  QPushButton* cmdRemove_ = nullptr;
+  SortingTree* lvwExtMaxSizes_ = nullptr;
+  QLineEdit* txtLogFolder_ = nullptr;
+  QPushButton* cmdBrowseLFF_ = nullptr;
+  QLineEdit* txtDefaultViewer_ = nullptr;
+  QPushButton* cmdBrowseDV_ = nullptr;
+  QCheckBox* chkShowLog_ = nullptr;
+  QCheckBox* chkRemoveLog_ = nullptr;
+  QCheckBox* chkSentRecycleBin_ = nullptr;
+  QCheckBox* chkWebLog_ = nullptr;
+  QPushButton* cmdAbout_ = nullptr;
+  QPushButton* cmdOptimize_ = nullptr;
+  QPushButton* cmdCancel_ = nullptr;
+};
+
+}  // namespace quorvel

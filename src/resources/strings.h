@@ -1,0 +1,229 @@
+#pragma once
+
+/// The program's texts, exactly as users see them. Window captions, labels,
+/// messages and menu items live here so every window reads the same table.
+/// Names are k<Window><What>; an ampersand in a text marks its access key.
+/// Some texts keep their odd spelling on purpose: users and saved logs know
+/// them in this form.
+namespace quorvel::strings {
+
+inline constexpr const char* kAppTitle = "Quorvel 98";
+inline constexpr const char* kMainCaption = "Tavrolin Quorvel 98";
+
+// Shared pieces
+inline constexpr const char* kOK = "OK";
+inline constexpr const char* kCancel = "Cancel";
+inline constexpr const char* kBrowse = "&Browse...";
+/// Joins a window caption and the file title of its page.
+inline constexpr const char* kCaptionSeparator = " - ";
+/// Put before panel headings and the banner's item caption, and after headings.
+inline constexpr const char* kTwoBlanks = "  ";
+
+// Page filter list (every file dialog that chooses a page) and program filter
+inline constexpr const char* kFilterHtml = "HTML documents (*.htm;*.html)";
+inline constexpr const char* kFilterHtmlPattern = "*.htm;*.html";
+inline constexpr const char* kFilterPreprocessed = "pre-processed HTML (*.htx;*.asp)";
+inline constexpr const char* kFilterPreprocessedPattern = "*.htx;*.asp";
+inline constexpr const char* kFilterText = "Text documents (*.txt)";
+inline constexpr const char* kFilterTextPattern = "*.txt";
+inline constexpr const char* kFilterTemplate = "HyperText Template (*.htt)";
+inline constexpr const char* kFilterTemplatePattern = "*.htt";
+inline constexpr const char* kFilterAll = "All files (*.*)";
+inline constexpr const char* kFilterAllPattern = "*.*";
+inline constexpr const char* kFilterPrograms = "Programs";
+inline constexpr const char* kFilterProgramsPattern = "*.exe;*.com";
+
+// Shut-down progress dialog (frmProgressDialog)
+inline constexpr const char* kShutdownCaption = "Application Shutdown";
+inline constexpr const char* kShutdownHeadline = "Closing Quorvel 98.";
+inline constexpr const char* kShutdownGettingReady = "Getting ready to free resources...";
+inline constexpr const char* kShutdownDeletingLog = "Deleting log and related files...";
+inline constexpr const char* kShutdownSavingSettings = "Saving settings to registry...";
+inline constexpr const char* kShutdownSetting = "Setting:";
+inline constexpr const char* kShutdownCancel = "Cancel";
+
+// Main window (frmMain)
+inline constexpr const char* kMainAbout = "&About...";
+inline constexpr const char* kMainOptimize = "&Optimize";
+inline constexpr const char* kMainClose = "Close";
+inline constexpr const char* kMainMenuToolTip = "Choose a bar and select an icon";
+inline constexpr const char* kMainBarDocuments = "Documents";
+inline constexpr const char* kMainItemOpen = "Open";
+inline constexpr const char* kMainItemRecent = "Recent";
+inline constexpr const char* kMainBarPage = "Page";
+inline constexpr const char* kMainItemLayout = "Layout";
+inline constexpr const char* kMainItemObjects = "Objects";
+inline constexpr const char* kMainBarOptions = "Options";
+inline constexpr const char* kMainItemLog = "Log";
+// Open panel
+inline constexpr const char* kMainFromFile = "From &File:";
+inline constexpr const char* kMainBrowse = "&Browse...";
+// Layout panel
+inline constexpr const char* kMainLayoutHeading = "Layout  ";
+inline constexpr const char* kMainOnBrokenLinks = "On &broken links:";
+inline constexpr const char* kMainActionIgnore = "Ignore";
+inline constexpr const char* kMainActionAutoRepair = "RoziDaduda(DA) Vevaru";
+inline constexpr const char* kMainConfigure = "&Configure...";
+inline constexpr const char* kMainPerformLayout = "&Perform layout checks on the page";
+inline constexpr const char* kMainOptForLocal = "&Optimize the page also for local use";
+inline constexpr const char* kMainEraseEmptyLines = "Erase &empty lines in the page source";
+// Log panel
+inline constexpr const char* kMainLogHeading = "Log File  ";
+inline constexpr const char* kMainSaveToFolder = "&Save to folder:";
+inline constexpr const char* kMainDefaultViewer = "Default &Viewer:";
+inline constexpr const char* kMainShowLog = "Show &log file after optimization";
+inline constexpr const char* kMainRemoveLog = "Remove the log file on &exit";
+inline constexpr const char* kMainSentRecycleBin =
+    "When remove the log file, sent it to the &recycle bin";
+inline constexpr const char* kMainWebLog = "Generate the log in &HTML";
+inline constexpr const char* kMainSelectLogFolder = "Select the log file's folder.";
+/// The viewer the text-log question puts into the Default Viewer box.
+inline constexpr const char* kMainNotepad = "Notepad";
+// Messages of the Optimize button (shown through the info box)
+/// Follows the page path in double quotes.
+inline constexpr const char* kMainPageNotFound =
+    " is not found. May be you've changed the page location or you're attempting to write a "
+    "path that you don't remember correctly. Please press Browse and choose a file.";
+inline constexpr const char* kMainAskBrowserViewer =
+    "If you choose to generate the log file in HTML, the Default Viewer must be a Web Browser. "
+    "Shold I set the defualt system browser as Default Viewer?";
+inline constexpr const char* kMainAskNotepadViewer =
+    "If you choose to generate the log file as plain text, the Default Viewer must be a text "
+    "reader. Shold I set Notepad as Default Viewer?";
+
+// Recent panel of the main window
+inline constexpr const char* kRecentColumnFile = "File";
+inline constexpr const char* kRecentColumnFolder = "Folder";
+
+// Objects panel of the main window (object size table)
+inline constexpr const char* kObjectsHeading = "Objects  ";
+inline constexpr const char* kObjectsHint =
+    "Set the maximum size (bytes) allowed for each file linked to the page(s) you're about to "
+    "optimize.";
+inline constexpr const char* kObjectsExtension = "&Extension";
+inline constexpr const char* kObjectsMaxSize = "&Max Size";
+inline constexpr const char* kObjectsSet = "&Set";
+inline constexpr const char* kObjectsRemove = "&Remove";
+inline constexpr const char* kObjectsColumnExtension = "File Extension";
+inline constexpr const char* kObjectsColumnMaxSize = "Maximum Size";
+
+// Optimization progress window (frmOptimizeProgress)
+/// Followed by the page's file title.
+inline constexpr const char* kProgressCaptionPrefix = "Optimizing Process - ";
+inline constexpr const char* kProgressProcessedObjects = "Processed Objects:";
+inline constexpr const char* kProgressWarnings = "Warnings:";
+inline constexpr const char* kProgressErrors = "Errors:";
+inline constexpr const char* kProgressCounterStart = "0";
+inline constexpr const char* kProgressStart = "&Start";
+inline constexpr const char* kProgressOK = "OK";
+inline constexpr const char* kProgressColumnName = "Name";
+inline constexpr const char* kProgressColumnPath = "Path";
+inline constexpr const char* kProgressColumnSize = "Size";
+inline constexpr const char* kProgressColumnStatus = "Status";
+inline constexpr const char* kProgressSelectItem = "Please select an item.";
+inline constexpr const char* kProgressMenuAutoRepair = "&AutoRepair";
+inline constexpr const char* kProgressMenuRepair = "&Repair";
+inline constexpr const char* kProgressMenuReplaceWith = "Replace &With...";
+inline constexpr const char* kProgressMenuEdit = "&Edit";
+inline constexpr const char* kProgressMenuCopyUrl = "Copy &URL";
+/// Followed by the link that could not be repaired.
+inline constexpr const char* kProgressUnableToRepair = "Unable to repair ";
+
+// Repair dialog (frmRepair)
+inline constexpr const char* kRepairCaption = "Select a template...";
+inline constexpr const char* kRepairBrokenLink = "Broken Link:";
+inline constexpr const char* kRepairHint =
+    "Select the template you want apply to this broken link or select Suggest.";
+inline constexpr const char* kRepairTemplates = "&Templates:";
+inline constexpr const char* kRepairSuggest = "&Suggest";
+inline constexpr const char* kRepairTemplateDescription = "Template Description:";
+inline constexpr const char* kRepairRepair = "&Repair";
+inline constexpr const char* kRepairCancel = "Cancel";
+/// Followed by the link that could not be repaired.
+inline constexpr const char* kRepairUnableToRepair = "Unable to repair ";
+
+// AutoRepair configuration dialog (frmAutoRepair)
+inline constexpr const char* kAutoRepairCaption = "AutoRepair Configuration";
+inline constexpr const char* kAutoRepairIntro =
+    "AutoRepair System is able to repair broken links checking for the name of the missing "
+    "document and using a suitable template.";
+inline constexpr const char* kAutoRepairCriteria = "&Criteria:";
+inline constexpr const char* kAutoRepairTemplates = "&Templates:";
+inline constexpr const char* kAutoRepairSet = "&Set";
+inline constexpr const char* kAutoRepairRemove = "&Remove";
+inline constexpr const char* kAutoRepairOptions = "&Options >>";
+inline constexpr const char* kAutoRepairColumnCriteria = "Broken Link Criteria";
+inline constexpr const char* kAutoRepairColumnTemplate = "Template";
+inline constexpr const char* kAutoRepairOK = "OK";
+inline constexpr const char* kAutoRepairCancel = "Cancel";
+inline constexpr const char* kAutoRepairMenuNewTemplate = "&New Template...";
+inline constexpr const char* kAutoRepairMenuEditPage = "Edit Template &Page";
+inline constexpr const char* kAutoRepairMenuEditDataIndex = "Edit Template &Data Index";
+inline constexpr const char* kAutoRepairMenuSetEditor = "Set Default &editor...";
+
+// Template wizard (frmTemplateWizard)
+inline constexpr const char* kWizardCaption = "Template Wizard";
+inline constexpr const char* kWizardBack = "< &Back";
+inline constexpr const char* kWizardNext = "&Next >";
+inline constexpr const char* kWizardCancel = "Cancel";
+inline constexpr const char* kWizardCreate = "C&reate";
+inline constexpr const char* kWizardBrowse = "&Browse...";
+inline constexpr const char* kWizardTitle = "New template!";
+inline constexpr const char* kWizardIntro =
+    "This wizard will help you create a new template. The new created template will be avaible "
+    "in any part of Tavrolin Quorvel 98 that supports this technology.";
+inline constexpr const char* kWizardChooseName = "Now, please choose a name for your new template.";
+inline constexpr const char* kWizardNewTemplate = "New template:";
+inline constexpr const char* kWizardChooseNext = "Choose Next to continue.";
+inline constexpr const char* kWizardSelectPage =
+    "Please select an existing web page that will become your new template.";
+inline constexpr const char* kWizardWebPage = "Web page:";
+inline constexpr const char* kWizardDescriptionHint =
+    "You can write a short description for you Template. The Description will be avaible when "
+    "you keep the mouse pointer over the template combo box in the AutoRepair and in the Repair "
+    "window.";
+inline constexpr const char* kWizardDescription = "Description:";
+inline constexpr const char* kWizardReady =
+    "Now your template is ready to be created. Choose Create to proceed or Cancel to abort the "
+    "operation.";
+inline constexpr const char* kWizardMissingInput =
+    "Before creating a template, you must specify its name and the web page it should be based "
+    "on.";
+inline constexpr const char* kWizardAlreadyExists =
+    "The template already exists. Please assign another name.";
+
+// Info box (frmInfoBox)
+inline constexpr const char* kInfoBoxOK = "OK";
+inline constexpr const char* kInfoBoxCancel = "Cancel";
+inline constexpr const char* kInfoBoxDontShow = "Don't show this message in future";
+
+// Tip of the day (frmTipOfDay)
+inline constexpr const char* kTipCaption = "Tip of the Day";
+inline constexpr const char* kTipDidYouKnow = "Did you know...";
+inline constexpr const char* kTipNextTip = "&Next Tip";
+inline constexpr const char* kTipClose = "&Close";
+inline constexpr const char* kTipDontShow = "Don't show this dialog in future";
+inline constexpr const char* kTipFileProblem =
+    "Tips' file not found, empty or improperly modified!";
+
+// About box (frmAbout)
+inline constexpr const char* kAboutCaption = "About Quorvel";
+inline constexpr const char* kAboutProduct = "Quorvel\u2122 98 Version 1.0";
+inline constexpr const char* kAboutOwnership = "\u00A9 1998-2025 Tavrolin Software";
+inline constexpr const char* kAboutRightsReserved = "All Rights Reserved.";
+inline constexpr const char* kAboutSupport =
+    "If you need technical support or if you have any comments or suggestions, please email to:";
+inline constexpr const char* kAboutMaker = "Tavrolin";
+inline constexpr const char* kAboutPlatforms = "For Linux desktops";
+inline constexpr const char* kAboutLegal =
+    "This program is protected by copyright law. Copying or passing it on, in whole or in part, "
+    "without the written permission of Tavrolin Software is not allowed.";
+inline constexpr const char* kAboutHomeLink = "Tavrolin Home";
+inline constexpr const char* kAboutMail = "support@tavrolin.example";
+inline constexpr const char* kAboutProductPage = "https://www.tavrolin.example/quorvel/";
+inline constexpr const char* kAboutHomePage = "https://www.tavrolin.example/";
+/// Put before the support address to start a new mail.
+inline constexpr const char* kAboutMailTo = "mailto:";
+inline constexpr const char* kAboutOK = "OK";
+
+}  // namespace quorvel::strings

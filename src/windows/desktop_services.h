@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace quorvel {
+
+/// One description and pattern pair of a file dialog, e.g. "Programs" with
+/// "*.exe;*.com".
+struct FileFilter {
+  std::string description;
+  std::string pattern;
+};
+
+/// The filters of every dialog that chooses a page.
+std::vector<FileFilter> PageFilters();
+/// The filters of dialogs that choose a program.
+std::vector<FileFilter> ProgramFilters();
+
+/// The desktop's own dialogs and services. Windows reach them through this,
+/// so tests can answer in place of a person.
+class DesktopServices {
+ public:
+  virtual ~DesktopServices() = default;
+  /// The chosen file's full path, or empty when the user cancels.
+  virtual std::string OpenFileDialog(QWidget* owner, const std::vector<FileFilter>& filters,
+                                     const std::string& initial_folder) = 0;
+  /// The chosen folder without a trailing '/' (except the root), or empty.
+  virtual std::string BrowseForFolder(const std::string& title, QWidget* owner) = 0;
+  /// The program the desktop opens web pages with, or empty when none is set.
+  virtual std::string DefaultBrowser() = 0;
+  /// Moves a file to the desktop's trash; false when it could not.
+  virtual bool MoveToTrash(const std::string& path) = 0;
+};
+
+/// The real thing: Qt's file dialogs, the XDG handler of text/html and the
+/// freedesktop trash.
+class QtDesktopServices final : public DesktopServices {
+ public:
+  std::string OpenFileDialog(QWidget* owner, const std::vector<FileFilter>& filters,
+                             const std::string& initial_folder) override;
+  std::string BrowseForFolder(const std::string& title, QWidget* owner) override;
+  std::string DefaultBrowser() override;
+  bool MoveToTrash(const std::string& path) override;
+};
+
+/// The program named by the Exec line of a desktop entry's text, or empty.
+std::string ProgramOfDesktopEntry(const std::string& entry_text);
+
+}  // namespace quorvel
