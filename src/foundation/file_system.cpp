@@ -207,20 +207,77 @@ std::optional<std::string> ResolveExisting(const std::string& path) {
 }
 
 std::optional<std::string> FileLookup::Resolve(const std::string& path) {
-  auto list = [this](const std::string& folder) -> const std::vector<std::string>& {
-    return Listing(folder);
+  if (path.empty() || path.back() == '/') return std::nullopt;
+  if (Accepts(path, true, kAnyEntry)) return path;
+  return ResolveMiss(path);
+}
+
+const FileLookup::FolderIndex& FileLookup::Folder(const std::string& folder) {
+  if (const auto it = folders_.find(folder); it != folders_.end()) return it->second;
+  FolderIndex index;
+  std::optional<std::string> real;
+  if (folder.empty()) {
+    real = ".";
+  } else if (IsFolderPath(folder)) {
+    real = folder;
+    index.exact = true;
+  } else {
+    real = ResolveUncached(folder, kFolderName);
+  }
+  if (real) {
+    index.exists = true;
+    index.prefix = folder.empty() ? std::string() : (*real == "/" ? *real : *real + "/");
+    for (std::string& name : ListFolder(*real)) {
+      index.names.emplace_back(ToLowerAscii(name), std::move(name));
+    }
+    // Stable, so names equal but for case keep the listing's sorted order.
+    std::stable_sort(index.names.begin(), index.names.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+  }
+  return folders_.emplace(folder, std::move(index)).first->second;
+}
+
+std::optional<std::string> FileLookup::ResolveMiss(const std::string& path) {
+  const auto slash = path.rfind('/');
+  const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+  const auto full_walk = [&]() {
+    auto list = [this](const std::string& folder) -> const std::vector<std::string>& {
+      return Listing(folder);
+    };
+    return ResolveWith(path, kAnyEntry, list);
   };
-  return ResolveWith(path, kAnyEntry, list);
+  if (HasWildcard(last)) return full_walk();
+
+  const std::string folder =
+      slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+  const FolderIndex& index = Folder(folder);
+  if (!index.exists) return std::nullopt;
+  const std::string key = ToLowerAscii(last);
+  auto it = std::lower_bound(index.names.begin(), index.names.end(), key,
+                             [](const auto& entry, const std::string& k) { return entry.first < k; });
+  for (; it != index.names.end() && it->first == key; ++it) {
+    if (Accepts(index.prefix + it->second, true, kAnyEntry)) return index.prefix + it->second;
+  }
+  // Another folder differing only in case may hold the name: rare enough to
+  // walk the whole path for.
+  if (!index.exact) return full_walk();
+  return std::nullopt;
 }
 
 std::optional<std::uint64_t> FileLookup::Size(const std::string& path) {
-  const std::optional<std::string> found = Resolve(path);
+  if (path.empty() || path.back() == '/') return std::nullopt;
   struct stat info {};
-  if (!found || !StatPath(*found, &info)) return std::nullopt;
+  if (!StatPath(path, &info)) {
+    const std::optional<std::string> found = ResolveMiss(path);
+    if (!found || !StatPath(*found, &info)) return std::nullopt;
+  }
   return S_ISDIR(info.st_mode) ? 0 : static_cast<std::uint64_t>(info.st_size);
 }
 
-void FileLookup::Forget() { listings_.clear(); }
+void FileLookup::Forget() {
+  listings_.clear();
+  folders_.clear();
+}
 
 const std::vector<std::string>& FileLookup::Listing(const std::string& folder) {
   auto it = listings_.find(folder);

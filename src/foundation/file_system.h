@@ -17,8 +17,9 @@ namespace quorvel {
 /// rules above, or nullopt. An empty path or one ending in '/' gives nullopt.
 std::optional<std::string> ResolveExisting(const std::string& path);
 
-/// ResolveExisting with a memory of folder listings, for runs that look up
-/// many targets in the same folders. Call Forget() after creating files.
+/// ResolveExisting with a memory of folders, for runs that look up many
+/// targets in the same folders: a hit costs one stat, a miss one search in
+/// the remembered listing of its folder. Call Forget() after creating files.
 class FileLookup final {
  public:
   std::optional<std::string> Resolve(const std::string& path);
@@ -27,8 +28,19 @@ class FileLookup final {
   void Forget();
 
  private:
+  /// A folder as found on disk, its names sorted by their lower-case form.
+  struct FolderIndex {
+    bool exists = false;
+    bool exact = false;  ///< found under the very name asked for
+    std::string prefix;  ///< the real folder with a trailing '/'
+    std::vector<std::pair<std::string, std::string>> names;  ///< (lower case, real)
+  };
+  const FolderIndex& Folder(const std::string& folder);
+  std::optional<std::string> ResolveMiss(const std::string& path);
   const std::vector<std::string>& Listing(const std::string& folder);
+
   std::map<std::string, std::vector<std::string>> listings_;
+  std::map<std::string, FolderIndex> folders_;
 };
 
 /// True when ResolveExisting finds a file or folder.
