@@ -15,6 +15,13 @@ packages=(
   libsqlite3-dev
   pkg-config
   python3
+  qt6-base-dev
+  qt6-svg-dev
+  libqt6svg6
+  qt6-qpa-plugins
+  xvfb
+  xauth
+  fonts-dejavu-core
 )
 
 missing=()

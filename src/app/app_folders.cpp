@@ -7,8 +7,8 @@
 
 namespace quorvel {
 
-AppFolders ResolveAppFolders(const std::string& application_folder,
-                             const std::string& user_folder, bool application_writable) {
+AppFolders ResolveAppFolders(const std::string& application_folder, const std::string& user_folder,
+                             bool application_writable) {
   AppFolders folders;
   folders.application = application_folder;
   folders.data = application_folder + "/Data/";

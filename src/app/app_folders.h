@@ -20,8 +20,8 @@ struct AppFolders {
 /// installed copy) keeps its data, while the template store and temporary
 /// files move to `user_folder`, whose template store is seeded once from the
 /// installed templates, so the wizard and repairs work for every user.
-AppFolders ResolveAppFolders(const std::string& application_folder,
-                             const std::string& user_folder, bool application_writable);
+AppFolders ResolveAppFolders(const std::string& application_folder, const std::string& user_folder,
+                             bool application_writable);
 
 /// ResolveAppFolders for this program's application folder and user.
 AppFolders ProgramFolders();

@@ -63,14 +63,14 @@ QLineEdit* TextBox(QWidget* parent, int x, int y, int w, int h) {
   return box;
 }
 
-/// An etched rule across the panel with a heading label whose own
-/// background hides the rule behind the text.
+/// An etched rule across the panel with a heading label (ending in two
+/// blanks) whose own background hides the rule behind the text.
 void Heading(QWidget* parent, const char* text, int label_y, int line_y) {
   auto* line = new QFrame(parent);
   line->setFrameShape(QFrame::HLine);
   line->setFrameShadow(QFrame::Sunken);
   line->setGeometry(0, Twips(line_y), Twips(5175), 2);
-  auto* label = new QLabel(QString::fromUtf8(text) + QStringLiteral("  "), parent);
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
   label->setAutoFillBackground(true);
   QFont font = label->font();
   font.setBold(true);
@@ -110,7 +110,7 @@ void FrmMain::BuildWindow() {
 
   menu_ = new VerticalMenu(3, this);
   menu_->setGeometry(Twips(120), Twips(480), Twips(1095), Twips(3255));
-  menu_->setToolTip(QStringLiteral("Choose a bar and select an icon"));
+  menu_->setToolTip(QString::fromUtf8(strings::kMainMenuToolTip));
   connect(menu_, &VerticalMenu::itemChosen, this, &FrmMain::ChooseMenuItem);
 
   tabs_ = new QStackedWidget(this);
@@ -126,21 +126,48 @@ void FrmMain::BuildWindow() {
   rule->setFrameShadow(QFrame::Sunken);
   rule->setGeometry(Twips(1425), Twips(3705), Twips(5175), 2);
 
-  cmdAbout_ = Button(this, "&About...", 120, 3840, 1095, 340);
-  cmdOptimize_ = Button(this, "&Optimize", 4320, 3840, 1095, 340);
-  cmdCancel_ = Button(this, "Close", 5520, 3840, 1095, 340);
+  cmdAbout_ = Button(this, strings::kMainAbout, 120, 3840, 1095, 340);
+  cmdOptimize_ = Button(this, strings::kMainOptimize, 4320, 3840, 1095, 340);
+  cmdCancel_ = Button(this, strings::kMainClose, 5520, 3840, 1095, 340);
+  FitWidth(rule);
   cmdOptimize_->setDefault(true);
   connect(cmdAbout_, &QPushButton::clicked, this, &FrmMain::aboutRequested);
   connect(cmdOptimize_, &QPushButton::clicked, this, &FrmMain::Optimize);
   connect(cmdCancel_, &QPushButton::clicked, this, &QWidget::close);
 }
 
+void FrmMain::FitWidth(QWidget* rule) {
+  // The desktop's font may be wider than the one the layout was drawn for:
+  // the window grows to the right until every panel's captions fit.
+  int needed = tabs_->width();
+  for (int i = 0; i < tabs_->count(); ++i) {
+    for (const QWidget* child : tabs_->widget(i)->findChildren<QWidget*>()) {
+      if (qobject_cast<const QFrame*>(child) != nullptr && child->height() <= 2) continue;
+      needed = std::max(needed, child->geometry().right() + 1 + Twips(60));
+    }
+  }
+  const int grow = needed - tabs_->width();
+  if (grow <= 0) return;
+  setFixedSize(width() + grow, height());
+  tabs_->resize(needed, tabs_->height());
+  lblBanner_->resize(lblBanner_->width() + grow, lblBanner_->height());
+  rule->resize(rule->width() + grow, rule->height());
+  cmdOptimize_->move(cmdOptimize_->x() + grow, cmdOptimize_->y());
+  cmdCancel_->move(cmdCancel_->x() + grow, cmdCancel_->y());
+  for (int i = 0; i < tabs_->count(); ++i) {
+    for (QFrame* line : tabs_->widget(i)->findChildren<QFrame*>()) {
+      if (line->frameShape() == QFrame::HLine && line->x() == 0)
+        line->resize(needed, line->height());
+    }
+  }
+}
+
 QWidget* FrmMain::BuildOpenPanel() {
   auto* panel = new QWidget;
   Picture(panel, 7, 0, 240);
   txtPage_ = TextBox(panel, 600, 360, 4455, 340);
-  Label(panel, "From &File:", 600, 120, txtPage_);
-  cmdBrowse_ = Button(panel, "&Browse...", 3960, 765, 1095, 340);
+  Label(panel, strings::kMainFromFile, 600, 120, txtPage_);
+  cmdBrowse_ = Button(panel, strings::kMainBrowse, 3960, 765, 1095, 340);
   cmdBrowse_->move(Twips(600 + 4455) - cmdBrowse_->width(), cmdBrowse_->y());
   connect(txtPage_, &QLineEdit::textChanged, this,
           [this](const QString& text) { cmdOptimize_->setEnabled(!text.isEmpty()); });
@@ -153,29 +180,30 @@ QWidget* FrmMain::BuildRecentPanel() {
   Picture(panel, 18, 0, 0);
   recents_ = new SortingTree(panel);
   recents_->setGeometry(Twips(480), 0, Twips(4695), Twips(3135));
-  recents_->setHeaderLabels({QStringLiteral("File"), QStringLiteral("Folder")});
+  recents_->setHeaderLabels({QString::fromUtf8(strings::kRecentColumnFile),
+                             QString::fromUtf8(strings::kRecentColumnFolder)});
   recents_->setColumnWidth(0, Twips(4695) / 3);
   recents_->header()->setStretchLastSection(true);
   recents_->setIconSize(QSize(16, 16));
-  connect(recents_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-    RecentClicked(recents_->indexOfTopLevelItem(item));
-  });
+  connect(recents_, &QTreeWidget::itemClicked, this,
+          [this](QTreeWidgetItem* item) { RecentClicked(recents_->indexOfTopLevelItem(item)); });
   connect(recents_, &QTreeWidget::itemDoubleClicked, this, [this] { Optimize(); });
   return panel;
 }
 
 QWidget* FrmMain::BuildLayoutPanel() {
   auto* panel = new QWidget;
-  Heading(panel, "Layout", 30, 120);
+  Heading(panel, strings::kMainLayoutHeading, 30, 120);
   Picture(panel, 16, 0, 240);
   cmbActionBL_ = new QComboBox(panel);
-  cmbActionBL_->addItems({QStringLiteral("Ignore"), QStringLiteral("RoziDaduda(DA) Vevaru")});
+  cmbActionBL_->addItems({QString::fromUtf8(strings::kMainActionIgnore),
+                          QString::fromUtf8(strings::kMainActionAutoRepair)});
   PlaceTwips(cmbActionBL_, 720, 600, 2055, 315);
-  Label(panel, "On &broken links:", 720, 360, cmbActionBL_);
-  cmdCfgBL_ = Button(panel, "&Configure...", 720, 960, 1095, 340);
-  chkLayout_ = Check(panel, "&Perform layout checks on the page", 720, 1560, 2775, 255);
-  chkOptForLocal_ = Check(panel, "&Optimize the page also for local use", 720, 2040, 2895, 195);
-  chkEraseEL_ = Check(panel, "Erase &empty lines in the page source", 720, 2520, 2895, 195);
+  Label(panel, strings::kMainOnBrokenLinks, 720, 360, cmbActionBL_);
+  cmdCfgBL_ = Button(panel, strings::kMainConfigure, 720, 960, 1095, 340);
+  chkLayout_ = Check(panel, strings::kMainPerformLayout, 720, 1560, 2775, 255);
+  chkOptForLocal_ = Check(panel, strings::kMainOptForLocal, 720, 2040, 2895, 195);
+  chkEraseEL_ = Check(panel, strings::kMainEraseEmptyLines, 720, 2520, 2895, 195);
   connect(cmbActionBL_, &QComboBox::currentIndexChanged, this,
           [this](int index) { cmdCfgBL_->setEnabled(index != 0); });
   connect(cmdCfgBL_, &QPushButton::clicked, this, [this] {
@@ -187,28 +215,26 @@ QWidget* FrmMain::BuildLayoutPanel() {
 
 QWidget* FrmMain::BuildObjectsPanel() {
   auto* panel = new QWidget;
-  Heading(panel, "Objects", 0, 90);
+  Heading(panel, strings::kObjectsHeading, 0, 90);
   Picture(panel, 11, 0, 210);
-  auto* intro = new QLabel(
-      QStringLiteral("Set the maximum size (bytes) allowed for each file linked to the page(s) "
-                     "you're about to optimize."),
-      panel);
+  auto* intro = new QLabel(QString::fromUtf8(strings::kObjectsHint), panel);
   intro->setWordWrap(true);
   intro->setGeometry(Twips(600), Twips(240), Twips(4605) - Twips(30),
                      intro->heightForWidth(Twips(4605) - Twips(30)));
   txtFileExt_ = TextBox(panel, 120, 1080, 1215, 340);
-  Label(panel, "&Extension", 120, 840, txtFileExt_);
+  Label(panel, strings::kObjectsExtension, 120, 840, txtFileExt_);
   txtMaxSize_ = TextBox(panel, 120, 1680, 1215, 340);
-  Label(panel, "&Max Size", 120, 1440, txtMaxSize_);
+  Label(panel, strings::kObjectsMaxSize, 120, 1440, txtMaxSize_);
   auto* rule = new QFrame(panel);
   rule->setFrameShape(QFrame::HLine);
   rule->setFrameShadow(QFrame::Sunken);
   rule->setGeometry(Twips(120), Twips(2160), Twips(1200), 2);
-  cmdSet_ = Button(panel, "&Set", 120, 2280, 1215, 340);
-  cmdRemove_ = Button(panel, "&Remove", 120, 2760, 1215, 340);
+  cmdSet_ = Button(panel, strings::kObjectsSet, 120, 2280, 1215, 340);
+  cmdRemove_ = Button(panel, strings::kObjectsRemove, 120, 2760, 1215, 340);
   lvwExtMaxSizes_ = new SortingTree(panel);
   lvwExtMaxSizes_->setGeometry(Twips(1560), Twips(840), Twips(3615), Twips(2295));
-  lvwExtMaxSizes_->setHeaderLabels({QStringLiteral("File Extension"), QStringLiteral("Maximum Size")});
+  lvwExtMaxSizes_->setHeaderLabels({QString::fromUtf8(strings::kObjectsColumnExtension),
+                                    QString::fromUtf8(strings::kObjectsColumnMaxSize)});
   lvwExtMaxSizes_->setColumnWidth(0, Twips(3615) / 2);
   connect(lvwExtMaxSizes_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
     SizeRowClicked(lvwExtMaxSizes_->indexOfTopLevelItem(item));
@@ -220,19 +246,18 @@ QWidget* FrmMain::BuildObjectsPanel() {
 
 QWidget* FrmMain::BuildLogPanel() {
   auto* panel = new QWidget;
-  Heading(panel, "Log File", 0, 120);
+  Heading(panel, strings::kMainLogHeading, 0, 120);
   Picture(panel, 14, 0, 360);
   txtLogFolder_ = TextBox(panel, 600, 480, 3255, 340);
-  Label(panel, "&Save to folder:", 600, 240, txtLogFolder_);
-  cmdBrowseLFF_ = Button(panel, "&Browse...", 3960, 480, 1095, 340);
+  Label(panel, strings::kMainSaveToFolder, 600, 240, txtLogFolder_);
+  cmdBrowseLFF_ = Button(panel, strings::kMainBrowse, 3960, 480, 1095, 340);
   txtDefaultViewer_ = TextBox(panel, 600, 1200, 3255, 340);
-  Label(panel, "Default &Viewer:", 600, 960, txtDefaultViewer_);
-  cmdBrowseDV_ = Button(panel, "&Browse...", 3960, 1200, 1095, 340);
-  chkShowLog_ = Check(panel, "Show &log file after optimization", 600, 1800, 2535, 195);
-  chkRemoveLog_ = Check(panel, "Remove the log file on &exit", 600, 2160, 2295, 195);
-  chkSentRecycleBin_ =
-      Check(panel, "When remove the log file, sent it to the &recycle bin", 600, 2520, 3975, 195);
-  chkWebLog_ = Check(panel, "Generate the log in &HTML", 600, 2880, 2175, 255);
+  Label(panel, strings::kMainDefaultViewer, 600, 960, txtDefaultViewer_);
+  cmdBrowseDV_ = Button(panel, strings::kMainBrowse, 3960, 1200, 1095, 340);
+  chkShowLog_ = Check(panel, strings::kMainShowLog, 600, 1800, 2535, 195);
+  chkRemoveLog_ = Check(panel, strings::kMainRemoveLog, 600, 2160, 2295, 195);
+  chkSentRecycleBin_ = Check(panel, strings::kMainSentRecycleBin, 600, 2520, 3975, 195);
+  chkWebLog_ = Check(panel, strings::kMainWebLog, 600, 2880, 2175, 255);
   connect(cmdBrowseLFF_, &QPushButton::clicked, this, &FrmMain::BrowseLogFolder);
   connect(cmdBrowseDV_, &QPushButton::clicked, this, &FrmMain::BrowseViewer);
   connect(chkWebLog_, &QCheckBox::clicked, this, [this] {
@@ -251,9 +276,11 @@ void FrmMain::ConfigureMenu() {
     int icon;
   };
   const Item items[] = {
-      {1, "Documents", 1, "Open", 8}, {1, nullptr, 2, "Recent", 9},
-      {2, "Page", 1, "Layout", 16},   {2, nullptr, 2, "Objects", 11},
-      {3, "Options", 1, "Log", 13},
+      {1, strings::kMainBarDocuments, 1, strings::kMainItemOpen, 8},
+      {1, nullptr, 2, strings::kMainItemRecent, 9},
+      {2, strings::kMainBarPage, 1, strings::kMainItemLayout, 16},
+      {2, nullptr, 2, strings::kMainItemObjects, 11},
+      {3, strings::kMainBarOptions, 1, strings::kMainItemLog, 13},
   };
   for (const Item& item : items) {
     menu_->SetCurrentBar(item.bar);
@@ -264,7 +291,7 @@ void FrmMain::ConfigureMenu() {
   }
   menu_->SetCurrentBar(1);
   menu_->SetCurrentItem(1);
-  lblBanner_->setText(QStringLiteral("  ") + menu_->ItemCaption());
+  lblBanner_->setText(QString::fromUtf8(strings::kTwoBlanks) + menu_->ItemCaption());
   tabs_->setCurrentIndex(0);
   cmdOptimize_->setEnabled(!txtPage_->text().isEmpty());
 }
@@ -278,19 +305,19 @@ void FrmMain::ChooseMenuItem(int bar, int item) {
   if (bar == 2 && item == 2) panel = 3;
   if (bar == 3 && item == 1) panel = 4;
   if (panel < 0) {
-    lblBanner_->setText(QStringLiteral("  "));
+    lblBanner_->setText(QString::fromUtf8(strings::kTwoBlanks));
     return;
   }
   menu_->OpenBar(bar);
   tabs_->setCurrentIndex(panel);
   menu_->SetCurrentBar(bar);
   menu_->SetCurrentItem(item);
-  lblBanner_->setText(QStringLiteral("  ") + menu_->ItemCaption());
+  lblBanner_->setText(QString::fromUtf8(strings::kTwoBlanks) + menu_->ItemCaption());
 }
 
 void FrmMain::SetPageCaption(const QString& page) {
-  setWindowTitle(QString::fromUtf8(strings::kMainCaption) + QStringLiteral(" - ") +
-                 Q(FileTitle(S(page))));
+  setWindowTitle(QString::fromUtf8(strings::kMainCaption) +
+                 QString::fromUtf8(strings::kCaptionSeparator) + Q(FileTitle(S(page))));
 }
 
 void FrmMain::DeriveLogFile() { log_file_ = LogFileFor(S(txtLogFolder_->text()), web_log_); }
@@ -301,8 +328,7 @@ void FrmMain::TakeCommandLine(const QString& command_line) {
 }
 
 void FrmMain::BrowsePage() {
-  const std::string page =
-      services_.desktop->OpenFileDialog(this, PageFilters(), last_path1_);
+  const std::string page = services_.desktop->OpenFileDialog(this, PageFilters(), last_path1_);
   if (page.empty()) return;
   txtPage_->setText(Q(page));
   last_path1_ = FolderOf(page);
@@ -311,7 +337,7 @@ void FrmMain::BrowsePage() {
 
 void FrmMain::BrowseLogFolder() {
   const std::string folder =
-      services_.desktop->BrowseForFolder("Select the log file's folder.", this);
+      services_.desktop->BrowseForFolder(strings::kMainSelectLogFolder, this);
   if (folder.empty()) return;
   txtLogFolder_->setText(Q(folder));
   DeriveLogFile();
@@ -330,7 +356,8 @@ void FrmMain::RecentClicked(int row) {
   const QString page = item->text(1) + item->text(0);
   txtPage_->setText(page);
   recents_->setToolTip(page);
-  setWindowTitle(QString::fromUtf8(strings::kMainCaption) + QStringLiteral(" - ") + item->text(0));
+  setWindowTitle(QString::fromUtf8(strings::kMainCaption) +
+                 QString::fromUtf8(strings::kCaptionSeparator) + item->text(0));
 }
 
 void FrmMain::RecordPage(const QString& page) {
@@ -339,8 +366,8 @@ void FrmMain::RecordPage(const QString& page) {
     if (item->text(1) + item->text(0) == page) return;
   }
   ++pages_added_;
-  QTreeWidgetItem* item = recents_->AddRow(
-      {Q(FileTitle(S(page))), Q(FolderOf(S(page)))}, pages_added_ - 1);
+  QTreeWidgetItem* item =
+      recents_->AddRow({Q(FileTitle(S(page))), Q(FolderOf(S(page)))}, pages_added_ - 1);
   item->setIcon(0, resources::RecentRowPicture());
 }
 
@@ -370,9 +397,8 @@ void FrmMain::SetLimit() {
 
 void FrmMain::RemoveLimit() {
   // The remembered place may hold another row after a sort; that row goes.
-  QTreeWidgetItem* item = remembered_size_row_ > 0
-                              ? lvwExtMaxSizes_->topLevelItem(remembered_size_row_ - 1)
-                              : nullptr;
+  QTreeWidgetItem* item =
+      remembered_size_row_ > 0 ? lvwExtMaxSizes_->topLevelItem(remembered_size_row_ - 1) : nullptr;
   if (item != nullptr) {
     const std::string key = S(item->text(0).trimmed());
     const SettingsStore::Pairs stored = services_.store->GetAllSettings(settings::kObjectsSizes);
@@ -393,8 +419,8 @@ RunOptions FrmMain::CurrentRunOptions() const {
   options.opt_for_local = chkOptForLocal_->isChecked();
   options.erase_empty_lines = chkEraseEL_->isChecked();
   options.layout = chkLayout_->isChecked();
-  options.action_bl = cmbActionBL_->currentIndex() == 1 ? BrokenLinkAction::kAutoRepair
-                                                        : BrokenLinkAction::kIgnore;
+  options.action_bl =
+      cmbActionBL_->currentIndex() == 1 ? BrokenLinkAction::kAutoRepair : BrokenLinkAction::kIgnore;
   options.web_log = web_log_;
   options.log_file = log_file_;
   options.log_folder = S(txtLogFolder_->text());
@@ -410,11 +436,8 @@ void FrmMain::Optimize() {
   const QString page = txtPage_->text();
   if (!FileExists(S(page))) {
     ShowInfoBox(*services_.store, *services_.prompts,
-                "\"" + S(page) +
-                    "\" is not found. May be you've changed the page location or you're attempting "
-                    "to write a path that you don't remember correctly. Please press Browse and "
-                    "choose a file.",
-                7, "InfoNoPage", 1);
+                "\"" + S(page) + "\"" + strings::kMainPageNotFound, 7, "InfoNoPage",
+                kInfoBoxOkOnly);
     return;
   }
   const std::string browser = services_.desktop->DefaultBrowser();
@@ -422,18 +445,14 @@ void FrmMain::Optimize() {
     const std::string viewer = S(txtDefaultViewer_->text());
     if (chkWebLog_->isChecked()) {
       if (viewer != browser &&
-          ShowInfoBox(*services_.store, *services_.prompts,
-                      "If you choose to generate the log file in HTML, the Default Viewer must be a "
-                      "Web Browser. Shold I set the defualt system browser as Default Viewer?",
-                      12, "InfoOnBrowser", 0) == 1) {
+          ShowInfoBox(*services_.store, *services_.prompts, strings::kMainAskBrowserViewer, 12,
+                      "InfoOnBrowser", 0) == 1) {
         txtDefaultViewer_->setText(Q(browser));
       }
     } else if (ToLowerAscii(viewer).find(ToLowerAscii(browser)) != std::string::npos &&
-               ShowInfoBox(*services_.store, *services_.prompts,
-                           "If you choose to generate the log file as plain text, the Default "
-                           "Viewer must be a text reader. Shold I set Notepad as Default Viewer?",
+               ShowInfoBox(*services_.store, *services_.prompts, strings::kMainAskNotepadViewer,
                            253, "InfoOnTxtViewer", 0) == 1) {
-      txtDefaultViewer_->setText(QStringLiteral("Notepad"));
+      txtDefaultViewer_->setText(QString::fromUtf8(strings::kMainNotepad));
     }
   }
   hide();

@@ -33,6 +33,8 @@ struct MainWindowServices {
   DesktopServices* desktop = nullptr;
   /// Without a trailing '/'.
   std::string application_folder;
+  /// Where page rewrites stage their temporary file.
+  std::string staging_folder;
   /// Both end in '/'.
   std::string data_folder;
   std::string templates_folder;
@@ -79,6 +81,8 @@ class FrmMain final : public QWidget {
 
   /// The progress window of the current optimization, if one is open.
   FrmOptimizeProgress* ProgressWindow() const { return progress_window_; }
+  /// The page of the most recent run, whose links the results window repairs.
+  const std::string& LastPage() const { return last_page_; }
 
   // The controls, by the names users and tests know them.
   QLabel* lblBanner() const { return lblBanner_; }
@@ -133,6 +137,7 @@ class FrmMain final : public QWidget {
   QWidget* BuildObjectsPanel();
   QWidget* BuildLogPanel();
   void ConfigureMenu();
+  void FitWidth(QWidget* rule);
 
   void SetPageCaption(const QString& page);
   void DeriveLogFile();
@@ -146,6 +151,7 @@ class FrmMain final : public QWidget {
   void OpenProgressWindow(const QString& page);
   void RunPage(FrmOptimizeProgress& window, const std::string& page);
   void ShutDown();
+  void RemoveLog(QStringList* failures);
 
   MainWindowServices services_;
   LayoutChecks layout_;

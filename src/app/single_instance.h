@@ -17,8 +17,7 @@ class InstanceBeacon final : public QObject {
 
  public:
   /// `caption` is asked each time another program wants to know.
-  InstanceBeacon(QString server_name, std::function<QString()> caption,
-                 QObject* parent = nullptr);
+  InstanceBeacon(QString server_name, std::function<QString()> caption, QObject* parent = nullptr);
   ~InstanceBeacon() override;
 
   /// Starts answering; false when the socket cannot be made.

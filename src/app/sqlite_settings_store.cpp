@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-
 namespace quorvel {
 
 namespace {

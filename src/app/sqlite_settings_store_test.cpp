@@ -1,9 +1,8 @@
 #include "app/sqlite_settings_store.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "temp_folder.h"
 
@@ -102,7 +101,8 @@ TEST(SqliteSettingsStorePathTest, LivesUnderTheUsersConfigFolder) {
   ::setenv("XDG_CONFIG_HOME", "/cfg", 1);
   EXPECT_EQ(SqliteSettingsStore::DefaultPath(), "/cfg/Quorvel/settings.db");
   ::unsetenv("XDG_CONFIG_HOME");
-  EXPECT_EQ(SqliteSettingsStore::DefaultPath(), std::string(std::getenv("HOME")) + "/.config/Quorvel/settings.db");
+  EXPECT_EQ(SqliteSettingsStore::DefaultPath(),
+            std::string(std::getenv("HOME")) + "/.config/Quorvel/settings.db");
   if (old_xdg) ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
 }
 

@@ -66,8 +66,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* command
       out.action_bl = BrokenLinkAction::kAutoRepair;
     } else if (arg == "--ignore-broken") {
       out.action_bl = BrokenLinkAction::kIgnore;
-    } else if (arg == "--log-folder" || arg == "--limit" || arg == "--viewer" || arg == "--format" ||
-               arg == "--rule") {
+    } else if (arg == "--log-folder" || arg == "--limit" || arg == "--viewer" ||
+               arg == "--format" || arg == "--rule") {
       if (i + 1 >= args.size()) {
         *err = "option " + arg + " needs a value";
         return false;

@@ -30,11 +30,21 @@ std::string JsonString(std::string_view text) {
   std::string out = "\"";
   for (const char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
           std::array<char, 8> escaped{};
@@ -51,7 +61,8 @@ std::string JsonString(std::string_view text) {
 /// Cells leave tabs and line breaks out, so one row stays one line.
 std::string TsvCell(std::string_view text) {
   std::string out(text);
-  std::replace_if(out.begin(), out.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+  std::replace_if(
+      out.begin(), out.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
   return out;
 }
 
@@ -67,8 +78,8 @@ std::string FormatTsv(const CollectedResults& results) {
 }
 
 std::string FormatJson(const CollectedResults& results, const RunSummary& summary) {
-  std::string out = "{\"page\": " + JsonString(summary.page) + ", \"log\": " +
-                    JsonString(summary.log_file) +
+  std::string out = "{\"page\": " + JsonString(summary.page) +
+                    ", \"log\": " + JsonString(summary.log_file) +
                     ", \"processed\": " + std::to_string(results.processed()) +
                     ", \"warnings\": " + std::to_string(results.warnings()) +
                     ", \"errors\": " + std::to_string(results.errors()) +
@@ -102,16 +113,19 @@ std::string FormatTable(const CollectedResults& results, const RunSummary& summa
       std::string cell = TsvCell(cells[c]);
       // Sizes read best right-aligned.
       const std::size_t pad = widths[c] > cell.size() ? widths[c] - cell.size() : 0;
-      if (c == 2) text += std::string(pad, ' ') + cell;
-      else text += cell + (c + 1 < cells.size() ? std::string(pad, ' ') : "");
+      if (c == 2)
+        text += std::string(pad, ' ') + cell;
+      else
+        text += cell + (c + 1 < cells.size() ? std::string(pad, ' ') : "");
       if (c + 1 < cells.size()) text += "  ";
     }
     return text + '\n';
   };
   std::string out = line(headings);
-  out += line({std::string(widths[0], '-'), std::string(widths[1], '-'), std::string(widths[2], '-'),
-               std::string(widths[3], '-')});
-  for (const ObjectEntry& row : results.rows()) out += line({row.name, row.path, row.size, row.status});
+  out += line({std::string(widths[0], '-'), std::string(widths[1], '-'),
+               std::string(widths[2], '-'), std::string(widths[3], '-')});
+  for (const ObjectEntry& row : results.rows())
+    out += line({row.name, row.path, row.size, row.status});
   out += "\nPage:              " + summary.page + '\n';
   out += "Processed objects: " + std::to_string(results.processed()) + '\n';
   out += "Warnings:          " + std::to_string(results.warnings()) + '\n';

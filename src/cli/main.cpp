@@ -104,9 +104,15 @@ int main(int argc, char** argv) {
 
   const RunSummary summary{page, options.log_file, outcome.rating};
   switch (command_line.format) {
-    case OutputFormat::kTable: std::cout << FormatTable(results, summary); break;
-    case OutputFormat::kTsv: std::cout << FormatTsv(results); break;
-    case OutputFormat::kJson: std::cout << FormatJson(results, summary); break;
+    case OutputFormat::kTable:
+      std::cout << FormatTable(results, summary);
+      break;
+    case OutputFormat::kTsv:
+      std::cout << FormatTsv(results);
+      break;
+    case OutputFormat::kJson:
+      std::cout << FormatJson(results, summary);
+      break;
   }
   std::cout.flush();
   if (!outcome.log_error.empty()) {

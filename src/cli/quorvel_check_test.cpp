@@ -1,11 +1,10 @@
 // Runs the real quorvel-check program the way scripts and CI do.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "app/sqlite_settings_store.h"
 #include "temp_folder.h"
@@ -26,9 +25,11 @@ class QuorvelCheckTest : public ::testing::Test {
                    const std::string& input = {}) {
     const std::string err_file = work_ / "stderr.txt";
     const std::string in_file = work_.Write("stdin.txt", input);
-    std::string command = "TMPDIR='" + work_.path() + "' XDG_CONFIG_HOME='" + (work_ / "config") + "' ";
+    std::string command =
+        "TMPDIR='" + work_.path() + "' XDG_CONFIG_HOME='" + (work_ / "config") + "' ";
     if (!home.empty()) command += "QUORVEL_HOME='" + home + "' ";
-    command += std::string("'") + QUORVEL_CHECK_PATH + "' " + args + " <'" + in_file + "' 2>'" + err_file + "'";
+    command += std::string("'") + QUORVEL_CHECK_PATH + "' " + args + " <'" + in_file + "' 2>'" +
+               err_file + "'";
     Invocation result;
     FILE* pipe = ::popen(command.c_str(), "r");
     char buffer[4096];
@@ -48,19 +49,20 @@ TEST_F(QuorvelCheckTest, JsonReportsRowsTotalsAndTheLog) {
   site_.Write("logo.gif", std::string(3000, 'g'));
   const std::string page = site_.Write(
       "index.htm", "<a href=\"About.htm\"><img src=\"logo.gif\">\r\n<a href=\"gone.htm\">\r\n");
-  const Invocation run = Check("--format json --limit GIF=2000 --log-folder '" + logs_.path() +
-                               "' '" + page + "'");
+  const Invocation run =
+      Check("--format json --limit GIF=2000 --log-folder '" + logs_.path() + "' '" + page + "'");
   EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_EQ(run.out,
-            "{\"page\": \"" + page + "\", \"log\": \"" + logs_.path() +
-                "/log.txt\", \"processed\": 3, \"warnings\": 1, \"errors\": 1, \"rating\": 4, "
-                "\"objects\": ["
-                "{\"name\": \"about.htm\", \"path\": \"-\", \"size\": \"5\", \"status\": \"Existing "
-                "link\", \"icon\": 3, \"tag\": \"3\"}, "
-                "{\"name\": \"logo.gif\", \"path\": \"\", \"size\": \"3000\", \"status\": \"GIF "
-                "Image\", \"icon\": 5, \"tag\": \"\"}, "
-                "{\"name\": \"gone.htm\", \"path\": \"-\", \"size\": \"-\", \"status\": \"Broken "
-                "link\", \"icon\": 1, \"tag\": \"1\"}]}\n");
+  EXPECT_EQ(
+      run.out,
+      "{\"page\": \"" + page + "\", \"log\": \"" + logs_.path() +
+          "/log.txt\", \"processed\": 3, \"warnings\": 1, \"errors\": 1, \"rating\": 4, "
+          "\"objects\": ["
+          "{\"name\": \"about.htm\", \"path\": \"-\", \"size\": \"5\", \"status\": \"Existing "
+          "link\", \"icon\": 3, \"tag\": \"3\"}, "
+          "{\"name\": \"logo.gif\", \"path\": \"\", \"size\": \"3000\", \"status\": \"GIF "
+          "Image\", \"icon\": 5, \"tag\": \"\"}, "
+          "{\"name\": \"gone.htm\", \"path\": \"-\", \"size\": \"-\", \"status\": \"Broken "
+          "link\", \"icon\": 1, \"tag\": \"1\"}]}\n");
   EXPECT_NE(logs_.Read("log.txt").find("Rating: 4/5\r\n"), std::string::npos);
 }
 
@@ -75,7 +77,8 @@ TEST_F(QuorvelCheckTest, ExitStatusTellsCleanPagesFromPagesWithErrors) {
 }
 
 TEST_F(QuorvelCheckTest, MissingPageAndBadUsageExitWithTwoAndWriteNothing) {
-  const Invocation missing = Check("--log-folder '" + logs_.path() + "' '" + (site_ / "none.htm") + "'");
+  const Invocation missing =
+      Check("--log-folder '" + logs_.path() + "' '" + (site_ / "none.htm") + "'");
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("no such page"), std::string::npos);
   EXPECT_TRUE(std::filesystem::is_empty(logs_.path()));
@@ -91,8 +94,8 @@ TEST_F(QuorvelCheckTest, MissingPageAndBadUsageExitWithTwoAndWriteNothing) {
 TEST_F(QuorvelCheckTest, MissingReportTemplateIsOneLineOnStderr) {
   TempFolder empty_home;
   const std::string page = site_.Write("index.htm", "x\r\n");
-  const Invocation run = Check("--html-log --log-folder '" + logs_.path() + "' '" + page + "'",
-                               empty_home.path());
+  const Invocation run =
+      Check("--html-log --log-folder '" + logs_.path() + "' '" + page + "'", empty_home.path());
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err,
             "The web page template used for display HTML version of the log file is missing. The "
@@ -123,8 +126,9 @@ TEST_F(QuorvelCheckTest, AutoRepairCreatesDocumentsFromTheChosenTemplates) {
   home.Write("Templates/base/base.dat", "@Description:x\r\nTitle=@filetitle\r\n");
   home.Write("Templates/news/news.voz", "<h1>#%Title%#</h1> by #%Who%#\r\n");
   home.Write("Templates/news/news.dat", "Title=@filetitle\r\nWho=@ask:Who wrote it?\r\n");
-  const std::string page = site_.Write(
-      "index.htm", "<a href=\"/news/today.htm\">\r\n<a href=\"About.htm?x=1\">\r\n<a href=\"../../up.htm\">\r\n");
+  const std::string page = site_.Write("index.htm",
+                                       "<a href=\"/news/today.htm\">\r\n<a "
+                                       "href=\"About.htm?x=1\">\r\n<a href=\"../../up.htm\">\r\n");
   const Invocation run = Check("--autorepair --rule news=news --format tsv --log-folder '" +
                                    logs_.path() + "' '" + page + "'",
                                home.path(), "Anna\n");
@@ -157,9 +161,11 @@ TEST_F(QuorvelCheckTest, SavedOptionsApplyUnlessTurnedOff) {
   const std::string page = site_.Write("index.htm", "<img src=\"a.gif\">\r\n");
   const std::string json = Check("--format json '" + page + "'").out;
   EXPECT_NE(json.find("\"warnings\": 2, \"errors\": 4"), std::string::npos) << json;
-  EXPECT_NE(Check("--format json --no-layout '" + page + "'").out.find("\"warnings\": 1, \"errors\": 0"),
-            std::string::npos);
-  EXPECT_NE(Check("--format json --no-settings '" + page + "'").out.find("\"warnings\": 0, \"errors\": 0"),
+  EXPECT_NE(
+      Check("--format json --no-layout '" + page + "'").out.find("\"warnings\": 1, \"errors\": 0"),
+      std::string::npos);
+  EXPECT_NE(Check("--format json --no-settings '" + page + "'")
+                .out.find("\"warnings\": 0, \"errors\": 0"),
             std::string::npos);
 }
 

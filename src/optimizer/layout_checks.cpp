@@ -6,7 +6,8 @@ namespace quorvel {
 
 LayoutChecks::LayoutChecks()
     : rows_{{
-          {"<!DOCTYPE", false, "!DOCTYPE tag missing in the top of the document.", Severity::kWarning},
+          {"<!DOCTYPE", false, "!DOCTYPE tag missing in the top of the document.",
+           Severity::kWarning},
           {"<HTML>", false, "HTML identification begin-tag missing.", Severity::kError},
           {"<BODY", false, "BODY begin-tag missing.", Severity::kError},
           {"</BODY>", false, "BODY end-tag missing.", Severity::kError},

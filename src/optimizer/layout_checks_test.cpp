@@ -25,11 +25,10 @@ TEST(LayoutChecksTest, FindsTagTextsAnywhereInAnyCase) {
   EXPECT_EQ(Missing({"<!DOCTYPE html><HTML><BODY></BO", "DY></HTML>"}),
             std::vector<std::string>{"Error: BODY end-tag missing."});
   EXPECT_EQ(Missing({"plain text"}),
-            (std::vector<std::string>{"Warning: !DOCTYPE tag missing in the top of the document.",
-                                      "Error: HTML identification begin-tag missing.",
-                                      "Error: BODY begin-tag missing.",
-                                      "Error: BODY end-tag missing.",
-                                      "Error: HTML identification end-tag missing."}));
+            (std::vector<std::string>{
+                "Warning: !DOCTYPE tag missing in the top of the document.",
+                "Error: HTML identification begin-tag missing.", "Error: BODY begin-tag missing.",
+                "Error: BODY end-tag missing.", "Error: HTML identification end-tag missing."}));
 }
 
 TEST(LayoutChecksTest, ResetForgetsAnEarlierPage) {

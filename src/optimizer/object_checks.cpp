@@ -21,7 +21,8 @@ std::string SizeWarningMessage(LinkAttribute attribute, std::string_view link,
   const bool html = form == LogForm::kHtml;
   const std::string shown_link = html ? EscapeHtml(link) : std::string(link);
   const std::string shown_path = html ? EscapeHtml(target_path) : std::string(target_path);
-  std::string message = attribute == LinkAttribute::kHref ? ": The hypertext link " : ": The object ";
+  std::string message =
+      attribute == LinkAttribute::kHref ? ": The hypertext link " : ": The object ";
   message += '"' + shown_link + "\" that refers to the file \r\n            \"" + shown_path +
              "\" has a size bigger than the specified limit.";
   return message;

@@ -21,9 +21,9 @@ TEST(CheckSizeTest, EveryMatchingRowMustHold) {
       {{{"GIF", "500"}, {"gif", "900"}}, "GIF", 700, false},
       {{{"gif", "900"}}, "GIF", 700, true},
       {{{"HTML", "10"}}, "TML", 5000, true},  // links compare their last three characters
-      {{{"GIF", "big"}}, "GIF", 1, false},     // not a number counts as 0
+      {{{"GIF", "big"}}, "GIF", 1, false},    // not a number counts as 0
       {{{"GIF", "big"}}, "GIF", 0, true},
-      {{{"GIF", "2k"}}, "GIF", 3, false},      // only the leading number counts
+      {{{"GIF", "2k"}}, "GIF", 3, false},  // only the leading number counts
       {{{"JPG", "40000"}}, "JPG", 40'000, true},
       {{{"JPG", "40000"}}, "JPG", 40'001, false},
   };
@@ -50,7 +50,7 @@ TEST(RatePageTest, IndexIsErrorsPlusWarningsOverFiveRounded) {
     int rating;
   };
   const Case cases[] = {
-      {0, 0, 5}, {0, 2, 5}, {0, 3, 4}, {1, 8, 4}, {3, 0, 4}, {3, 2, 4}, {3, 3, 3},
+      {0, 0, 5}, {0, 2, 5}, {0, 3, 4}, {1, 8, 4},  {3, 0, 4},  {3, 2, 4},      {3, 3, 3},
       {6, 2, 3}, {7, 0, 2}, {9, 2, 2}, {10, 0, 1}, {0, 48, 1}, {40'000, 0, 1},
   };
   for (const Case& c : cases) {

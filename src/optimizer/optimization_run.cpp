@@ -145,9 +145,9 @@ class PageRun final {
   void Repair(std::size_t index, ObjectEntry row, const std::string& link,
               const LocalTarget& target) {
     // A folder has no document to create.
-    const bool repaired = target.kind == TargetKind::kFile && services_.repairer != nullptr &&
-                          services_.repairer->Repair(source_, std::string(LinkPathPart(link)),
-                                                     target.path);
+    const bool repaired =
+        target.kind == TargetKind::kFile && services_.repairer != nullptr &&
+        services_.repairer->Repair(source_, std::string(LinkPathPart(link)), target.path);
     if (!repaired) {
       log_.AppendRepairOutcome(kNotRepairedOutcome);
       return;
@@ -187,7 +187,8 @@ class PageRun final {
   void CheckTargetSize(std::int64_t n, LinkAttribute attribute, const std::string& link,
                        const LocalTarget& target, std::uint64_t size) {
     if (CheckSize(target.extension, size, options_.ext_max_sizes)) return;
-    log_.AppendWarning(++warnings_, n, SizeWarningMessage(attribute, link, target.path, log_.form()));
+    log_.AppendWarning(++warnings_, n,
+                       SizeWarningMessage(attribute, link, target.path, log_.form()));
   }
 
   static void SetDocument(ObjectEntry& row) {
@@ -233,7 +234,8 @@ RunOutcome ProcessPage(const std::string& source, bool check_links, RunOptions& 
 
   if (options.opt_for_local) {
     std::string err;
-    if (OptimizeForLocalUse(source, services.application_folder, &err) == LocalUseOutcome::kFailed) {
+    if (OptimizeForLocalUse(source, services.application_folder, &err) ==
+        LocalUseOutcome::kFailed) {
       services.prompts->ShowMessage(MessageIcon::kCritical, kApplicationTitle,
                                     LocalUseFailureMessage(source));
     }
@@ -247,7 +249,8 @@ RunOutcome ProcessPage(const std::string& source, bool check_links, RunOptions& 
   if (contents.empty()) {
     run.ProcessLine(++n, {}, check_links);
   } else {
-    ForEachLine(contents, [&](const TextLine& line) { run.ProcessLine(++n, line.text, check_links); });
+    ForEachLine(contents,
+                [&](const TextLine& line) { run.ProcessLine(++n, line.text, check_links); });
   }
   if (options.layout) run.AddLayoutFindings();
   services.view->SetProgress(70);

@@ -1,9 +1,9 @@
 #include "optimizer/optimization_run.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 #include "fakes.h"
 #include "temp_folder.h"
@@ -19,7 +19,8 @@ using testing::TempFolder;
 /// Creates the document it is asked for, or refuses.
 class FakeRepairer final : public BrokenLinkRepairer {
  public:
-  bool Repair(const std::string& page, const std::string& link, const std::string& out_file) override {
+  bool Repair(const std::string& page, const std::string& link,
+              const std::string& out_file) override {
     calls.push_back(page + " | " + link + " | " + out_file);
     if (!succeed) return false;
     std::ofstream(out_file, std::ios::binary) << "made\r\n";
@@ -32,7 +33,9 @@ class FakeRepairer final : public BrokenLinkRepairer {
 class OptimizationRunTest : public ::testing::Test {
  protected:
   OptimizationRunTest() {
-    data_.Write("Log.voz", "<html>\r\n<p>#%Page%# #%PageLenght%# #%Warns%# #%Errs%# #%Rate%#</p>\r\n#%LogCore%#\r\n</html>\r\n");
+    data_.Write("Log.voz",
+                "<html>\r\n<p>#%Page%# #%PageLenght%# #%Warns%# #%Errs%# "
+                "#%Rate%#</p>\r\n#%LogCore%#\r\n</html>\r\n");
     data_.Write("quorvel98.gif", "GIF89a");
     options_.log_folder = logs_.path();
     options_.log_file = LogFileFor(logs_.path(), false);
@@ -69,7 +72,8 @@ class OptimizationRunTest : public ::testing::Test {
 
 ObjectEntry Row(std::string name, std::string path, std::string size, std::string status,
                 std::optional<RowIcon> icon, std::string tag = "") {
-  return {std::move(name), std::move(path), std::move(size), std::move(status), icon, std::move(tag)};
+  return {std::move(name), std::move(path), std::move(size), std::move(status), icon,
+          std::move(tag)};
 }
 
 TEST_F(OptimizationRunTest, EveryKindOfObjectGetsItsRow) {
@@ -80,18 +84,18 @@ TEST_F(OptimizationRunTest, EveryKindOfObjectGetsItsRow) {
   site_.Write("notes.txt", "tt");
   site_.Write("img/logo.gif", std::string(40'000, 'g'));
   site_.Write("app.js", "js");
-  const RunOutcome outcome = Run(
-      "<a href=\"about.htm\">\r\n"
-      "<A HREF=\"docs/guide.html\"><img src=\"img/logo.gif\">\r\n"
-      "<a href=\"../files/a.zip\">\r\n"
-      "<a href=\"/setup.exe\">\r\n"
-      "<a href=\"notes.txt\">\r\n"
-      "<a href=\"missing.htm\">\r\n"
-      "<a href=\"https://example.com/x\">\r\n"
-      "<a href=\"mailto:me@example.com\"><img src=\"http://example.com/i.gif\">\r\n"
-      "<script src=\"app.js\"></script>\r\n"
-      "<img src=\"img/none.jpg\"><img src=\"pic.png\">\r\n"
-      "<a href=\"about.htm#team\"><a href=\"#top\"><a href=\"sub/\"><a href=\"gone/\">\r\n");
+  const RunOutcome outcome =
+      Run("<a href=\"about.htm\">\r\n"
+          "<A HREF=\"docs/guide.html\"><img src=\"img/logo.gif\">\r\n"
+          "<a href=\"../files/a.zip\">\r\n"
+          "<a href=\"/setup.exe\">\r\n"
+          "<a href=\"notes.txt\">\r\n"
+          "<a href=\"missing.htm\">\r\n"
+          "<a href=\"https://example.com/x\">\r\n"
+          "<a href=\"mailto:me@example.com\"><img src=\"http://example.com/i.gif\">\r\n"
+          "<script src=\"app.js\"></script>\r\n"
+          "<img src=\"img/none.jpg\"><img src=\"pic.png\">\r\n"
+          "<a href=\"about.htm#team\"><a href=\"#top\"><a href=\"sub/\"><a href=\"gone/\">\r\n");
   const std::vector<ObjectEntry> expected = {
       Row("about.htm", "-", "5", "Existing link", RowIcon::kDocument, "3"),
       Row("guide.html", "docs/", "3", "Existing link", RowIcon::kDocument, "3"),
@@ -145,11 +149,11 @@ TEST_F(OptimizationRunTest, PlainTextLogHoldsLinesFindingsAndTotals) {
   site_.Write("big.gif", std::string(600, 'g'));
   options_.ext_max_sizes = {{"gif", "500"}};
   options_.layout = true;
-  const RunOutcome outcome = Run(
-      "<html>\r\n"
-      "<a href=\"big.gif\">\r\n"
-      "\r\n"
-      "<a href=\"no.htm\">");
+  const RunOutcome outcome =
+      Run("<html>\r\n"
+          "<a href=\"big.gif\">\r\n"
+          "\r\n"
+          "<a href=\"no.htm\">");
   EXPECT_EQ(outcome.warnings, 2);  // size + DOCTYPE
   EXPECT_EQ(outcome.errors, 4);    // broken link + three tags
   EXPECT_EQ(outcome.rating, 3);
@@ -158,21 +162,26 @@ TEST_F(OptimizationRunTest, PlainTextLogHoldsLinesFindingsAndTotals) {
   const std::string size = std::to_string(std::filesystem::file_size(page_));
   const std::string stars(title.size() + size.size() + 40, '*');
   const std::string target = site_ / "big.gif";
-  EXPECT_EQ(Log(),
-            "\r\nTavrolin Quorvel 98\r\nOptimizing page: \"index.htm\" Page lenght: " + size +
-                " bytes.\r\n" + stars + "\r\n\r\n" +
-                "01: <html>\r\n"
-                "02: <a href=\"big.gif\">\r\n"
-                "\r\nWarning 1 at line 2: The hypertext link \"big.gif\" that refers to the file \r\n"
-                "            \"" + target + "\" has a size bigger than the specified limit.\r\n\r\n"
-                "03: \r\n"
-                "04: <a href=\"no.htm\">\r\n"
-                "\r\nError 1 at line 4: The hypertext link points to a document that does not exists.\r\n\r\n"
-                "\r\nWarning: !DOCTYPE tag missing in the top of the document.\r\n\r\n"
-                "\r\nError: BODY begin-tag missing.\r\n\r\n"
-                "\r\nError: BODY end-tag missing.\r\n\r\n"
-                "\r\nError: HTML identification end-tag missing.\r\n\r\n"
-                "\r\n\r\n" + stars + "\r\nNumber of warnings: 2\r\nNumber of errors: 4\r\nRating: 3/5\r\n");
+  EXPECT_EQ(
+      Log(),
+      "\r\nTavrolin Quorvel 98\r\nOptimizing page: \"index.htm\" Page lenght: " + size +
+          " bytes.\r\n" + stars + "\r\n\r\n" +
+          "01: <html>\r\n"
+          "02: <a href=\"big.gif\">\r\n"
+          "\r\nWarning 1 at line 2: The hypertext link \"big.gif\" that refers to the file \r\n"
+          "            \"" +
+          target +
+          "\" has a size bigger than the specified limit.\r\n\r\n"
+          "03: \r\n"
+          "04: <a href=\"no.htm\">\r\n"
+          "\r\nError 1 at line 4: The hypertext link points to a document that does not "
+          "exists.\r\n\r\n"
+          "\r\nWarning: !DOCTYPE tag missing in the top of the document.\r\n\r\n"
+          "\r\nError: BODY begin-tag missing.\r\n\r\n"
+          "\r\nError: BODY end-tag missing.\r\n\r\n"
+          "\r\nError: HTML identification end-tag missing.\r\n\r\n"
+          "\r\n\r\n" +
+          stars + "\r\nNumber of warnings: 2\r\nNumber of errors: 4\r\nRating: 3/5\r\n");
 }
 
 TEST_F(OptimizationRunTest, LinesEndAtLineFeedsAndAnEmptyPageIsOneLine) {
@@ -193,13 +202,14 @@ TEST_F(OptimizationRunTest, HtmlLogFillsTheTemplateAndCopiesTheBanner) {
   const RunOutcome outcome = Run("<a href=\"x<y>.htm\">\r\n");
   EXPECT_EQ(outcome.errors, 1);
   const std::string size = std::to_string(std::filesystem::file_size(page_));
-  EXPECT_EQ(Log(),
-            "<html>\r\n<p>index.htm " + size + " 0 1 4</p>\r\n" +
-                "&nbsp;&nbsp;<STRONG>01: <FONT COLOR=\"#0000FF\">&lt;a href=\"x&lt;y&gt;.htm\"&gt;"
-                "</FONT></STRONG><BR>\r\n"
-                "\r\n<BR><BR>&nbsp;&nbsp;<I><FONT COLOR=\"#FF0000\">Error</FONT></I><STRONG> 1</STRONG>"
-                " at line <STRONG>1</STRONG>: The hypertext link points to a document that does not "
-                "exists.<BR><BR>\r\n\r\n</html>\r\n\r\n");
+  EXPECT_EQ(
+      Log(),
+      "<html>\r\n<p>index.htm " + size + " 0 1 4</p>\r\n" +
+          "&nbsp;&nbsp;<STRONG>01: <FONT COLOR=\"#0000FF\">&lt;a href=\"x&lt;y&gt;.htm\"&gt;"
+          "</FONT></STRONG><BR>\r\n"
+          "\r\n<BR><BR>&nbsp;&nbsp;<I><FONT COLOR=\"#FF0000\">Error</FONT></I><STRONG> 1</STRONG>"
+          " at line <STRONG>1</STRONG>: The hypertext link points to a document that does not "
+          "exists.<BR><BR>\r\n\r\n</html>\r\n\r\n");
   EXPECT_EQ(logs_.Read("quorvel98.gif"), "GIF89a");
   EXPECT_TRUE(prompts_.messages.empty());
 }
@@ -239,17 +249,20 @@ TEST_F(OptimizationRunTest, AutoRepairTurnsBrokenLinksIntoRepairedOnes) {
   options_.action_bl = BrokenLinkAction::kAutoRepair;
   Run("<a href=\"/new.htm?x=1\">\r\n<a href=\"gone/\">\r\n<a href=\"new.htm\">\r\n");
   ASSERT_EQ(view_.rows.size(), 3u);
-  EXPECT_EQ(view_.rows[0], Row("new.htm?x=1", "-", "6", "Repaired link", RowIcon::kRepairedLink, "2"));
+  EXPECT_EQ(view_.rows[0],
+            Row("new.htm?x=1", "-", "6", "Repaired link", RowIcon::kRepairedLink, "2"));
   EXPECT_EQ(view_.rows[1], Row("", "gone/", "-", "Broken link", RowIcon::kBrokenLink, "1"));
   // The document made for the first line is found by the third.
   EXPECT_EQ(view_.rows[2], Row("new.htm", "-", "6", "Existing link", RowIcon::kDocument, "3"));
-  EXPECT_EQ(repairer_.calls, std::vector<std::string>{page_ + " | new.htm | " + (site_ / "new.htm")});
+  EXPECT_EQ(repairer_.calls,
+            std::vector<std::string>{page_ + " | new.htm | " + (site_ / "new.htm")});
   EXPECT_EQ(view_.errors, 2);
   const std::string log = Log();
   EXPECT_NE(log.find("does not exists.\r\n\r\nDocument (and relative path) createad.\r\n\r\n02: "),
             std::string::npos);
-  EXPECT_NE(log.find("does not exists.\r\n\r\nDocument (and relative path) not created.\r\n\r\n03: "),
-            std::string::npos);
+  EXPECT_NE(
+      log.find("does not exists.\r\n\r\nDocument (and relative path) not created.\r\n\r\n03: "),
+      std::string::npos);
 
   view_ = {};
   repairer_.succeed = false;
@@ -265,7 +278,8 @@ TEST_F(OptimizationRunTest, RewritesRunBeforeTheScanAndHeaderSizeIsTakenFirst) {
   const std::string text = "<a href=\"/a.htm\">\n\n<img src=\"/a.htm\">\n";
   Run(text);
   EXPECT_EQ(site_.Read("index.htm"), "<a href=\"a.htm\">\n<img src=\"/a.htm\">\n");
-  EXPECT_NE(Log().find("Page lenght: " + std::to_string(text.size()) + " bytes."), std::string::npos);
+  EXPECT_NE(Log().find("Page lenght: " + std::to_string(text.size()) + " bytes."),
+            std::string::npos);
   EXPECT_NE(Log().find("02: <img src=\"/a.htm\">"), std::string::npos);
   EXPECT_EQ(view_.rows[0].status, "Existing link");
 }

@@ -95,7 +95,9 @@ bool ReplacePage(const std::string& page, std::string_view contents,
   std::string temp;
   const int fd = CreateFreshFile(page_folder + temp_name, &temp);
   bool ok = fd >= 0;
-  if (!ok) *err = SystemError("cannot create a temporary file in", page_folder.empty() ? "." : page_folder);
+  if (!ok)
+    *err =
+        SystemError("cannot create a temporary file in", page_folder.empty() ? "." : page_folder);
   if (ok && !WriteAll(fd, contents)) {
     *err = SystemError("cannot write", temp);
     ok = false;

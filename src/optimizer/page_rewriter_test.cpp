@@ -1,11 +1,10 @@
 #include "optimizer/page_rewriter.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
-
-#include <gtest/gtest.h>
 
 #include "temp_folder.h"
 
@@ -38,9 +37,9 @@ TEST_F(PageRewriterTest, EraseEmptyLinesKeepsEachLineEnd) {
       {"a\r\n\r\nb\r\n", "a\r\nb\r\n"},
       {"a\n\nb\n", "a\nb\n"},
       {"a\r\n\nb\n  \r\n", "a\r\nb\n  \r\n"},  // blanks are not empty
-      {"a\nb", "a\nb\n"},                       // the last line gains the page's line end
-      {"only", "only\r\n"},                      // no line end anywhere: CR LF
-      {"a\rb\r\n\r\n", "a\rb\r\n"},              // a lone CR stays inside its line
+      {"a\nb", "a\nb\n"},                      // the last line gains the page's line end
+      {"only", "only\r\n"},                    // no line end anywhere: CR LF
+      {"a\rb\r\n\r\n", "a\rb\r\n"},            // a lone CR stays inside its line
       {"\r\n\n\r\n", ""},
   };
   for (const Case& c : cases) {
@@ -64,7 +63,8 @@ TEST_F(PageRewriterTest, LocalUseRemovesTheLeadingSlashOfTheFirstHref) {
       {"<a href=\"/a.htm\"><a href=\"/b.htm\">\r\n", "<a href=\"a.htm\"><a href=\"/b.htm\">\r\n"},
       // A lone slash matches the first slash of the line, wherever it is.
       {"<b>x</b><a href=\"/\">", "<b>x<b><a href=\"/\">\r\n"},
-      {"<a href=\"../a.htm\">\r\n<a href=\"/c.htm\">", "<a href=\"../a.htm\">\r\n<a href=\"c.htm\">\r\n"},
+      {"<a href=\"../a.htm\">\r\n<a href=\"/c.htm\">",
+       "<a href=\"../a.htm\">\r\n<a href=\"c.htm\">\r\n"},
       {"<img src=\"/i.gif\"> <a href='/x.htm'> <a href=\"/y.htm\">\n",
        "<img src=\"/i.gif\"> <a href='/x.htm'> <a href=\"y.htm\">\n"},
   };

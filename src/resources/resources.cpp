@@ -44,7 +44,9 @@ QPixmap RenderSvg(const QString& path, QSize size) {
 
 }  // namespace
 
-QIcon Icon(int number) { return SvgIcon(QStringLiteral(":/quorvel/icons/icon_%1.svg").arg(number)); }
+QIcon Icon(int number) {
+  return SvgIcon(QStringLiteral(":/quorvel/icons/icon_%1.svg").arg(number));
+}
 
 QIcon AppIcon() { return SvgIcon(QStringLiteral(":/quorvel/icons/quorvel.svg")); }
 

@@ -16,7 +16,7 @@ inline constexpr const char* kCancel = "Cancel";
 inline constexpr const char* kBrowse = "&Browse...";
 /// Joins a window caption and the file title of its page.
 inline constexpr const char* kCaptionSeparator = " - ";
-/// Put before panel headings and the banner's item caption, and after headings.
+/// Put before the menu item caption shown in the main window's banner.
 inline constexpr const char* kTwoBlanks = "  ";
 
 // Page filter list (every file dialog that chooses a page) and program filter
@@ -209,7 +209,7 @@ inline constexpr const char* kTipFileProblem =
 // About box (frmAbout)
 inline constexpr const char* kAboutCaption = "About Quorvel";
 inline constexpr const char* kAboutProduct = "Quorvel\u2122 98 Version 1.0";
-inline constexpr const char* kAboutOwnership = "\u00A9 1998-2025 Tavrolin Software";
+inline constexpr const char* kAboutOwnership = "\u00A9 1998 Tavrolin Software";
 inline constexpr const char* kAboutRightsReserved = "All Rights Reserved.";
 inline constexpr const char* kAboutSupport =
     "If you need technical support or if you have any comments or suggestions, please email to:";

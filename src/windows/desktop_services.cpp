@@ -33,7 +33,7 @@ QString QtFilter(const FileFilter& filter) {
   patterns.replace(';', ' ');
   if (filter.pattern == "*.*") patterns = QStringLiteral("*");
   const QString description = QString::fromStdString(filter.description);
-  const int bracket = description.indexOf('(');
+  const qsizetype bracket = description.indexOf('(');
   const QString label = bracket > 0 ? description.left(bracket).trimmed() : description;
   return label + QStringLiteral(" (") + patterns + QStringLiteral(")");
 }
@@ -82,8 +82,8 @@ std::string ProgramOfDesktopEntry(const std::string& entry_text) {
 
 std::string QtDesktopServices::DefaultBrowser() {
   QProcess query;
-  query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
-                                           QStringLiteral("text/html")});
+  query.start(QStringLiteral("xdg-mime"),
+              {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/html")});
   if (!query.waitForFinished(3000) || query.exitCode() != 0) return {};
   const QString entry = QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
   if (entry.isEmpty()) return {};

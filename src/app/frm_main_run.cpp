@@ -1,0 +1,117 @@
+// The main window's hand-over to the progress window, and its shut-down.
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include "app/frm_main.h"
+#include "foundation/file_system.h"
+#include "foundation/text_utils.h"
+#include "foundation/user_prompts.h"
+#include "optimizer/optimization_run.h"
+#include "resources/resources.h"
+#include "resources/strings.h"
+#include "templates/auto_repair.h"
+#include "templates/template_store.h"
+#include "windows/desktop_services.h"
+#include "windows/frm_optimize_progress.h"
+#include "windows/frm_progress_dialog.h"
+
+namespace quorvel {
+
+void FrmMain::OpenProgressWindow(const QString& page) {
+  auto* window = new FrmOptimizeProgress(
+      *services_.prompts,
+      // The run takes the page box as it is when Start is pressed.
+      [this](FrmOptimizeProgress& view) { RunPage(view, txtPage_->text().toStdString()); });
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setWindowTitle(QString::fromUtf8(strings::kProgressCaptionPrefix) +
+                         QString::fromStdString(FileTitle(page.toStdString())));
+  connect(window, &FrmOptimizeProgress::closed, this, [this] {
+    progress_window_ = nullptr;
+    show();
+  });
+  progress_window_ = window;
+  window->show();
+  emit progressWindowOpened(window);
+}
+
+void FrmMain::RunPage(FrmOptimizeProgress& window, const std::string& page) {
+  RunOptions options = CurrentRunOptions();
+  const TemplateStore templates(services_.templates_folder, services_.data_folder);
+  TemplateRepairer repairer(templates, *services_.store, *services_.prompts);
+  RunServices run;
+  run.application_folder = services_.staging_folder;
+  run.data_folder = services_.data_folder;
+  run.view = &window;
+  run.prompts = services_.prompts;
+  run.shell = services_.shell;
+  run.repairer = &repairer;
+  last_page_ = page;
+  ProcessPage(page, true, options, layout_, run);
+  txtDefaultViewer_->setText(QString::fromStdString(options.default_viewer));
+}
+
+void FrmMain::RemoveLog(QStringList* failures) {
+  std::string err;
+  if (FileExists(log_file_)) {
+    const bool removed = chkSentRecycleBin_->isChecked() ? services_.desktop->MoveToTrash(log_file_)
+                                                         : RemoveFile(log_file_, &err);
+    if (!removed) failures->append(QString::fromStdString(log_file_));
+  }
+  // The banner the HTML log copied beside it goes for good either way.
+  const std::string banner = FolderOf(log_file_) + "quorvel98.gif";
+  if (FileExists(banner) && !RemoveFile(banner, &err)) {
+    failures->append(QString::fromStdString(banner));
+  }
+}
+
+void FrmMain::ShutDown() {
+  shut_down_ = true;
+  hide();
+  FrmProgressDialog dialog;
+  dialog.SetIcon(windowIcon());
+  dialog.SetCaption(QString::fromUtf8(strings::kShutdownCaption));
+  dialog.SetLabel(FrmProgressDialog::kHeadline, QString::fromUtf8(strings::kShutdownHeadline));
+  dialog.SetLabel(FrmProgressDialog::kActivity, QString::fromUtf8(strings::kShutdownGettingReady));
+  dialog.SetCancelEnabled(false);
+  dialog.show();
+
+  QStringList failures;
+  if (!found_other_instance_) {
+    if (chkRemoveLog_->isChecked()) {
+      dialog.SetIcon(resources::Icon(255));
+      dialog.SetLabel(FrmProgressDialog::kActivity,
+                      QString::fromUtf8(strings::kShutdownDeletingLog));
+      RemoveLog(&failures);
+      dialog.SetPercent(10);
+    }
+    dialog.SetIcon(windowIcon());
+    dialog.SetLabel(FrmProgressDialog::kActivity,
+                    QString::fromUtf8(strings::kShutdownSavingSettings));
+    dialog.SetLabel(FrmProgressDialog::kDetailCaption,
+                    QString::fromUtf8(strings::kShutdownSetting));
+    SaveSettings(
+        [&](const QString& key, int percent) {
+          const bool recent = key == QLatin1String("RecentFiles");
+          const bool sizes = key == QLatin1String("ObjectsSizes");
+          if (percent < 0) {
+            if (recent) dialog.SetIcon(resources::Icon(9));
+            if (sizes) dialog.SetIcon(resources::Icon(11));
+            dialog.SetLabel(FrmProgressDialog::kDetail, key);
+            return;
+          }
+          if (recent || sizes) dialog.SetIcon(windowIcon());
+          dialog.SetPercent(percent);
+        },
+        &failures);
+  }
+  dialog.SetPercent(100);
+  dialog.close();
+
+  if (!failures.isEmpty()) {
+    services_.prompts->ShowMessage(MessageIcon::kCritical, strings::kAppTitle,
+                                   "These could not be removed or saved:\r\n" +
+                                       failures.join(QStringLiteral("\r\n")).toStdString());
+  }
+}
+
+}  // namespace quorvel

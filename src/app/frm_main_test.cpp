@@ -1,0 +1,324 @@
+#include "app/frm_main.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "app/vertical_menu.h"
+#include "fakes.h"
+#include "foundation/memory_settings_store.h"
+#include "temp_folder.h"
+#include "windows/desktop_services.h"
+#include "windows/frm_optimize_progress.h"
+#include "windows/sorting_tree.h"
+
+namespace quorvel {
+namespace {
+
+using testing::RecordingPrompts;
+using testing::RecordingShell;
+using testing::TempFolder;
+
+/// Answers dialogs with prepared choices.
+class FakeDesktop final : public DesktopServices {
+ public:
+  std::string OpenFileDialog(QWidget*, const std::vector<FileFilter>& filters,
+                             const std::string& initial_folder) override {
+    last_filters = filters;
+    last_initial_folder = initial_folder;
+    return chosen_file;
+  }
+  std::string BrowseForFolder(const std::string&, QWidget*) override { return chosen_folder; }
+  std::string DefaultBrowser() override { return browser; }
+  bool MoveToTrash(const std::string& path) override {
+    trashed.push_back(path);
+    return std::remove(path.c_str()) == 0;
+  }
+
+  std::string chosen_file;
+  std::string chosen_folder;
+  std::string browser;
+  std::vector<FileFilter> last_filters;
+  std::string last_initial_folder;
+  std::vector<std::string> trashed;
+};
+
+class FrmMainTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<FrmMain> MakeWindow() {
+    MainWindowServices services;
+    services.store = &store_;
+    services.prompts = &prompts_;
+    services.shell = &shell_;
+    services.desktop = &desktop_;
+    services.application_folder = app_.path();
+    services.staging_folder = app_.path();
+    services.data_folder = app_.path() + "/Data/";
+    services.templates_folder = app_.path() + "/Templates/";
+    auto window = std::make_unique<FrmMain>(services);
+    window->LoadSettings();
+    return window;
+  }
+
+  static QStringList Column(QTreeWidget* tree, int column) {
+    QStringList cells;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+      cells << tree->topLevelItem(i)->text(column);
+    return cells;
+  }
+
+  void TearDown() override {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* progress = qobject_cast<FrmOptimizeProgress*>(widget)) progress->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  TempFolder app_, site_;
+  MemorySettingsStore store_;
+  RecordingPrompts prompts_;
+  RecordingShell shell_;
+  FakeDesktop desktop_;
+};
+
+TEST_F(FrmMainTest, StartsOnTheOpenPanelAndTheMenuSwitchesPanels) {
+  auto window = MakeWindow();
+  EXPECT_EQ(window->lblBanner()->text(), QStringLiteral("  Open"));
+  EXPECT_EQ(window->tabs()->currentIndex(), 0);
+  EXPECT_FALSE(window->cmdOptimize()->isEnabled());
+  QTest::keyClick(window->txtPage(), Qt::Key_A);
+  EXPECT_TRUE(window->cmdOptimize()->isEnabled());
+  QTest::keyClick(window->txtPage(), Qt::Key_Backspace);
+  EXPECT_FALSE(window->cmdOptimize()->isEnabled());
+
+  struct Case {
+    int bar, item, panel;
+    const char* banner;
+  };
+  const Case cases[] = {{2, 2, 3, "  Objects"},
+                        {1, 2, 1, "  Recent"},
+                        {3, 1, 4, "  Log"},
+                        {2, 1, 2, "  Layout"},
+                        {1, 1, 0, "  Open"}};
+  for (const Case& c : cases) {
+    window->verticalMenu()->ChooseItem(c.bar, c.item);
+    EXPECT_EQ(window->tabs()->currentIndex(), c.panel) << c.banner;
+    EXPECT_EQ(window->lblBanner()->text(), QString::fromUtf8(c.banner));
+  }
+  window->verticalMenu()->ChooseItem(3, 2);
+  EXPECT_EQ(window->lblBanner()->text(), QStringLiteral("  "));
+  EXPECT_EQ(window->tabs()->currentIndex(), 0);
+}
+
+TEST_F(FrmMainTest, OptimizeReportsAMissingPageUnlessSilenced) {
+  auto window = MakeWindow();
+  window->txtPage()->setText(QString::fromStdString(site_ / "none.htm"));
+  window->Optimize();
+  ASSERT_EQ(prompts_.info_boxes.size(), 1u);
+  EXPECT_EQ(prompts_.info_boxes[0].message.substr(0, 1), "\"");
+  EXPECT_NE(prompts_.info_boxes[0].message.find("none.htm\" is not found. May be"),
+            std::string::npos);
+  EXPECT_EQ(prompts_.info_boxes[0].icon, 7);
+  EXPECT_TRUE(prompts_.info_boxes[0].ok_only);
+  EXPECT_EQ(window->ProgressWindow(), nullptr);
+
+  store_.SaveSetting("General", "InfoNoPage", "1");
+  window->Optimize();
+  EXPECT_EQ(prompts_.info_boxes.size(), 1u);
+}
+
+TEST_F(FrmMainTest, OptimizeOffersTheBrowserForHtmlLogsAndNotepadForText) {
+  const std::string page = site_.Write("index.htm", "<a href=\"gone.htm\">\r\n");
+  desktop_.browser = "firefox";
+  struct Case {
+    bool web_log;
+    const char* viewer;
+    int answer;
+    int icon;  // 0: no question
+    const char* viewer_after;
+  };
+  const Case cases[] = {
+      {true, "notepad.exe", 1, 12, "firefox"},     {true, "notepad.exe", 2, 12, "notepad.exe"},
+      {true, "firefox", 1, 0, "firefox"},          {false, "/usr/bin/FireFox", 1, 253, "Notepad"},
+      {false, "notepad.exe", 1, 0, "notepad.exe"},
+  };
+  for (const Case& c : cases) {
+    auto window = MakeWindow();
+    window->chkWebLog()->setChecked(c.web_log);
+    window->txtDefaultViewer()->setText(QString::fromUtf8(c.viewer));
+    window->txtPage()->setText(QString::fromStdString(page));
+    prompts_.info_boxes.clear();
+    prompts_.info_answers = {InfoBoxAnswer{c.answer, false}};
+    window->Optimize();
+    ASSERT_EQ(prompts_.info_boxes.size(), c.icon == 0 ? 0u : 1u) << c.viewer;
+    if (c.icon != 0) {
+      EXPECT_EQ(prompts_.info_boxes[0].icon, c.icon);
+    }
+    EXPECT_EQ(window->txtDefaultViewer()->text(), QString::fromUtf8(c.viewer_after));
+    ASSERT_NE(window->ProgressWindow(), nullptr);
+    EXPECT_FALSE(window->isVisible());
+    window->ProgressWindow()->close();
+  }
+}
+
+TEST_F(FrmMainTest, StartRunsThePageIntoTheProgressWindow) {
+  site_.Write("about.htm", "hello");
+  const std::string page =
+      site_.Write("index.htm", "<a href=\"about.htm\">\r\n<a href=\"gone.htm\">\r\n");
+  auto window = MakeWindow();
+  window->txtLogFolder()->setText(QString::fromStdString(site_.path()));
+  window->chkWebLog()->click();  // derives the log file again
+  window->chkWebLog()->click();
+  window->txtPage()->setText(QString::fromStdString(page));
+  window->Optimize();
+  FrmOptimizeProgress* progress = window->ProgressWindow();
+  ASSERT_NE(progress, nullptr);
+  EXPECT_EQ(progress->windowTitle(), QStringLiteral("Optimizing Process - index.htm"));
+
+  QPushButton* start = nullptr;
+  for (QPushButton* button : progress->findChildren<QPushButton*>()) {
+    if (button->text() == QStringLiteral("&Start")) start = button;
+  }
+  ASSERT_NE(start, nullptr);
+  start->click();
+  EXPECT_EQ(start->text(), QStringLiteral("OK"));
+  EXPECT_EQ(progress->Results().rowCount(), 2);
+  EXPECT_EQ(window->LastPage(), page);
+  EXPECT_NE(site_.Read("log.txt").find("Number of errors: 1"), std::string::npos);
+
+  start->click();  // OK closes and brings the main window back
+  EXPECT_EQ(window->ProgressWindow(), nullptr);
+  EXPECT_TRUE(window->isVisible());
+  window->hide();
+  EXPECT_EQ(Column(window->recents(), 0), QStringList{QStringLiteral("index.htm")});
+}
+
+TEST_F(FrmMainTest, RecentPagesAddedInARunStandOnTopInTheirOrder) {
+  store_.SaveSetting("RecentFiles", "1", "/old/one.htm");
+  store_.SaveSetting("RecentFiles", "3", "/old/two.htm");
+  store_.SaveSetting("RecentFiles", "12", "/old/never.htm");
+  auto window = MakeWindow();
+  window->RecordPage(QStringLiteral("/new/a.htm"));
+  window->RecordPage(QStringLiteral("/new/b.htm"));
+  window->RecordPage(QStringLiteral("/old/one.htm"));
+  window->RecordPage(QStringLiteral("/OLD/one.htm"));
+  EXPECT_EQ(Column(window->recents(), 0),
+            (QStringList{"a.htm", "b.htm", "one.htm", "one.htm", "two.htm"}));
+  EXPECT_EQ(Column(window->recents(), 1),
+            (QStringList{"/new/", "/new/", "/OLD/", "/old/", "/old/"}));
+
+  QTreeWidgetItem* row = window->recents()->topLevelItem(4);
+  emit window->recents()->itemClicked(row, 0);
+  EXPECT_EQ(window->txtPage()->text(), QStringLiteral("/old/two.htm"));
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Tavrolin Quorvel 98 - two.htm"));
+  EXPECT_TRUE(window->cmdOptimize()->isEnabled());
+}
+
+TEST_F(FrmMainTest, SetAndRemoveEditTheSizeTable) {
+  store_.SaveSetting("ObjectsSizes", "gif", "900");
+  auto window = MakeWindow();
+  const auto set = [&](const char* ext, const char* size) {
+    window->txtFileExt()->setText(QString::fromUtf8(ext));
+    window->txtMaxSize()->setText(QString::fromUtf8(size));
+    window->cmdSet()->click();
+  };
+  set("GIF", "5000");
+  set("gif", "800");
+  set("", "1");
+  set("JPG", "");
+  EXPECT_EQ(Column(window->lvwExtMaxSizes(), 0), (QStringList{"gif", "GIF", "JPG"}));
+  EXPECT_EQ(Column(window->lvwExtMaxSizes(), 1), (QStringList{"800", "5000", ""}));
+  EXPECT_TRUE(window->txtFileExt()->text().isEmpty());
+
+  window->cmdRemove()->click();  // nothing clicked yet: nothing goes
+  EXPECT_EQ(window->lvwExtMaxSizes()->topLevelItemCount(), 3);
+  emit window->lvwExtMaxSizes()->itemClicked(window->lvwExtMaxSizes()->topLevelItem(0), 0);
+  EXPECT_EQ(window->txtFileExt()->text(), QStringLiteral("gif"));
+  window->cmdRemove()->click();
+  EXPECT_EQ(Column(window->lvwExtMaxSizes(), 0), (QStringList{"GIF", "JPG"}));
+  // Deleted from the store at once, not at exit.
+  EXPECT_EQ(store_.GetSetting("ObjectsSizes", "gif", "gone"), "gone");
+}
+
+TEST_F(FrmMainTest, HeaderClicksFlipTheSortDirection) {
+  auto window = MakeWindow();
+  SortingTree* sizes = window->lvwExtMaxSizes();
+  for (const char* ext : {"b", "a", "c"})
+    sizes->AddRow({QString::fromUtf8(ext), QStringLiteral("1")});
+  sizes->ClickHeader(0);
+  EXPECT_EQ(Column(sizes, 0), (QStringList{"c", "b", "a"}));
+  sizes->ClickHeader(0);
+  EXPECT_EQ(Column(sizes, 0), (QStringList{"a", "b", "c"}));
+  sizes->AddRow({QStringLiteral("ab"), QStringLiteral("100")});
+  EXPECT_EQ(Column(sizes, 0), (QStringList{"a", "ab", "b", "c"}));
+  sizes->ClickHeader(1);  // another column: the direction still flips
+  EXPECT_EQ(Column(sizes, 1).first(), QStringLiteral("100"));
+}
+
+TEST_F(FrmMainTest, SettingsSurviveCloseAndReopen) {
+  {
+    auto window = MakeWindow();
+    window->show();
+    window->cmbActionBL()->setCurrentIndex(1);
+    window->chkLayout()->setChecked(true);
+    window->chkEraseEL()->setChecked(true);
+    window->txtLogFolder()->setText(QStringLiteral("/var/tmp/logs"));
+    window->txtDefaultViewer()->setText(QStringLiteral("firefox"));
+    window->chkShowLog()->setChecked(true);
+    window->chkWebLog()->click();
+    window->txtFileExt()->setText(QStringLiteral(" gif "));
+    window->txtMaxSize()->setText(QStringLiteral(" 500 "));
+    window->cmdSet()->click();
+    window->RecordPage(QStringLiteral("/site/index.htm"));
+    window->close();
+    EXPECT_TRUE(prompts_.messages.empty());
+  }
+  auto window = MakeWindow();
+  EXPECT_EQ(window->cmbActionBL()->currentIndex(), 1);
+  EXPECT_TRUE(window->cmdCfgBL()->isEnabled());
+  EXPECT_TRUE(window->chkLayout()->isChecked());
+  EXPECT_FALSE(window->chkOptForLocal()->isChecked());
+  EXPECT_TRUE(window->chkEraseEL()->isChecked());
+  EXPECT_EQ(window->txtLogFolder()->text(), QStringLiteral("/var/tmp/logs"));
+  EXPECT_EQ(window->LogFile(), "/var/tmp/logs/log.html");
+  EXPECT_EQ(window->txtDefaultViewer()->text(), QStringLiteral("firefox"));
+  EXPECT_TRUE(window->chkShowLog()->isChecked());
+  EXPECT_EQ(Column(window->lvwExtMaxSizes(), 0), QStringList{QStringLiteral("gif")});
+  EXPECT_EQ(Column(window->lvwExtMaxSizes(), 1), QStringList{QStringLiteral("500")});
+  EXPECT_EQ(Column(window->recents(), 0), QStringList{QStringLiteral("index.htm")});
+}
+
+TEST_F(FrmMainTest, ClosingAfterFindingAnotherInstanceWritesNothing) {
+  const std::string log = site_.Write("log.txt", "old log");
+  auto window = MakeWindow();
+  window->chkRemoveLog()->setChecked(true);
+  window->txtLogFolder()->setText(QString::fromStdString(site_.path()));
+  window->chkWebLog()->click();
+  window->chkWebLog()->click();
+  window->SetFoundOtherInstance(true);
+  window->close();
+  EXPECT_TRUE(store_.GetAllSettings("General").empty());
+  EXPECT_EQ(site_.Read("log.txt"), "old log");
+
+  auto second = MakeWindow();
+  second->chkRemoveLog()->setChecked(true);
+  second->chkSentRecycleBin()->setChecked(true);
+  second->txtLogFolder()->setText(QString::fromStdString(site_.path()));
+  second->chkWebLog()->click();
+  second->chkWebLog()->click();
+  site_.Write("quorvel98.gif", "GIF");
+  second->close();
+  EXPECT_EQ(desktop_.trashed, std::vector<std::string>{log});
+  EXPECT_EQ(site_.Read("quorvel98.gif"), "<missing>");
+  EXPECT_EQ(store_.GetSetting("LogFile", "RemoveLog"), "1");
+}
+
+}  // namespace
+}  // namespace quorvel

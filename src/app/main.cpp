@@ -1,0 +1,80 @@
+// quorvel: the desktop program. Wires the windows to the engine and the
+// desktop, then hands over to the event loop.
+#include <QApplication>
+#include <QStringList>
+
+#include "app/app_folders.h"
+#include "app/frm_main.h"
+#include "app/settings_catalogue.h"
+#include "app/single_instance.h"
+#include "app/sqlite_settings_store.h"
+#include "foundation/memory_settings_store.h"
+#include "foundation/shell.h"
+#include "resources/resources.h"
+#include "resources/strings.h"
+#include "windows/desktop_services.h"
+#include "windows/frm_about.h"
+#include "windows/frm_tip_of_day.h"
+#include "windows/qt_user_prompts.h"
+
+int main(int argc, char** argv) {
+  using namespace quorvel;
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Quorvel"));
+  QApplication::setApplicationDisplayName(QString::fromUtf8(strings::kAppTitle));
+  QApplication::setDesktopFileName(QStringLiteral("quorvel"));
+  QApplication::setWindowIcon(resources::AppIcon());
+
+  QtUserPrompts prompts;
+  std::string err;
+  std::unique_ptr<SettingsStore> store =
+      SqliteSettingsStore::Open(SqliteSettingsStore::DefaultPath(), &err);
+  if (!store) {
+    prompts.ShowMessage(MessageIcon::kCritical, strings::kAppTitle,
+                        err + "\r\nOptions will not be kept after this session.");
+    store = std::make_unique<MemorySettingsStore>();
+  }
+  SystemShell shell;
+  QtDesktopServices desktop;
+  const AppFolders folders = ProgramFolders();
+
+  MainWindowServices services;
+  services.store = store.get();
+  services.prompts = &prompts;
+  services.shell = &shell;
+  services.desktop = &desktop;
+  services.application_folder = folders.application;
+  services.staging_folder = folders.staging;
+  services.data_folder = folders.data;
+  services.templates_folder = folders.templates;
+  FrmMain main_window(services);
+
+  // A second start while the first one's main window shows the bare caption
+  // ends at once, leaving the log and the settings alone.
+  const QString beacon_name = InstanceBeacon::DefaultServerName();
+  if (InstanceBeacon::RunningCaption(beacon_name) == QString::fromUtf8(strings::kMainCaption)) {
+    main_window.SetFoundOtherInstance(true);
+    main_window.close();
+    return 0;
+  }
+  InstanceBeacon beacon(beacon_name, [&main_window] { return main_window.windowTitle(); });
+  beacon.Listen();
+
+  QObject::connect(&main_window, &FrmMain::aboutRequested, &main_window, [&] {
+    FrmAbout about(shell, &main_window);
+    about.exec();
+  });
+
+  main_window.LoadSettings();
+  main_window.show();
+
+  // The platform has split the command line already; join it back.
+  const QString command_line = QApplication::arguments().mid(1).join(QLatin1Char(' '));
+  if (!command_line.isEmpty()) {
+    main_window.TakeCommandLine(command_line);
+  } else if (ReadStoredNumber(store->GetSetting(settings::kGeneral, "ShowTips", "0")) == 0) {
+    FrmTipOfDay tip(*store, folders.application + "/tips.txt", &main_window);
+    tip.exec();
+  }
+  return QApplication::exec();
+}

@@ -1,0 +1,169 @@
+// quorvel-screenshots: opens every window of the desktop program on a real
+// display with prepared data and saves a picture of each, so a person can
+// check layouts without clicking through the program.
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "app/frm_main.h"
+#include "app/vertical_menu.h"
+#include "foundation/memory_settings_store.h"
+#include "foundation/shell.h"
+#include "foundation/user_prompts.h"
+#include "resources/resources.h"
+#include "windows/desktop_services.h"
+#include "windows/frm_about.h"
+#include "windows/frm_info_box.h"
+#include "windows/frm_optimize_progress.h"
+#include "windows/frm_progress_dialog.h"
+#include "windows/frm_tip_of_day.h"
+
+namespace {
+
+using namespace quorvel;
+
+/// Answers every question with its default, so the tour never waits.
+class QuietPrompts final : public UserPrompts {
+ public:
+  void ShowMessage(MessageIcon, const std::string&, const std::string&) override {}
+  std::optional<std::string> AskText(const std::string&, const std::string&) override {
+    return std::string("Sample answer");
+  }
+  InfoBoxAnswer AskInfoBox(const std::string&, const std::string&, int, bool) override {
+    return {};
+  }
+};
+
+class NoShell final : public Shell {
+ public:
+  void Open(const std::string&, const std::string&, const std::string&) override {}
+};
+
+class NoDesktop final : public DesktopServices {
+ public:
+  std::string OpenFileDialog(QWidget*, const std::vector<FileFilter>&,
+                             const std::string&) override {
+    return {};
+  }
+  std::string BrowseForFolder(const std::string&, QWidget*) override { return {}; }
+  std::string DefaultBrowser() override { return {}; }
+  bool MoveToTrash(const std::string&) override { return false; }
+};
+
+class Tour {
+ public:
+  Tour(QString out, std::string app_folder) : out_(std::move(out)), app_(std::move(app_folder)) {}
+
+  void Save(QWidget* window, const QString& name) {
+    window->show();
+    window->raise();
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    const QString path = out_ + "/" + name + ".png";
+    if (!window->grab().save(path)) std::cerr << "cannot save " << path.toStdString() << '\n';
+    std::cout << path.toStdString() << '\n';
+  }
+
+  void Run(const std::string& sample_page) {
+    MemorySettingsStore store;
+    store.SaveSetting("RecentFiles", "1", sample_page);
+    store.SaveSetting("RecentFiles", "2", "/home/user/web/products/index.htm");
+    store.SaveSetting("ObjectsSizes", "GIF", "2000");
+    store.SaveSetting("ObjectsSizes", "JPG", "40000");
+    store.SaveSetting("Options", "LayoutChecks", "1");
+    QuietPrompts prompts;
+    NoShell shell;
+    NoDesktop desktop;
+    const std::string log_folder = QDir::tempPath().toStdString() + "/quorvel-tour-log";
+    std::filesystem::create_directories(log_folder);
+    store.SaveSetting("LogFile", "LogFilePath", log_folder);
+
+    MainWindowServices services;
+    services.store = &store;
+    services.prompts = &prompts;
+    services.shell = &shell;
+    services.desktop = &desktop;
+    services.application_folder = app_;
+    services.staging_folder = app_;
+    services.data_folder = app_ + "/Data/";
+    services.templates_folder = app_ + "/Templates/";
+    FrmMain main_window(services);
+    main_window.LoadSettings();
+    main_window.TakeCommandLine(QString::fromStdString(sample_page));
+
+    const char* panels[] = {"main-1-open", "main-2-recent", "main-3-layout", "main-4-objects",
+                            "main-5-log"};
+    const int bars[][2] = {{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}};
+    for (int i = 0; i < 5; ++i) {
+      main_window.verticalMenu()->ChooseItem(bars[i][0], bars[i][1]);
+      Save(&main_window, QString::fromUtf8(panels[i]));
+    }
+
+    main_window.Optimize();
+    if (FrmOptimizeProgress* progress = main_window.ProgressWindow()) {
+      Save(progress, "progress-ready");
+      for (QPushButton* button : progress->findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("&Start")) button->click();
+      }
+      Save(progress, "progress-after-run");
+      progress->close();
+    }
+
+    FrmInfoBox info("Quorvel 98",
+                    "If you choose to generate the log file in HTML, the Default Viewer must be a "
+                    "Web Browser. Shold I set the defualt system browser as Default Viewer?",
+                    12, false);
+    Save(&info, "info-box");
+    info.done(0);
+    FrmInfoBox not_found("Quorvel 98",
+                         "\"/home/user/web/indx.htm\" is not found. May be you've changed the page "
+                         "location or you're attempting to write a path that you don't remember "
+                         "correctly. Please press Browse and choose a file.",
+                         7, true);
+    Save(&not_found, "info-box-ok-only");
+    not_found.done(0);
+
+    FrmTipOfDay tip(store, app_ + "/tips.txt");
+    Save(&tip, "tip-of-the-day");
+    tip.hide();
+    FrmAbout about(shell);
+    Save(&about, "about");
+    about.hide();
+
+    FrmProgressDialog shutdown;
+    shutdown.SetIcon(resources::AppIcon());
+    shutdown.SetCaption("Application Shutdown");
+    shutdown.SetLabel(FrmProgressDialog::kHeadline, "Closing Quorvel 98.");
+    shutdown.SetLabel(FrmProgressDialog::kActivity, "Saving settings to registry...");
+    shutdown.SetLabel(FrmProgressDialog::kDetailCaption, "Setting:");
+    shutdown.SetLabel(FrmProgressDialog::kDetail, "DefaultViewer");
+    shutdown.SetCancelEnabled(false);
+    shutdown.SetPercent(60);
+    Save(&shutdown, "shutdown");
+    shutdown.hide();
+  }
+
+ private:
+  QString out_;
+  std::string app_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc < 3) {
+    std::cerr << "usage: quorvel-screenshots OUTPUT_FOLDER SAMPLE_PAGE\n";
+    return 2;
+  }
+  QDir().mkpath(QString::fromLocal8Bit(argv[1]));
+  const char* home = std::getenv("QUORVEL_HOME");
+  const std::string app_folder =
+      home != nullptr ? home : QCoreApplication::applicationDirPath().toStdString();
+  Tour tour(QString::fromLocal8Bit(argv[1]), app_folder);
+  tour.Run(std::filesystem::absolute(argv[2]).string());
+  return 0;
+}

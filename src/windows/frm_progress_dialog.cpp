@@ -1,0 +1,86 @@
+#include "windows/frm_progress_dialog.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPushButton>
+
+#include "resources/strings.h"
+#include "windows/dialog_look.h"
+#include "windows/progress_bar.h"
+#include "windows/twips.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr int kIconSize = Twips(480);
+
+}  // namespace
+
+FrmProgressDialog::FrmProgressDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  setObjectName(QStringLiteral("frmProgressDialog"));
+  setModal(false);
+
+  imgIcon_ = new QLabel(this);
+  imgIcon_->setObjectName(QStringLiteral("imgIcon"));
+  imgIcon_->setGeometry(Twips(240), Twips(120), kIconSize, kIconSize);
+
+  const std::array<QPoint, 4> places = {QPoint(Twips(840), Twips(120)), QPoint(Twips(240), Twips(840)),
+                                        QPoint(Twips(240), Twips(1360)), QPoint(Twips(1200), Twips(1360))};
+  for (std::size_t i = 0; i < lblPDLabel_.size(); ++i) {
+    lblPDLabel_[i] = new QLabel(this);
+    lblPDLabel_[i]->setObjectName(QStringLiteral("lblPDLabel%1").arg(i));
+    lblPDLabel_[i]->move(places[i]);
+  }
+
+  Bar_ = new ProgressBar(this);
+  Bar_->setObjectName(QStringLiteral("Bar"));
+  Bar_->setGeometry(Twips(240), Twips(1080), Twips(3375), Twips(180));
+
+  cmdCancel_ = new QPushButton(QString::fromUtf8(strings::kShutdownCancel), this);
+  cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
+  const QSize button(std::max(Twips(1095), cmdCancel_->sizeHint().width()),
+                     std::max(Twips(340), cmdCancel_->sizeHint().height()));
+  // Anchored at its right edge so a wider caption grows it to the left.
+  cmdCancel_->setGeometry(Twips(3720 + 1095) - button.width(), Twips(990), button.width(),
+                          button.height());
+  connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
+
+  setFixedSize(Twips(4935), Twips(1695));
+  CentreOnScreen(this);
+}
+
+void FrmProgressDialog::SetIcon(const QIcon& icon) {
+  imgIcon_->setPixmap(icon.pixmap(QSize(kIconSize, kIconSize), devicePixelRatioF()));
+}
+
+void FrmProgressDialog::SetCaption(const QString& caption) { setWindowTitle(caption); }
+
+void FrmProgressDialog::SetLabel(Label label, const QString& text) {
+  QLabel* target = lblPDLabel_.at(static_cast<std::size_t>(label));
+  target->setText(text);
+  target->adjustSize();
+  FitWidth();
+}
+
+void FrmProgressDialog::SetPercent(int percent) {
+  Bar_->SetPercent(percent);
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void FrmProgressDialog::SetCancelEnabled(bool enabled) { cmdCancel_->setEnabled(enabled); }
+
+void FrmProgressDialog::FitWidth() {
+  // No caption may be cut off: a long text widens the dialog.
+  int needed = Twips(4935);
+  for (const QLabel* label : lblPDLabel_) {
+    needed = std::max(needed, label->geometry().right() + 1 + Twips(240));
+  }
+  if (needed != width()) setFixedSize(needed, Twips(1695));
+}
+
+}  // namespace quorvel

@@ -1,0 +1,102 @@
+#include "windows/frm_tip_of_day.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+
+#include "app/settings_catalogue.h"
+#include "foundation/file_system.h"
+#include "resources/resources.h"
+#include "resources/strings.h"
+#include "windows/dialog_look.h"
+#include "windows/tips_file.h"
+#include "windows/twips.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr int kWidth = 6015;
+constexpr int kHeight = 3615;
+constexpr int kTipWidth = 4215;
+
+}  // namespace
+
+FrmTipOfDay::FrmTipOfDay(SettingsStore& settings, const std::string& tips_file, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      settings_(settings),
+      Picture1_(new QWidget(this)),
+      imgTip_(new QLabel(Picture1_)),
+      lblCaption_(new QLabel(QString::fromUtf8(strings::kTipDidYouKnow), Picture1_)),
+      lblTip_(new QLabel(Picture1_)),
+      cmdNextTip_(new QPushButton(QString::fromUtf8(strings::kTipNextTip), this)),
+      cmdClose_(new QPushButton(QString::fromUtf8(strings::kTipClose), this)),
+      chkDontShow_(new QCheckBox(QString::fromUtf8(strings::kTipDontShow), this)) {
+  Picture1_->setObjectName(QStringLiteral("Picture1"));
+  imgTip_->setObjectName(QStringLiteral("imgTip"));
+  lblCaption_->setObjectName(QStringLiteral("lblCaption"));
+  lblTip_->setObjectName(QStringLiteral("lblTip"));
+  cmdNextTip_->setObjectName(QStringLiteral("cmdNextTip"));
+  cmdClose_->setObjectName(QStringLiteral("cmdClose"));
+  chkDontShow_->setObjectName(QStringLiteral("chkDontShow"));
+  setWindowTitle(QString::fromUtf8(strings::kTipCaption));
+
+  PlaceTwips(Picture1_, 120, 120, 4575, 3015);
+  Picture1_->setAutoFillBackground(true);
+  QPalette panel = Picture1_->palette();
+  panel.setColor(QPalette::Window, panel.color(QPalette::Light));
+  Picture1_->setPalette(panel);
+
+  PlaceTwips(imgTip_, 120, 120, 480, 480);
+  imgTip_->setPixmap(resources::Icon(254).pixmap(imgTip_->size(), devicePixelRatioF()));
+  lblCaption_->setFont(DesignFont(font(), 11.25, true));
+  PlaceTwips(lblCaption_, 720, 240);
+
+  lblTip_->setFont(DesignFont(font(), 9));
+  lblTip_->setTextFormat(Qt::PlainText);
+  lblTip_->setWordWrap(true);
+  lblTip_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // The tip grows downwards as far as the panel reaches.
+  lblTip_->setGeometry(Twips(120), Twips(960), Twips(kTipWidth),
+                       Picture1_->height() - Twips(960) - Twips(60));
+
+  PlaceTwips(cmdNextTip_, 4800, 120, 1095, 340);
+  PlaceTwips(cmdClose_, 4800, 600, 1095, 340);
+  cmdClose_->move(cmdClose_->x(), std::max(cmdClose_->y(), cmdNextTip_->geometry().bottom() + 8));
+  PlaceTwips(chkDontShow_, 120, 3240, 2535, 195);
+  setFixedSize(std::max(Twips(kWidth), cmdNextTip_->geometry().right() + Twips(120)),
+               std::max(Twips(kHeight), chkDontShow_->geometry().bottom() + Twips(120)));
+  CentreOnScreen(this);
+
+  current_ = ReadStoredNumber(settings_.GetSetting(settings::kGeneral, kLastTipKey, "0"));
+  tips_ = SplitTips(ReadWholeFile(tips_file));
+  if (tips_.empty()) {
+    lblTip_->setText(QString::fromUtf8(strings::kTipFileProblem));
+    cmdNextTip_->setEnabled(false);
+  } else {
+    ShowNextTip();
+  }
+
+  connect(cmdNextTip_, &QPushButton::clicked, this, &FrmTipOfDay::ShowNextTip);
+  connect(cmdClose_, &QPushButton::clicked, this, &FrmTipOfDay::CloseClicked);
+}
+
+void FrmTipOfDay::done(int result) {
+  settings_.SaveSetting(settings::kGeneral, kLastTipKey, std::to_string(current_));
+  QDialog::done(result);
+}
+
+void FrmTipOfDay::ShowNextTip() {
+  ++current_;
+  if (current_ > static_cast<int>(tips_.size()) || current_ < 1) current_ = 1;
+  lblTip_->setText(QString::fromStdString(tips_[static_cast<std::size_t>(current_ - 1)]));
+}
+
+void FrmTipOfDay::CloseClicked() {
+  if (chkDontShow_->isChecked()) settings_.SaveSetting(settings::kGeneral, kShowTipsKey, "1");
+  accept();
+}
+
+}  // namespace quorvel
