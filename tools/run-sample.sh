@@ -7,7 +7,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 tools/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"${QUORVEL_JOBS:-$(nproc)}" --target quorvel-check
+cmake --build build -j"${QUORVEL_JOBS:-$(nproc)}" --target quorvel-check quorvel
 
 log_folder=build/sample-log
 mkdir -p "$log_folder"
