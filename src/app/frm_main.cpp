@@ -20,6 +20,7 @@
 #include "resources/resources.h"
 #include "resources/strings.h"
 #include "windows/desktop_services.h"
+#include "windows/dialog_look.h"
 #include "windows/info_box.h"
 #include "windows/sorting_tree.h"
 #include "windows/twips.h"
@@ -66,10 +67,7 @@ QLineEdit* TextBox(QWidget* parent, int x, int y, int w, int h) {
 /// An etched rule across the panel with a heading label (ending in two
 /// blanks) whose own background hides the rule behind the text.
 void Heading(QWidget* parent, const char* text, int label_y, int line_y) {
-  auto* line = new QFrame(parent);
-  line->setFrameShape(QFrame::HLine);
-  line->setFrameShadow(QFrame::Sunken);
-  line->setGeometry(0, Twips(line_y), Twips(5175), 2);
+  EtchedRule(parent, 0, line_y, 5175);
   auto* label = new QLabel(QString::fromUtf8(text), parent);
   label->setAutoFillBackground(true);
   QFont font = label->font();
@@ -121,10 +119,7 @@ void FrmMain::BuildWindow() {
   tabs_->addWidget(BuildObjectsPanel());
   tabs_->addWidget(BuildLogPanel());
 
-  auto* rule = new QFrame(this);
-  rule->setFrameShape(QFrame::HLine);
-  rule->setFrameShadow(QFrame::Sunken);
-  rule->setGeometry(Twips(1425), Twips(3705), Twips(5175), 2);
+  QFrame* rule = EtchedRule(this, 1425, 3705, 5175);
 
   cmdAbout_ = Button(this, strings::kMainAbout, 120, 3840, 1095, 340);
   cmdOptimize_ = Button(this, strings::kMainOptimize, 4320, 3840, 1095, 340);
@@ -225,10 +220,7 @@ QWidget* FrmMain::BuildObjectsPanel() {
   Label(panel, strings::kObjectsExtension, 120, 840, txtFileExt_);
   txtMaxSize_ = TextBox(panel, 120, 1680, 1215, 340);
   Label(panel, strings::kObjectsMaxSize, 120, 1440, txtMaxSize_);
-  auto* rule = new QFrame(panel);
-  rule->setFrameShape(QFrame::HLine);
-  rule->setFrameShadow(QFrame::Sunken);
-  rule->setGeometry(Twips(120), Twips(2160), Twips(1200), 2);
+  EtchedRule(panel, 120, 2160, 1200);
   cmdSet_ = Button(panel, strings::kObjectsSet, 120, 2280, 1215, 340);
   cmdRemove_ = Button(panel, strings::kObjectsRemove, 120, 2760, 1215, 340);
   lvwExtMaxSizes_ = new SortingTree(panel);

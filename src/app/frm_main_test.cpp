@@ -52,9 +52,9 @@ class FakeDesktop final : public DesktopServices {
 
 class FrmMainTest : public ::testing::Test {
  protected:
-  std::unique_ptr<FrmMain> MakeWindow() {
+  std::unique_ptr<FrmMain> MakeWindow(SettingsStore* store = nullptr) {
     MainWindowServices services;
-    services.store = &store_;
+    services.store = store != nullptr ? store : &store_;
     services.prompts = &prompts_;
     services.shell = &shell_;
     services.desktop = &desktop_;
@@ -318,6 +318,43 @@ TEST_F(FrmMainTest, ClosingAfterFindingAnotherInstanceWritesNothing) {
   EXPECT_EQ(desktop_.trashed, std::vector<std::string>{log});
   EXPECT_EQ(site_.Read("quorvel98.gif"), "<missing>");
   EXPECT_EQ(store_.GetSetting("LogFile", "RemoveLog"), "1");
+}
+
+/// A store whose writes of one key fail, as a full disk would make them.
+class StoreFailingOn final : public SettingsStore {
+ public:
+  StoreFailingOn(MemorySettingsStore& inner, std::string key) : inner_(inner), key_(std::move(key)) {}
+  std::string GetSetting(const std::string& section, const std::string& key,
+                         const std::string& fallback) const override {
+    return inner_.GetSetting(section, key, fallback);
+  }
+  bool SaveSetting(const std::string& section, const std::string& key,
+                   const std::string& value) override {
+    return key != key_ && inner_.SaveSetting(section, key, value);
+  }
+  bool DeleteSetting(const std::string& section, const std::string& key) override {
+    return inner_.DeleteSetting(section, key);
+  }
+  Pairs GetAllSettings(const std::string& section) const override {
+    return inner_.GetAllSettings(section);
+  }
+
+ private:
+  MemorySettingsStore& inner_;
+  std::string key_;
+};
+
+TEST_F(FrmMainTest, AFailedWriteAtExitIsReportedOnceAndTheRestIsSaved) {
+  StoreFailingOn failing(store_, "LastPath2");
+  auto window = MakeWindow(&failing);
+  window->chkLayout()->setChecked(true);
+  window->close();
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].icon, MessageIcon::kCritical);
+  EXPECT_NE(prompts_.messages[0].text.find("General/LastPath2"), std::string::npos);
+  EXPECT_EQ(store_.GetSetting("General", "LastPath2", "absent"), "absent");
+  EXPECT_EQ(store_.GetSetting("Options", "LayoutChecks"), "1");
+  EXPECT_EQ(store_.GetSetting("LogFile", "HTMLLog"), "0");
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "windows/dialog_look.h"
 
+#include <QFrame>
 #include <QScreen>
 #include <QWidget>
+
+#include "windows/twips.h"
 
 namespace quorvel {
 
@@ -18,6 +21,14 @@ void CentreOnScreen(QWidget* window) {
   QRect frame = window->frameGeometry();
   frame.moveCenter(screen->availableGeometry().center());
   window->move(frame.topLeft());
+}
+
+QFrame* EtchedRule(QWidget* parent, int x, int y, int width) {
+  auto* rule = new QFrame(parent);
+  rule->setFrameShape(QFrame::HLine);
+  rule->setFrameShadow(QFrame::Sunken);
+  rule->setGeometry(Twips(x), Twips(y), Twips(width), 2);
+  return rule;
 }
 
 }  // namespace quorvel
