@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -80,7 +81,9 @@ void Heading(QWidget* parent, const char* text, int label_y, int line_y) {
 }  // namespace
 
 FrmMain::FrmMain(MainWindowServices services, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)) {
+    : QWidget(parent),
+      services_(std::move(services)),
+      run_dialog_([](QDialog& dialog) { dialog.exec(); }) {
   BuildWindow();
   ConfigureMenu();
 }
@@ -126,7 +129,7 @@ void FrmMain::BuildWindow() {
   cmdCancel_ = Button(this, strings::kMainClose, 5520, 3840, 1095, 340);
   FitWidth(rule);
   cmdOptimize_->setDefault(true);
-  connect(cmdAbout_, &QPushButton::clicked, this, &FrmMain::aboutRequested);
+  connect(cmdAbout_, &QPushButton::clicked, this, &FrmMain::ShowAbout);
   connect(cmdOptimize_, &QPushButton::clicked, this, &FrmMain::Optimize);
   connect(cmdCancel_, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -202,7 +205,7 @@ QWidget* FrmMain::BuildLayoutPanel() {
   connect(cmbActionBL_, &QComboBox::currentIndexChanged, this,
           [this](int index) { cmdCfgBL_->setEnabled(index != 0); });
   connect(cmdCfgBL_, &QPushButton::clicked, this, [this] {
-    if (cmbActionBL_->currentIndex() == 1) emit configureAutoRepairRequested();
+    if (cmbActionBL_->currentIndex() == 1) ShowAutoRepairConfiguration();
   });
   cmdCfgBL_->setEnabled(false);
   return panel;

@@ -9,6 +9,7 @@
 #include "optimizer/run_options.h"
 
 class QCheckBox;
+class QDialog;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -118,11 +119,12 @@ class FrmMain final : public QWidget {
   /// The folder last used when choosing the template editor program.
   std::string LastPath2;
 
+ /// Shows a modal dialog and returns when it is closed; tests replace it so
+  /// that nothing waits for a person.
+  using DialogRunner = std::function<void(QDialog&)>;
+  void SetDialogRunner(DialogRunner runner) { run_dialog_ = std::move(runner); }
+
  signals:
-  /// The user asked for the AutoRepair configuration dialog.
-  void configureAutoRepairRequested();
-  /// The user asked for the about box.
-  void aboutRequested();
   /// A progress window was opened for a page.
   void progressWindowOpened(FrmOptimizeProgress* window);
 
@@ -152,6 +154,8 @@ class FrmMain final : public QWidget {
   void RunPage(FrmOptimizeProgress& window, const std::string& page);
   void ShutDown();
   void RemoveLog(QStringList* failures);
+  void ShowAbout();
+  void ShowAutoRepairConfiguration();
 
   MainWindowServices services_;
   LayoutChecks layout_;
@@ -166,6 +170,7 @@ class FrmMain final : public QWidget {
   bool found_other_instance_ = false;
   bool shut_down_ = false;
   FrmOptimizeProgress* progress_window_ = nullptr;
+  DialogRunner run_dialog_;
 
   QLabel* lblBanner_ = nullptr;
   VerticalMenu* menu_ = nullptr;

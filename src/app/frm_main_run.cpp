@@ -12,6 +12,8 @@
 #include "templates/auto_repair.h"
 #include "templates/template_store.h"
 #include "windows/desktop_services.h"
+#include "windows/frm_about.h"
+#include "windows/frm_auto_repair.h"
 #include "windows/frm_optimize_progress.h"
 #include "windows/frm_progress_dialog.h"
 
@@ -48,6 +50,19 @@ void FrmMain::RunPage(FrmOptimizeProgress& window, const std::string& page) {
   last_page_ = page;
   ProcessPage(page, true, options, layout_, run);
   txtDefaultViewer_->setText(QString::fromStdString(options.default_viewer));
+}
+
+void FrmMain::ShowAbout() {
+  FrmAbout about(*services_.shell, this);
+  run_dialog_(about);
+}
+
+void FrmMain::ShowAutoRepairConfiguration() {
+  const TemplateStore templates(services_.templates_folder, services_.data_folder);
+  FrmAutoRepair dialog(*services_.store, templates, *services_.prompts, *services_.shell,
+                       *services_.desktop, template_editor_, LastPath2,
+                       services_.application_folder, this);
+  run_dialog_(dialog);
 }
 
 void FrmMain::RemoveLog(QStringList* failures) {

@@ -320,6 +320,20 @@ TEST_F(FrmMainTest, ClosingAfterFindingAnotherInstanceWritesNothing) {
   EXPECT_EQ(store_.GetSetting("LogFile", "RemoveLog"), "1");
 }
 
+TEST_F(FrmMainTest, ConfigureAndAboutOpenTheirDialogs) {
+  auto window = MakeWindow();
+  QStringList opened;
+  window->SetDialogRunner([&opened](QDialog& dialog) { opened << dialog.windowTitle(); });
+  window->cmdAbout()->click();
+  EXPECT_FALSE(window->cmdCfgBL()->isEnabled());
+  window->cmbActionBL()->setCurrentIndex(1);
+  ASSERT_TRUE(window->cmdCfgBL()->isEnabled());
+  window->cmdCfgBL()->click();
+  window->cmbActionBL()->setCurrentIndex(0);
+  EXPECT_FALSE(window->cmdCfgBL()->isEnabled());
+  EXPECT_EQ(opened, (QStringList{"About Quorvel", "AutoRepair Configuration"}));
+}
+
 /// A store whose writes of one key fail, as a full disk would make them.
 class StoreFailingOn final : public SettingsStore {
  public:

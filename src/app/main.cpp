@@ -13,7 +13,6 @@
 #include "resources/resources.h"
 #include "resources/strings.h"
 #include "windows/desktop_services.h"
-#include "windows/frm_about.h"
 #include "windows/frm_tip_of_day.h"
 #include "windows/qt_user_prompts.h"
 
@@ -59,11 +58,6 @@ int main(int argc, char** argv) {
   }
   InstanceBeacon beacon(beacon_name, [&main_window] { return main_window.windowTitle(); });
   beacon.Listen();
-
-  QObject::connect(&main_window, &FrmMain::aboutRequested, &main_window, [&] {
-    FrmAbout about(shell, &main_window);
-    about.exec();
-  });
 
   main_window.LoadSettings();
   main_window.show();

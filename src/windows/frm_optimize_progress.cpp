@@ -1,8 +1,5 @@
 #include "windows/frm_optimize_progress.h"
 
-#include <algorithm>
-#include <utility>
-
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -14,6 +11,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeView>
+#include <algorithm>
+#include <utility>
 
 #include "resources/resources.h"
 #include "resources/strings.h"
@@ -51,7 +50,8 @@ FrmOptimizeProgress::FrmOptimizeProgress(UserPrompts& prompts, RunPage run_page,
 
   Image1_ = new QLabel(this);
   Image1_->setObjectName(QStringLiteral("Image1"));
-  Image1_->setPixmap(resources::Icon(15).pixmap(QSize(Twips(480), Twips(480)), devicePixelRatioF()));
+  Image1_->setPixmap(
+      resources::Icon(15).pixmap(QSize(Twips(480), Twips(480)), devicePixelRatioF()));
   lblLabel_[0] = AutoSizeLabel(strings::kProgressProcessedObjects, this, "lblLabel0");
   lblLabel_[1] = AutoSizeLabel(strings::kProgressWarnings, this, "lblLabel1");
   lblLabel_[2] = AutoSizeLabel(strings::kProgressErrors, this, "lblLabel2");
@@ -161,9 +161,7 @@ void FrmOptimizeProgress::BuildMenu() {
   connect(itemCopyURL_, &QAction::triggered, this, &FrmOptimizeProgress::CopyUrl);
 }
 
-std::size_t FrmOptimizeProgress::AddRow(const ObjectEntry& entry) {
-  return model_.AddEntry(entry);
-}
+std::size_t FrmOptimizeProgress::AddRow(const ObjectEntry& entry) { return model_.AddEntry(entry); }
 
 void FrmOptimizeProgress::UpdateRow(std::size_t index, const ObjectEntry& entry) {
   model_.ReplaceEntry(index, entry);

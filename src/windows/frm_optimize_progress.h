@@ -1,13 +1,12 @@
 #pragma once
 
+#include <QDialog>
+#include <QPersistentModelIndex>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
-
-#include <QDialog>
-#include <QPersistentModelIndex>
 
 #include "foundation/user_prompts.h"
 #include "optimizer/run_interfaces.h"

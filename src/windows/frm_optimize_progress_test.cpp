@@ -26,8 +26,8 @@ using testing::RecordingShell;
 using testing::TempFolder;
 
 ObjectEntry Row(std::string name, std::string tag, std::string path = "docs/") {
-  return {std::move(name), std::move(path), "-", "Broken link", RowIcon::kBrokenLink,
-          std::move(tag)};
+  return {std::move(name), std::move(path),      "-",
+          "Broken link",   RowIcon::kBrokenLink, std::move(tag)};
 }
 
 class FrmOptimizeProgressTest : public ::testing::Test {
@@ -105,10 +105,10 @@ TEST_F(FrmOptimizeProgressTest, ARealRunFillsTheListCountersAndBar) {
   TempFolder site, data, logs, app;
   data.Write("Log.voz", "<html>#%LogCore%#</html>\r\n");
   site.Write("pic.gif", "GIF89a");
-  const std::string page = site.Write(
-      "index.htm",
-      "<a href=\"missing.htm\">gone</a>\r\n<img src=\"pic.gif\">\r\n"
-      "<a href=\"http://example.com/\">web</a>\r\n");
+  const std::string page =
+      site.Write("index.htm",
+                 "<a href=\"missing.htm\">gone</a>\r\n<img src=\"pic.gif\">\r\n"
+                 "<a href=\"http://example.com/\">web</a>\r\n");
   RunOptions options;
   options.log_folder = logs.path();
   options.log_file = LogFileFor(logs.path(), false);
@@ -228,9 +228,9 @@ TEST_F(FrmOptimizeProgressTest, SortingKeepsTheCurrentRowWhichMarkRepairedChange
   ShowWithRows({Row("a.htm", "1"), Row("b.htm", "1"), Row("c.htm", "3")});
   ClickRow(0);
   QHeaderView* header = List()->header();
-  QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                    QPoint(header->sectionViewportPosition(ResultsModel::kName) + 5,
-                           header->height() / 2));
+  QTest::mouseClick(
+      header->viewport(), Qt::LeftButton, {},
+      QPoint(header->sectionViewportPosition(ResultsModel::kName) + 5, header->height() / 2));
   const ResultsModel& rows = window_.Results();
   EXPECT_EQ(rows.Direction(), Qt::DescendingOrder);
   ASSERT_EQ(window_.CurrentRow(), 2);

@@ -1,11 +1,10 @@
 #include "windows/frm_progress_dialog.h"
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 #include "resources/strings.h"
 #include "windows/dialog_look.h"
@@ -29,8 +28,9 @@ FrmProgressDialog::FrmProgressDialog(QWidget* parent)
   imgIcon_->setObjectName(QStringLiteral("imgIcon"));
   imgIcon_->setGeometry(Twips(240), Twips(120), kIconSize, kIconSize);
 
-  const std::array<QPoint, 4> places = {QPoint(Twips(840), Twips(120)), QPoint(Twips(240), Twips(840)),
-                                        QPoint(Twips(240), Twips(1360)), QPoint(Twips(1200), Twips(1360))};
+  const std::array<QPoint, 4> places = {
+      QPoint(Twips(840), Twips(120)), QPoint(Twips(240), Twips(840)),
+      QPoint(Twips(240), Twips(1360)), QPoint(Twips(1200), Twips(1360))};
   for (std::size_t i = 0; i < lblPDLabel_.size(); ++i) {
     lblPDLabel_[i] = new QLabel(this);
     lblPDLabel_[i]->setObjectName(QStringLiteral("lblPDLabel%1").arg(i));

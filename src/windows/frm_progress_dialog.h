@@ -1,10 +1,9 @@
 #pragma once
 
-#include <array>
-
 #include <QDialog>
 #include <QIcon>
 #include <QString>
+#include <array>
 
 class QLabel;
 class QPushButton;

@@ -1,8 +1,7 @@
 #include "windows/progress_bar.h"
 
-#include <algorithm>
-
 #include <QPainter>
+#include <algorithm>
 
 namespace quorvel {
 

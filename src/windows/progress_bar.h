@@ -1,10 +1,9 @@
 #pragma once
 
-#include <optional>
-
 #include <QColor>
 #include <QFrame>
 #include <QImage>
+#include <optional>
 
 namespace quorvel {
 

@@ -30,9 +30,8 @@ unsigned char FoldAscii(char c) {
 // The list compares cells as text without regard to ASCII case, so sizes
 // sort as text too ("100" before "20").
 bool TextLess(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(
-      a.begin(), a.end(), b.begin(), b.end(),
-      [](char x, char y) { return FoldAscii(x) < FoldAscii(y); });
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](char x, char y) { return FoldAscii(x) < FoldAscii(y); });
 }
 
 }  // namespace
@@ -110,7 +109,8 @@ void ResultsModel::sort(int column, Qt::SortOrder order) {
   const QModelIndexList before = persistentIndexList();
   std::vector<std::size_t> ids;
   ids.reserve(static_cast<std::size_t>(before.size()));
-  for (const QModelIndex& index : before) ids.push_back(display_[static_cast<std::size_t>(index.row())]);
+  for (const QModelIndex& index : before)
+    ids.push_back(display_[static_cast<std::size_t>(index.row())]);
 
   // Stable, so rows that compare equal keep the order they had.
   std::stable_sort(display_.begin(), display_.end(),

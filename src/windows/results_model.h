@@ -1,12 +1,11 @@
 #pragma once
 
+#include <QAbstractTableModel>
+#include <QIcon>
 #include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
-
-#include <QAbstractTableModel>
-#include <QIcon>
 
 #include "optimizer/object_entry.h"
 

@@ -11,8 +11,8 @@ namespace {
 
 ObjectEntry Row(std::string name, std::string size = "-", std::string path = "-",
                 std::string tag = "") {
-  return {std::move(name), std::move(path), std::move(size), "Status", std::nullopt,
-          std::move(tag)};
+  return {std::move(name), std::move(path), std::move(size),
+          "Status",        std::nullopt,    std::move(tag)};
 }
 
 std::vector<std::string> Column(const ResultsModel& model, int column) {

@@ -1,0 +1,327 @@
+#include "windows/frm_template_wizard.h"
+
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <utility>
+
+#include "foundation/file_system.h"
+#include "resources/resources.h"
+#include "resources/strings.h"
+#include "windows/dialog_look.h"
+#include "windows/info_box.h"
+#include "windows/progress_bar.h"
+#include "windows/twips.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr int kWidth = 7215;
+constexpr int kHeight = 4335;
+constexpr int kPanelHeight = 3495;
+constexpr int kMissingInputIcon = 250;
+
+QLabel* AddLabel(QWidget* parent, const char* name, const char* text) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  label->setObjectName(QString::fromUtf8(name));
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+// A control keeps its drawn top unless the one above needs more room in the
+// desktop font; then it moves down below it.
+int Below(const QWidget* above, int top) {
+  return std::max(Twips(top), above->geometry().bottom() + 1);
+}
+
+void PlaceBelow(QWidget* widget, const QWidget* above, int x, int y, int w = 0, int h = 0) {
+  PlaceTwips(widget, x, y, w, h);
+  widget->move(widget->x(), Below(above, y));
+}
+
+void PlaceWrapped(QLabel* label, int x, int y_pixels, int width, int height = 0) {
+  label->setWordWrap(true);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setGeometry(Twips(x), y_pixels, Twips(width),
+                     std::max(Twips(height), label->heightForWidth(Twips(width))));
+}
+
+QLabel* AddPicture(QWidget* parent, const char* name, int icon) {
+  auto* picture = new QLabel(parent);
+  picture->setObjectName(QString::fromUtf8(name));
+  PlaceTwips(picture, 4320, 0, 480, 480);
+  picture->setPixmap(resources::Icon(icon).pixmap(picture->size(), parent->devicePixelRatioF()));
+  return picture;
+}
+
+QPushButton* AddButton(QWidget* parent, const char* name, const char* text) {
+  auto* button = new QPushButton(QString::fromUtf8(text), parent);
+  button->setObjectName(QString::fromUtf8(name));
+  button->setAutoDefault(false);
+  return button;
+}
+
+std::string Failure(const char* what, const std::string& reason) {
+  return std::string(what) + "\r\n" + reason + "\r\n" + strings::kWizardNotCreated;
+}
+
+// Only what this Create made is removed: the folder was new, so nothing of
+// the user's is in it.
+void Discard(const std::string& folder, const std::initializer_list<std::string> files) {
+  std::error_code ignored;
+  for (const std::string& file : files) std::filesystem::remove(file, ignored);
+  std::filesystem::remove(folder, ignored);
+}
+
+// The hourglass for as long as Create works, whichever way it ends.
+class WaitCursor final {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+FrmTemplateWizard::FrmTemplateWizard(SettingsStore& settings, const TemplateStore& templates,
+                                     UserPrompts& prompts, DesktopServices& desktop,
+                                     std::string application_folder, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      settings_(settings),
+      templates_(templates),
+      prompts_(prompts),
+      desktop_(desktop),
+      application_folder_(std::move(application_folder)) {
+  setWindowTitle(QString::fromUtf8(strings::kWizardCaption));
+  setWindowIcon(resources::Icon(250));
+
+  Image1_ = new QLabel(this);
+  Image1_->setObjectName(QStringLiteral("Image1"));
+  Image1_->setFrameShape(QFrame::Box);
+  Image1_->setScaledContents(true);
+  PlaceTwips(Image1_, 120, 120, 2010, 3450);
+  Image1_->setPixmap(resources::Bitmap(300, Image1_->size() * devicePixelRatioF()));
+
+  steps_ = new QStackedWidget(this);
+  steps_->setObjectName(QStringLiteral("steps"));
+  steps_->addWidget(BuildStep1());
+  steps_->addWidget(BuildStep2());
+  steps_->addWidget(BuildStep3());
+  int panel_height = Twips(kPanelHeight);
+  for (int i = 0; i < steps_->count(); ++i) {
+    panel_height = std::max(panel_height, steps_->widget(i)->childrenRect().bottom() + 1);
+  }
+  steps_->setGeometry(Twips(2280), Twips(120), Twips(4815), panel_height);
+
+  auto* line = new QFrame(this);
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
+  const int line_top = std::max(Twips(3720), steps_->geometry().bottom() + Twips(105));
+  line->setGeometry(Twips(120), line_top, Twips(7080 - 120), 2);
+
+  cmdBack_ = AddButton(this, "cmdBack", strings::kWizardBack);
+  cmdNext_ = AddButton(this, "cmdNext", strings::kWizardNext);
+  cmdClose_ = AddButton(this, "cmdClose", strings::kWizardCancel);
+  cmdNext_->setFont(DesignFont(font(), 8.25, true));
+  cmdNext_->setDefault(true);
+  // The widest caption decides, so "C&reate" fits where "Cancel" stood.
+  cmdClose_->setText(QString::fromUtf8(strings::kWizardCreate));
+  const int close_width = cmdClose_->sizeHint().width();
+  cmdClose_->setText(QString::fromUtf8(strings::kWizardCancel));
+  const int buttons_top = std::max(Twips(3840), line_top + Twips(120));
+  PlaceTwips(cmdBack_, 3710, 3840, 1095, 340);
+  PlaceTwips(cmdNext_, 4800, 3840, 1095, 340);
+  PlaceTwips(cmdClose_, 6000, 3840, 1095, 340);
+  cmdClose_->resize(std::max(cmdClose_->width(), close_width), cmdClose_->height());
+  cmdNext_->move(std::max(cmdNext_->x(), cmdBack_->geometry().right() + 1), 0);
+  cmdClose_->move(std::max(cmdClose_->x(), cmdNext_->geometry().right() + Twips(105)), 0);
+  for (QPushButton* button : {cmdBack_, cmdNext_, cmdClose_})
+    button->move(button->x(), buttons_top);
+  cmdBack_->setEnabled(false);
+
+  setFixedSize(std::max(Twips(kWidth), cmdClose_->geometry().right() + Twips(120)),
+               std::max(Twips(kHeight), cmdClose_->geometry().bottom() + Twips(120)));
+  CentreOnScreen(this);
+
+  connect(cmdNext_, &QPushButton::clicked, this, &FrmTemplateWizard::Next);
+  connect(cmdBack_, &QPushButton::clicked, this, &FrmTemplateWizard::Back);
+  connect(cmdClose_, &QPushButton::clicked, this, &FrmTemplateWizard::CloseClicked);
+  connect(cmdBrowse_, &QPushButton::clicked, this, &FrmTemplateWizard::Browse);
+  steps_->setCurrentIndex(0);
+  txtTemplName_->setFocus();
+}
+
+QWidget* FrmTemplateWizard::BuildStep1() {
+  auto* panel = new QWidget(this);
+  panel->setObjectName(QStringLiteral("steps(1)"));
+  QLabel* title = AddLabel(panel, "Label1", strings::kWizardTitle);
+  QFont title_font = DesignFont(font(), 20.25, true);
+  title_font.setFamily(QStringLiteral("Times New Roman"));
+  title_font.setStyleHint(QFont::Serif);
+  title->setFont(title_font);
+  PlaceTwips(title, 0, 0);
+  QLabel* intro = AddLabel(panel, "Label2", strings::kWizardIntro);
+  PlaceWrapped(intro, 0, Below(title, 600), 4695, 615);
+  QLabel* choose = AddLabel(panel, "Label3", strings::kWizardChooseName);
+  PlaceWrapped(choose, 0, Below(intro, 1440), 4695);
+  QLabel* new_template = AddLabel(panel, "Label4", strings::kWizardNewTemplate);
+  PlaceBelow(new_template, choose, 0, 2040);
+  txtTemplName_ = new QLineEdit(panel);
+  txtTemplName_->setObjectName(QStringLiteral("txtTemplName"));
+  PlaceBelow(txtTemplName_, new_template, 0, 2280, 3855, 340);
+  QLabel* next = AddLabel(panel, "Label5", strings::kWizardChooseNext);
+  PlaceBelow(next, txtTemplName_, 0, 3000);
+  AddPicture(panel, "step1image1", 250);
+  return panel;
+}
+
+QWidget* FrmTemplateWizard::BuildStep2() {
+  auto* panel = new QWidget(this);
+  panel->setObjectName(QStringLiteral("steps(2)"));
+  QLabel* select = AddLabel(panel, "Label6", strings::kWizardSelectPage);
+  PlaceWrapped(select, 0, 0, 4215);
+  QLabel* web_page = AddLabel(panel, "Label7", strings::kWizardWebPage);
+  PlaceBelow(web_page, select, 0, 840);
+  txtWebPage_ = new QLineEdit(panel);
+  txtWebPage_->setObjectName(QStringLiteral("txtWebPage"));
+  PlaceBelow(txtWebPage_, web_page, 0, 1080, 3615, 340);
+  cmdBrowse_ = AddButton(panel, "cmdBrowse", strings::kWizardBrowse);
+  PlaceTwips(cmdBrowse_, 3720, 1080, 1095, 340);
+  cmdBrowse_->move(cmdBrowse_->x(), txtWebPage_->y());
+  QLabel* hint = AddLabel(panel, "Label8", strings::kWizardDescriptionHint);
+  PlaceWrapped(hint, 0, Below(txtWebPage_, 1800), 4665);
+  QLabel* description = AddLabel(panel, "Label9", strings::kWizardDescription);
+  PlaceBelow(description, hint, 0, 2760);
+  txtTmplDescr_ = new QLineEdit(panel);
+  txtTmplDescr_->setObjectName(QStringLiteral("txtTmplDescr"));
+  PlaceBelow(txtTmplDescr_, description, 0, 3000, 3615, 340);
+  AddPicture(panel, "step2image1", 251);
+  return panel;
+}
+
+QWidget* FrmTemplateWizard::BuildStep3() {
+  auto* panel = new QWidget(this);
+  panel->setObjectName(QStringLiteral("steps(3)"));
+  QLabel* ready = AddLabel(panel, "Label10", strings::kWizardReady);
+  PlaceWrapped(ready, 0, 0, 4605);
+  Bar_ = new ProgressBar(panel);
+  Bar_->setObjectName(QStringLiteral("Bar"));
+  Bar_->SetFillColor(QColor(0, 0, 128));
+  PlaceTwips(Bar_, 120, 1560, 4575, 255);
+  Bar_->move(Bar_->x(), Below(ready, 1560));
+  Bar_->hide();
+  return panel;
+}
+
+void FrmTemplateWizard::Next() {
+  if (step_ >= 3) return;
+  ++step_;
+  if (step_ == 3) {
+    cmdNext_->setEnabled(false);
+    cmdClose_->setText(QString::fromUtf8(strings::kWizardCreate));
+  }
+  steps_->setCurrentIndex(step_ - 1);
+  cmdBack_->setEnabled(true);
+  if (step_ == 2) txtWebPage_->setFocus();
+}
+
+void FrmTemplateWizard::Back() {
+  if (step_ <= 1) return;
+  --step_;
+  if (cmdClose_->text() == QString::fromUtf8(strings::kWizardCreate)) {
+    cmdClose_->setText(QString::fromUtf8(strings::kWizardCancel));
+    cmdNext_->setEnabled(true);
+  }
+  steps_->setCurrentIndex(step_ - 1);
+  if (step_ == 1) {
+    cmdBack_->setEnabled(false);
+    txtTemplName_->setFocus();
+  }
+}
+
+void FrmTemplateWizard::Browse() {
+  // A cancelled dialog answers the empty text, which empties the field too.
+  txtWebPage_->setText(
+      QString::fromStdString(desktop_.OpenFileDialog(this, PageFilters(), application_folder_)));
+}
+
+void FrmTemplateWizard::CloseClicked() {
+  if (step_ == 3) {
+    Create();
+  } else {
+    reject();
+  }
+}
+
+void FrmTemplateWizard::Create() {
+  const std::string name = txtTemplName_->text().toStdString();
+  if (name.empty() || !FileExists(txtWebPage_->text().toStdString())) {
+    ShowInfoBox(settings_, prompts_, strings::kWizardMissingInput, kMissingInputIcon,
+                kTemplateWizardInfoKey, kInfoBoxOkOnly);
+    return;
+  }
+  // A file of that name blocks the folder as surely as a template does.
+  if (FileExists(templates_.templates_folder() + name)) {
+    prompts_.ShowMessage(MessageIcon::kExclamation, strings::kAppTitle,
+                         strings::kWizardAlreadyExists);
+    return;
+  }
+  std::string failure;
+  {
+    const WaitCursor wait;
+    Bar_->show();
+    failure = MakeTemplate(name);
+    if (failure.empty()) {
+      emit templateCreated(QString::fromStdString(name));
+      Bar_->SetPercent(100);
+    }
+  }
+  if (!failure.empty()) {
+    Bar_->hide();
+    prompts_.ShowMessage(MessageIcon::kCritical, strings::kAppTitle, failure);
+    return;
+  }
+  accept();
+}
+
+std::string FrmTemplateWizard::MakeTemplate(const std::string& name) {
+  const std::string folder = templates_.templates_folder() + name;
+  if (name.find('/') != std::string::npos) {
+    return Failure(strings::kWizardCannotMakeFolder, strings::kWizardNameHoldsSlash);
+  }
+  // One level only: the templates folder itself must already be there.
+  if (::mkdir(folder.c_str(), 0777) != 0) {
+    return Failure(strings::kWizardCannotMakeFolder, folder + ": " + std::strerror(errno));
+  }
+  Bar_->SetPercent(20);
+
+  const std::string page = templates_.PagePath(name);
+  const std::string index = templates_.IndexPath(name);
+  std::string err;
+  if (!CopyFile(txtWebPage_->text().toStdString(), page, &err)) {
+    Discard(folder, {page});
+    return Failure(strings::kWizardCannotCopyPage, err);
+  }
+  Bar_->SetPercent(40);
+  Bar_->SetPercent(60);
+  if (!WriteFile(index, "@Description:" + txtTmplDescr_->text().toStdString() + "\r\n", &err)) {
+    Discard(folder, {page, index});
+    return Failure(strings::kWizardCannotWriteIndex, err);
+  }
+  Bar_->SetPercent(80);
+  return {};
+}
+
+}  // namespace quorvel
