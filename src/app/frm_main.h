@@ -119,7 +119,7 @@ class FrmMain final : public QWidget {
   /// The folder last used when choosing the template editor program.
   std::string LastPath2;
 
- /// Shows a modal dialog and returns when it is closed; tests replace it so
+  /// Shows a modal dialog and returns when it is closed; tests replace it so
   /// that nothing waits for a person.
   using DialogRunner = std::function<void(QDialog&)>;
   void SetDialogRunner(DialogRunner runner) { run_dialog_ = std::move(runner); }

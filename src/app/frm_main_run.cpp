@@ -16,6 +16,7 @@
 #include "windows/frm_auto_repair.h"
 #include "windows/frm_optimize_progress.h"
 #include "windows/frm_progress_dialog.h"
+#include "windows/repair_commands.h"
 
 namespace quorvel {
 
@@ -25,6 +26,12 @@ void FrmMain::OpenProgressWindow(const QString& page) {
       // The run takes the page box as it is when Start is pressed.
       [this](FrmOptimizeProgress& view) { RunPage(view, txtPage_->text().toStdString()); });
   window->setAttribute(Qt::WA_DeleteOnClose);
+  // The window owns its repair commands. The page cannot change before Start:
+  // the main window stays hidden while the progress window is open.
+  new RepairCommands(*window, page.toStdString(),
+                     TemplateStore(services_.templates_folder, services_.data_folder),
+                     *services_.store, *services_.prompts, *services_.desktop, *services_.shell,
+                     template_editor_, services_.application_folder);
   window->setWindowTitle(QString::fromUtf8(strings::kProgressCaptionPrefix) +
                          QString::fromStdString(FileTitle(page.toStdString())));
   connect(window, &FrmOptimizeProgress::closed, this, [this] {

@@ -337,7 +337,8 @@ TEST_F(FrmMainTest, ConfigureAndAboutOpenTheirDialogs) {
 /// A store whose writes of one key fail, as a full disk would make them.
 class StoreFailingOn final : public SettingsStore {
  public:
-  StoreFailingOn(MemorySettingsStore& inner, std::string key) : inner_(inner), key_(std::move(key)) {}
+  StoreFailingOn(MemorySettingsStore& inner, std::string key)
+      : inner_(inner), key_(std::move(key)) {}
   std::string GetSetting(const std::string& section, const std::string& key,
                          const std::string& fallback) const override {
     return inner_.GetSetting(section, key, fallback);

@@ -2,9 +2,14 @@
 // display with prepared data and saves a picture of each, so a person can
 // check layouts without clicking through the program.
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+#include <QTreeWidget>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -15,11 +20,15 @@
 #include "foundation/shell.h"
 #include "foundation/user_prompts.h"
 #include "resources/resources.h"
+#include "templates/template_store.h"
 #include "windows/desktop_services.h"
 #include "windows/frm_about.h"
+#include "windows/frm_auto_repair.h"
 #include "windows/frm_info_box.h"
 #include "windows/frm_optimize_progress.h"
 #include "windows/frm_progress_dialog.h"
+#include "windows/frm_repair.h"
+#include "windows/frm_template_wizard.h"
 #include "windows/frm_tip_of_day.h"
 
 namespace {
@@ -65,6 +74,53 @@ class Tour {
     const QString path = out_ + "/" + name + ".png";
     if (!window->grab().save(path)) std::cerr << "cannot save " << path.toStdString() << '\n';
     std::cout << path.toStdString() << '\n';
+  }
+
+  /// What the screen shows around `window`, pop-up menus included.
+  void SaveScreen(QWidget* window, const QSize& extra, const QString& name) {
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    const QRect frame = window->frameGeometry();
+    const QPixmap shot = window->screen()->grabWindow(
+        0, frame.x(), frame.y(), frame.width() + extra.width(), frame.height() + extra.height());
+    const QString path = out_ + "/" + name + ".png";
+    if (!shot.save(path)) std::cerr << "cannot save " << path.toStdString() << '\n';
+    std::cout << path.toStdString() << '\n';
+  }
+
+  void RepairWindows(SettingsStore& store, UserPrompts& prompts, Shell& shell,
+                     DesktopServices& desktop, const std::string& sample_page) {
+    const TemplateStore templates(app_ + "/Templates/", app_ + "/Data/");
+    store.SaveSetting("AutoRepair", "news", "news");
+    store.SaveSetting("AutoRepair", "products/", "product");
+    std::string editor = "notepad.exe";
+    std::string last_path2 = app_;
+    FrmAutoRepair configuration(store, templates, prompts, shell, desktop, editor, last_path2,
+                                app_);
+    Save(&configuration, "autorepair-configuration");
+    configuration.move(100, 100);
+    configuration.show();
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    configuration.menuOptions()->popup(
+        configuration.cmdOptions()->mapToGlobal(QPoint(configuration.cmdOptions()->width(), 0)));
+    SaveScreen(&configuration, QSize(120, 40), "autorepair-configuration-options");
+    configuration.menuOptions()->hide();
+    configuration.hide();
+
+    FrmRepair repair(templates, store, prompts, sample_page, "products/vase.htm");
+    repair.cmdSuggest()->click();
+    Save(&repair, "repair");
+    repair.hide();
+
+    FrmTemplateWizard wizard(store, templates, prompts, desktop, app_);
+    Save(&wizard, "wizard-step-1");
+    wizard.txtTemplName()->setText("catalogue");
+    wizard.txtWebPage()->setText(QString::fromStdString(sample_page));
+    wizard.cmdNext()->click();
+    wizard.txtTmplDescr()->setText("Catalogue page with the studio's house style");
+    Save(&wizard, "wizard-step-2");
+    wizard.cmdNext()->click();
+    Save(&wizard, "wizard-step-3");
+    wizard.hide();
   }
 
   void Run(const std::string& sample_page) {
@@ -132,6 +188,8 @@ class Tour {
     FrmAbout about(shell);
     Save(&about, "about");
     about.hide();
+
+    RepairWindows(store, prompts, shell, desktop, sample_page);
 
     FrmProgressDialog shutdown;
     shutdown.SetIcon(resources::AppIcon());

@@ -2,7 +2,25 @@
 
 #include <QHeaderView>
 
+#include "foundation/text_utils.h"
+
 namespace quorvel {
+
+namespace {
+
+/// Cells compare as text without regard to ASCII case, as the results list
+/// does, so "100" sorts before "20".
+class TextRow final : public QTreeWidgetItem {
+ public:
+  explicit TextRow(const QStringList& cells) : QTreeWidgetItem(cells) {}
+  bool operator<(const QTreeWidgetItem& other) const override {
+    const int column = treeWidget() != nullptr ? treeWidget()->sortColumn() : 0;
+    return ToLowerAscii(text(column).toStdString()) <
+           ToLowerAscii(other.text(column).toStdString());
+  }
+};
+
+}  // namespace
 
 SortingTree::SortingTree(QWidget* parent) : QTreeWidget(parent) {
   setRootIsDecorated(false);
@@ -24,7 +42,7 @@ void SortingTree::ClickHeader(int column) {
 }
 
 QTreeWidgetItem* SortingTree::AddRow(const QStringList& cells, int index) {
-  auto* item = new QTreeWidgetItem(cells);
+  auto* item = new TextRow(cells);
   if (index < 0 || index > topLevelItemCount()) index = topLevelItemCount();
   insertTopLevelItem(index, item);
   if (sorted_) sortItems(sort_column_, order_);

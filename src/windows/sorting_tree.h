@@ -7,7 +7,8 @@ namespace quorvel {
 /// A list of text rows that sorts as the program's lists do: a header click
 /// sorts by that column and flips the direction, whichever column was sorted
 /// before, so the first click sorts descending; once sorted, rows added later
-/// take their place in the order. Cells compare as text.
+/// take their place in the order. Cells compare as text, without regard to
+/// ASCII case.
 class SortingTree final : public QTreeWidget {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(SortingTree)

@@ -1,0 +1,152 @@
+#include "windows/frm_repair.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <string>
+#include <vector>
+
+#include "fakes.h"
+#include "foundation/memory_settings_store.h"
+#include "temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+using testing::RecordingPrompts;
+using testing::TempFolder;
+
+class FrmRepairTest : public ::testing::Test {
+ protected:
+  FrmRepairTest() {
+    root_.Write("Templates/base/base.voz", "<p>base</p>\r\n");
+    root_.Write("Templates/base/base.dat", "@Description:Plain page\r\n");
+    root_.Write("Templates/news/news.voz", "<p>news</p>\r\n");
+    root_.Write("Templates/news/news.dat", "@Description:News item\r\n");
+    // Listed, but its data index is missing, so every repair with it fails.
+    root_.Write("Templates/broken/broken.voz", "<p>broken</p>\r\n");
+    page_ = root_.Write("site/web/index.htm", "<html></html>");
+  }
+
+  QString Selected(const FrmRepair& dialog) { return dialog.cmbTemplates()->currentText(); }
+  void Select(const FrmRepair& dialog, const char* name) {
+    QComboBox* list = dialog.cmbTemplates();
+    list->setCurrentIndex(list->findText(QString::fromLatin1(name)));
+    ASSERT_EQ(list->currentText(), QString::fromLatin1(name));
+  }
+
+  TempFolder root_;
+  TemplateStore store_{root_ / "Templates", root_ / "Data"};
+  MemorySettingsStore settings_;
+  RecordingPrompts prompts_;
+  std::string page_;
+};
+
+TEST_F(FrmRepairTest, ListsTheTemplatesAndDescribesTheSelectedOne) {
+  FrmRepair dialog(store_, settings_, prompts_, page_, "sub/dir/page.htm");
+  EXPECT_EQ(dialog.windowTitle(), "Select a template...");
+  EXPECT_EQ(dialog.lblBrokenLink()->text(), "sub/dir/page.htm");
+  EXPECT_TRUE(dialog.lblBrokenLink()->font().bold());
+
+  const std::vector<std::string> names = store_.List();
+  ASSERT_EQ(dialog.cmbTemplates()->count(), static_cast<int>(names.size()));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(dialog.cmbTemplates()->itemText(static_cast<int>(i)).toStdString(), names[i]);
+  }
+  EXPECT_EQ(dialog.cmbTemplates()->currentIndex(), 0);
+  EXPECT_EQ(dialog.lblTemplDescr()->text().toStdString(), store_.Description(names[0]));
+
+  Select(dialog, "news");
+  EXPECT_EQ(dialog.lblTemplDescr()->text(), "News item");
+  Select(dialog, "broken");
+  EXPECT_EQ(dialog.lblTemplDescr()->text(), "");
+  Select(dialog, "base");
+  EXPECT_EQ(dialog.lblTemplDescr()->text(), "Plain page");
+}
+
+TEST_F(FrmRepairTest, EveryControlFitsInsideTheDialogWhateverTheLink) {
+  for (const std::string link :
+       {"new.htm", "a/rather/long/path/that/goes/on/and/on/into/folders/below/the/page.htm"}) {
+    FrmRepair dialog(store_, settings_, prompts_, page_, link);
+    for (const QWidget* control : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      EXPECT_TRUE(dialog.rect().contains(control->geometry()))
+          << control->objectName().toStdString() << " with " << link;
+    }
+    EXPECT_GE(dialog.lblBrokenLink()->width(), dialog.lblBrokenLink()->sizeHint().width());
+  }
+}
+
+TEST_F(FrmRepairTest, SuggestSelectsTheRuleTemplateWhenItIsListed) {
+  struct Case {
+    const char* criteria;  // nullptr: no rule at all
+    const char* rule_template;
+    const char* link;
+    const char* before;
+    const char* after;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, "new.htm", "news", "base"},
+      {"news", "news", "news/today.htm", "base", "news"},
+      // The rules see the link without its anchor, as during the run.
+      {"part", "news", "page.htm#part", "news", "base"},
+      {"gone", "nosuch", "gone/x.htm", "news", "news"},
+  };
+  for (const Case& c : cases) {
+    MemorySettingsStore settings;
+    if (c.criteria != nullptr) settings.SaveSetting("AutoRepair", c.criteria, c.rule_template);
+    FrmRepair dialog(store_, settings, prompts_, page_, c.link);
+    Select(dialog, c.before);
+    dialog.cmdSuggest()->click();
+    EXPECT_EQ(Selected(dialog), c.after) << c.link;
+  }
+}
+
+TEST_F(FrmRepairTest, RepairWritesTheDocumentFromTheChosenTemplateAndCloses) {
+  FrmRepair dialog(store_, settings_, prompts_, page_, "sub/dir/page.htm");
+  dialog.show();
+  Select(dialog, "news");
+  dialog.cmdRepair()->click();
+
+  EXPECT_EQ(root_.Read("site/web/sub/dir/page.htm"), "<p>news</p>\r\n\r\n");
+  EXPECT_TRUE(dialog.Repaired());
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_TRUE(prompts_.messages.empty());
+}
+
+TEST_F(FrmRepairTest, FailedRepairNamesTheLinkAndStaysOpenForAnotherChoice) {
+  struct Case {
+    const char* link;
+    const char* chosen;
+  };
+  const Case cases[] = {
+      {"sub/new.htm", "broken"},
+      {"a/../../out.htm", "base"},  // would land beside the page's folder
+      {"sub/", "base"},             // a folder has no document to make
+  };
+  for (const Case& c : cases) {
+    RecordingPrompts prompts;
+    FrmRepair dialog(store_, settings_, prompts, page_, c.link);
+    dialog.show();
+    Select(dialog, c.chosen);
+    dialog.cmdRepair()->click();
+
+    ASSERT_EQ(prompts.messages.size(), 1u) << c.link;
+    EXPECT_EQ(prompts.messages[0].icon, MessageIcon::kCritical);
+    EXPECT_EQ(prompts.messages[0].title, "Quorvel 98");
+    EXPECT_EQ(prompts.messages[0].text, std::string("Unable to repair ") + c.link);
+    EXPECT_TRUE(dialog.isVisible()) << c.link;
+    EXPECT_FALSE(dialog.Repaired());
+
+    dialog.cmdCancel()->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  }
+  EXPECT_EQ(root_.Read("site/web/sub/new.htm"), "<missing>");
+  EXPECT_EQ(root_.Read("site/out.htm"), "<missing>");
+}
+
+}  // namespace
+}  // namespace quorvel

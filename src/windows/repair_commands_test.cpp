@@ -1,0 +1,319 @@
+#include "windows/repair_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fakes.h"
+#include "foundation/memory_settings_store.h"
+#include "optimizer/optimization_run.h"
+#include "temp_folder.h"
+#include "windows/frm_optimize_progress.h"
+#include "windows/frm_repair.h"
+
+namespace quorvel {
+namespace {
+
+using testing::RecordingPrompts;
+using testing::RecordingShell;
+using testing::TempFolder;
+
+/// Answers the file dialog with `choice` and remembers how it was asked.
+class ChoosingDesktop final : public DesktopServices {
+ public:
+  std::string OpenFileDialog(QWidget* owner, const std::vector<FileFilter>& filters,
+                             const std::string& initial_folder) override {
+    owners.push_back(owner);
+    patterns.clear();
+    for (const FileFilter& filter : filters) patterns.push_back(filter.pattern);
+    folders.push_back(initial_folder);
+    return choice;
+  }
+  std::string BrowseForFolder(const std::string&, QWidget*) override { return {}; }
+  std::string DefaultBrowser() override { return {}; }
+  bool MoveToTrash(const std::string&) override { return false; }
+
+  std::string choice;
+  std::vector<QWidget*> owners;
+  std::vector<std::string> patterns;
+  std::vector<std::string> folders;
+};
+
+class RepairCommandsTest : public ::testing::Test {
+ protected:
+  RepairCommandsTest() {
+    templates_.Write("base/base.voz", "<p>made</p>\r\n");
+    templates_.Write("base/base.dat", "@Description:Plain page\r\n");
+    templates_.Write("news/news.voz", "<p>news</p>\r\n");
+    templates_.Write("news/news.dat", "@Description:News item\r\n");
+    data_.Write("Log.voz", "<html>#%LogCore%#</html>\r\n");
+    site_.Write("web/pic.gif", "GIF89a");
+    site_.Write("web/Docs/Intro.htm", "<p>intro</p>\r\n");
+    page_ = site_.Write("web/index.htm",
+                        "<a href=\"sub/dir/page.htm\">a</a>\r\n"
+                        "<a href=\"gone.htm#part\">b</a>\r\n"
+                        "<a href=\"a/../../out.htm\">c</a>\r\n"
+                        "<a href=\"Docs/Intro.htm\">d</a>\r\n"
+                        "<img src=\"pic.gif\">\r\n"
+                        "<a href=\"http://example.com/\">e</a>\r\n");
+
+    RunOptions options;
+    options.log_folder = logs_.path();
+    options.log_file = LogFileFor(logs_.path(), false);
+    LayoutChecks layout;
+    RunServices services;
+    services.application_folder = app_.path();
+    services.data_folder = data_.path() + "/";
+    services.view = &window_;
+    services.prompts = &prompts_;
+    services.shell = &shell_;
+    ProcessPage(page_, true, options, layout, services);
+
+    commands_ = new RepairCommands(window_, page_, TemplateStore(templates_.path(), data_.path()),
+                                   settings_, prompts_, desktop_, shell_, editor_, app_.path());
+  }
+  ~RepairCommandsTest() override { window_.close(); }
+
+  int RowOf(const std::string& link) const {
+    const ResultsModel& rows = window_.Results();
+    for (int row = 0; row < rows.rowCount(); ++row) {
+      if (RowLink(rows.EntryAt(row)) == link) return row;
+    }
+    ADD_FAILURE() << "no row for " << link;
+    return -1;
+  }
+  const ObjectEntry& Entry(const std::string& link) const {
+    return window_.Results().EntryAt(RowOf(link));
+  }
+  void ExpectMarkedRepaired(const std::string& link, std::size_t size) const {
+    const ObjectEntry& entry = Entry(link);
+    EXPECT_EQ(entry.small_icon, RowIcon::kRepairedLink) << link;
+    EXPECT_EQ(entry.size, std::to_string(size)) << link;
+    EXPECT_EQ(entry.status, "Broken link") << link;
+    EXPECT_EQ(entry.tag, "1") << link;
+  }
+  void ExpectOnlyFailure(const std::string& link) const {
+    ASSERT_EQ(prompts_.messages.size(), 1u) << link;
+    EXPECT_EQ(prompts_.messages[0].icon, MessageIcon::kCritical);
+    EXPECT_EQ(prompts_.messages[0].title, "Quorvel 98");
+    EXPECT_EQ(prompts_.messages[0].text, "Unable to repair " + link);
+  }
+
+  TempFolder site_, templates_, data_, logs_, app_;
+  MemorySettingsStore settings_;
+  RecordingPrompts prompts_;
+  RecordingShell shell_;
+  ChoosingDesktop desktop_;
+  std::string editor_ = "myeditor";
+  FrmOptimizeProgress window_{prompts_, {}};
+  std::string page_;
+  RepairCommands* commands_ = nullptr;
+};
+
+TEST_F(RepairCommandsTest, TheRunLeavesBrokenLinksToRepair) {
+  EXPECT_EQ(Entry("sub/dir/page.htm").tag, "1");
+  EXPECT_EQ(Entry("gone.htm#part").tag, "1");
+  EXPECT_EQ(Entry("a/../../out.htm").tag, "1");
+  EXPECT_EQ(Entry("docs/intro.htm").tag, "3");
+  EXPECT_EQ(Entry("pic.gif").tag, "");
+  EXPECT_TRUE(prompts_.messages.empty());
+  EXPECT_TRUE(shell_.opened.empty());
+}
+
+TEST_F(RepairCommandsTest, AutoRepairWritesWhereTheRunLookedAndMarksTheRow) {
+  // The rules see the link without its anchor, as the run's own repair does.
+  settings_.SaveSetting("AutoRepair", "gone.htm", "news");
+  struct Case {
+    const char* link;
+    const char* document;
+    const char* contents;
+  };
+  const Case cases[] = {
+      {"sub/dir/page.htm", "web/sub/dir/page.htm", "<p>made</p>\r\n\r\n"},
+      {"gone.htm#part", "web/gone.htm", "<p>news</p>\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    emit window_.autoRepairRequested(RowOf(c.link));
+    EXPECT_EQ(site_.Read(c.document), c.contents);
+    ExpectMarkedRepaired(c.link, std::string(c.contents).size());
+  }
+  EXPECT_TRUE(prompts_.messages.empty());
+}
+
+TEST_F(RepairCommandsTest, FailedAutoRepairNamesTheLinkAndLeavesTheRow) {
+  struct Case {
+    const char* link;
+    const char* rule;  // criteria sending the link to a template that does not exist
+  };
+  const Case cases[] = {{"a/../../out.htm", nullptr}, {"sub/dir/page.htm", "page"}};
+  for (const Case& c : cases) {
+    prompts_.messages.clear();
+    if (c.rule != nullptr) settings_.SaveSetting("AutoRepair", c.rule, "nosuch");
+    const ObjectEntry before = Entry(c.link);
+    emit window_.autoRepairRequested(RowOf(c.link));
+    ExpectOnlyFailure(c.link);
+    EXPECT_EQ(Entry(c.link), before);
+  }
+  EXPECT_EQ(site_.Read("out.htm"), "<missing>");
+  EXPECT_EQ(site_.Read("web/sub/dir/page.htm"), "<missing>");
+}
+
+TEST_F(RepairCommandsTest, RepairDialogActsOnTheRowsLinkAndMarksItWhenItRepaired) {
+  std::vector<std::string> shown;
+  bool press_repair = true;
+  commands_->SetDialogRunner([&](FrmRepair& dialog) {
+    shown.push_back(dialog.lblBrokenLink()->text().toStdString());
+    EXPECT_EQ(dialog.parentWidget(), &window_);
+    QComboBox* list = dialog.cmbTemplates();
+    list->setCurrentIndex(list->findText(QStringLiteral("news")));
+    (press_repair ? dialog.cmdRepair() : dialog.cmdCancel())->click();
+  });
+
+  emit window_.repairRequested(RowOf("sub/dir/page.htm"));
+  EXPECT_EQ(site_.Read("web/sub/dir/page.htm"), "<p>news</p>\r\n\r\n");
+  ExpectMarkedRepaired("sub/dir/page.htm", 15);
+
+  press_repair = false;
+  const ObjectEntry before = Entry("gone.htm#part");
+  emit window_.repairRequested(RowOf("gone.htm#part"));
+  EXPECT_EQ(Entry("gone.htm#part"), before);
+  EXPECT_EQ(site_.Read("web/gone.htm"), "<missing>");
+
+  EXPECT_EQ(shown, (std::vector<std::string>{"sub/dir/page.htm", "gone.htm#part"}));
+  EXPECT_TRUE(prompts_.messages.empty());
+}
+
+TEST_F(RepairCommandsTest, RepairDialogIsModalOverTheResults) {
+  window_.show();
+  bool answered = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<FrmRepair*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    answered = true;
+    dialog->cmdRepair()->click();
+  });
+  emit window_.repairRequested(RowOf("sub/dir/page.htm"));
+
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  ExpectMarkedRepaired("sub/dir/page.htm", 15);
+}
+
+TEST_F(RepairCommandsTest, ReplaceWithCopiesTheChosenFileAndAddsOneLineEnd) {
+  const char* const texts[] = {"<p>copy</p>\r\n", "no line end", ""};
+  for (const char* text : texts) {
+    desktop_.choice = app_.Write("chosen.htm", text);
+    emit window_.replaceWithRequested(RowOf("sub/dir/page.htm"));
+    EXPECT_EQ(site_.Read("web/sub/dir/page.htm"), std::string(text) + "\r\n");
+    ExpectMarkedRepaired("sub/dir/page.htm", std::string(text).size() + 2);
+  }
+  EXPECT_EQ(desktop_.owners.front(), &window_);
+  EXPECT_EQ(desktop_.folders.front(), app_.path());
+  EXPECT_EQ(desktop_.patterns,
+            (std::vector<std::string>{"*.htm;*.html", "*.htx;*.asp", "*.txt", "*.htt", "*.*"}));
+  EXPECT_TRUE(prompts_.messages.empty());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(RepairCommandsTest, ReplaceWithChangesNothingWithoutAFileOrAPlaceToWrite) {
+  struct Case {
+    const char* link;
+    const char* choice;  // relative to the application folder; empty: cancelled
+    bool blocked;        // a folder stands where the document would go
+    bool fails;
+    bool asks;
+  };
+  const Case cases[] = {
+      {"sub/dir/page.htm", "", false, false, true},
+      {"sub/dir/page.htm", "none.htm", false, false, true},
+      {"gone.htm#part", "chosen.htm", true, true, true},
+      {"a/../../out.htm", "chosen.htm", false, true, false},
+  };
+  app_.Write("chosen.htm", "text");
+  for (const Case& c : cases) {
+    prompts_.messages.clear();
+    desktop_.folders.clear();
+    desktop_.choice = *c.choice == '\0' ? "" : app_ / c.choice;
+    if (c.blocked) std::filesystem::create_directories(site_ / "web/gone.htm");
+    const ObjectEntry before = Entry(c.link);
+    emit window_.replaceWithRequested(RowOf(c.link));
+
+    EXPECT_EQ(Entry(c.link), before) << c.link;
+    EXPECT_EQ(desktop_.folders.size(), c.asks ? 1u : 0u) << c.link;
+    if (c.fails) {
+      ExpectOnlyFailure(c.link);
+    } else {
+      EXPECT_TRUE(prompts_.messages.empty()) << c.link;
+    }
+  }
+  EXPECT_EQ(site_.Read("web/sub/dir/page.htm"), "<missing>");
+  EXPECT_EQ(site_.Read("out.htm"), "<missing>");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(RepairCommandsTest, EditOpensTheDocumentInTheTemplateEditor) {
+  site_.Write("web/fixed.htm", "<p>fixed</p>\r\n");
+  window_.AddRow({"fixed.htm", "-", "14", "Repaired link", RowIcon::kRepairedLink, "2"});
+
+  emit window_.editRequested(RowOf("docs/intro.htm"));
+  editor_ = "othereditor";  // a program set meanwhile counts at once
+  emit window_.editRequested(RowOf("fixed.htm"));
+
+  ASSERT_EQ(shell_.opened.size(), 2u);
+  // The run found the document without regard to case; the editor gets its real name.
+  EXPECT_EQ(shell_.opened[0].program, "myeditor");
+  EXPECT_EQ(shell_.opened[0].argument, site_ / "web/Docs/Intro.htm");
+  EXPECT_EQ(shell_.opened[0].working_folder, site_ / "web/Docs/");
+  EXPECT_EQ(shell_.opened[1].program, "othereditor");
+  EXPECT_EQ(shell_.opened[1].argument, site_ / "web/fixed.htm");
+  EXPECT_EQ(shell_.opened[1].working_folder, site_ / "web/");
+}
+
+TEST_F(RepairCommandsTest, RowsWhoseTagDoesNotOfferTheCommandAreLeftAlone) {
+  int dialogs = 0;
+  commands_->SetDialogRunner([&](FrmRepair& dialog) {
+    ++dialogs;
+    dialog.cmdRepair()->click();
+  });
+  desktop_.choice = app_.Write("chosen.htm", "text");
+  std::vector<ObjectEntry> before;
+  for (int row = 0; row < window_.Results().rowCount(); ++row) {
+    before.push_back(window_.Results().EntryAt(row));
+  }
+
+  for (const char* link : {"docs/intro.htm", "pic.gif", "http://example.com/"}) {
+    const int row = RowOf(link);
+    emit window_.autoRepairRequested(row);
+    emit window_.repairRequested(row);
+    emit window_.replaceWithRequested(row);
+  }
+  for (const char* link : {"sub/dir/page.htm", "pic.gif", "http://example.com/"}) {
+    emit window_.editRequested(RowOf(link));
+  }
+  for (const int row : {-1, 99}) {
+    emit window_.autoRepairRequested(row);
+    emit window_.repairRequested(row);
+    emit window_.replaceWithRequested(row);
+    emit window_.editRequested(row);
+  }
+
+  for (int row = 0; row < window_.Results().rowCount(); ++row) {
+    EXPECT_EQ(window_.Results().EntryAt(row), before[static_cast<std::size_t>(row)]) << row;
+  }
+  EXPECT_EQ(site_.Read("web/Docs/Intro.htm"), "<p>intro</p>\r\n");
+  EXPECT_EQ(site_.Read("web/pic.gif"), "GIF89a");
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_TRUE(desktop_.folders.empty());
+  EXPECT_TRUE(shell_.opened.empty());
+  EXPECT_TRUE(prompts_.messages.empty());
+}
+
+}  // namespace
+}  // namespace quorvel
