@@ -395,7 +395,7 @@ void FrmMain::RemoveLimit() {
   QTreeWidgetItem* item =
       remembered_size_row_ > 0 ? lvwExtMaxSizes_->topLevelItem(remembered_size_row_ - 1) : nullptr;
   if (item != nullptr) {
-    const std::string key = S(item->text(0).trimmed());
+    const std::string key = TrimBlanks(S(item->text(0)));
     const SettingsStore::Pairs stored = services_.store->GetAllSettings(settings::kObjectsSizes);
     for (const auto& pair : stored) {
       if (EqualsIgnoreCaseAscii(pair.first, key)) {

@@ -115,7 +115,7 @@ void FrmMain::SaveSettings(const SaveProgress& progress, QStringList* failures) 
   if (!sizes.isEmpty()) {
     progress(QString::fromUtf8(kObjectsSizes), -1);
     for (const QStringList& row : sizes) {
-      save(kObjectsSizes, S(row.value(0).trimmed()), S(row.value(1).trimmed()));
+      save(kObjectsSizes, TrimBlanks(S(row.value(0))), TrimBlanks(S(row.value(1))));
     }
     progress(QString::fromUtf8(kObjectsSizes), 90);
   }

@@ -14,6 +14,7 @@
 #include "app/vertical_menu.h"
 #include "fakes.h"
 #include "foundation/memory_settings_store.h"
+#include "recording_desktop.h"
 #include "temp_folder.h"
 #include "windows/desktop_services.h"
 #include "windows/frm_optimize_progress.h"
@@ -22,33 +23,10 @@
 namespace quorvel {
 namespace {
 
+using testing::RecordingDesktop;
 using testing::RecordingPrompts;
 using testing::RecordingShell;
 using testing::TempFolder;
-
-/// Answers dialogs with prepared choices.
-class FakeDesktop final : public DesktopServices {
- public:
-  std::string OpenFileDialog(QWidget*, const std::vector<FileFilter>& filters,
-                             const std::string& initial_folder) override {
-    last_filters = filters;
-    last_initial_folder = initial_folder;
-    return chosen_file;
-  }
-  std::string BrowseForFolder(const std::string&, QWidget*) override { return chosen_folder; }
-  std::string DefaultBrowser() override { return browser; }
-  bool MoveToTrash(const std::string& path) override {
-    trashed.push_back(path);
-    return std::remove(path.c_str()) == 0;
-  }
-
-  std::string chosen_file;
-  std::string chosen_folder;
-  std::string browser;
-  std::vector<FileFilter> last_filters;
-  std::string last_initial_folder;
-  std::vector<std::string> trashed;
-};
 
 class FrmMainTest : public ::testing::Test {
  protected:
@@ -85,7 +63,7 @@ class FrmMainTest : public ::testing::Test {
   MemorySettingsStore store_;
   RecordingPrompts prompts_;
   RecordingShell shell_;
-  FakeDesktop desktop_;
+  RecordingDesktop desktop_;
 };
 
 TEST_F(FrmMainTest, StartsOnTheOpenPanelAndTheMenuSwitchesPanels) {

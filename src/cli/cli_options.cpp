@@ -3,6 +3,8 @@
 #include <map>
 #include <string_view>
 
+#include "foundation/text_utils.h"
+
 namespace quorvel::cli {
 
 namespace {
@@ -23,13 +25,6 @@ const std::map<std::string_view, std::pair<Toggle, bool>>& Toggles() {
       {"--no-show-log", {&CommandLine::show_log, false}},
   };
   return toggles;
-}
-
-/// Rules are stored without blanks around them.
-std::string Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
 }  // namespace
@@ -91,8 +86,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* command
       } else if (arg == "--rule") {
         // Template names hold no '=', criteria may: split at the last one.
         const auto eq = value.rfind('=');
-        const std::string criteria = eq == std::string::npos ? "" : Trim(value.substr(0, eq));
-        const std::string template_name = eq == std::string::npos ? "" : Trim(value.substr(eq + 1));
+        // Rules are stored without blanks around them.
+        const std::string criteria = eq == std::string::npos ? "" : TrimBlanks(value.substr(0, eq));
+        const std::string template_name =
+            eq == std::string::npos ? "" : TrimBlanks(value.substr(eq + 1));
         if (criteria.empty() || template_name.empty()) {
           *err = "--rule takes CRITERIA=TEMPLATE, got \"" + value + "\"";
           return false;

@@ -52,6 +52,12 @@ void AddTrailingSlash(std::string& path) {
   path += '/';
 }
 
+std::string TrimBlanks(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
 std::string FileTitle(std::string_view path) { return std::string(path.substr(TailStart(path))); }
 
 std::string FolderOf(std::string_view path) { return std::string(path.substr(0, TailStart(path))); }

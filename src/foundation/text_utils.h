@@ -12,6 +12,10 @@ namespace quorvel {
 /// blanks are ignored; in that case the path is left exactly as it was.
 void AddTrailingSlash(std::string& path);
 
+/// `text` without its leading and trailing blanks; tabs and line ends are
+/// not blanks and stay.
+std::string TrimBlanks(std::string_view text);
+
 /// Text after the last '/'; the whole text when there is none.
 std::string FileTitle(std::string_view path);
 /// Text up to and including the last '/'; empty when there is none.

@@ -22,6 +22,23 @@ TEST(TextUtils, AddTrailingSlashIgnoresTrailingSpacesOnlyForTheTest) {
   }
 }
 
+TEST(TextUtils, TrimBlanksRemovesOnlySpacesAtEitherEnd) {
+  struct Case {
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {"", ""},
+      {"   ", ""},
+      {" gif ", "gif"},
+      {"a b", "a b"},
+      {"  a  b  ", "a  b"},
+      {"\tgif\t", "\tgif\t"},
+      {" \tx\n ", "\tx\n"},
+      {"x", "x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TrimBlanks(c.text), c.expected) << '"' << c.text << '"';
+}
+
 TEST(TextUtils, SplitsAtTheLastSlash) {
   struct Case {
     std::string text;

@@ -15,12 +15,6 @@ void EndWithSlash(std::string& folder) {
   if (!folder.empty()) AddTrailingSlash(folder);
 }
 
-std::string_view TrimSpaces(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
 
 std::string BeforeColon(std::string_view text) {
@@ -75,7 +69,7 @@ std::string TemplateStore::Description(std::string_view name) const {
     first_line = first_line.substr(0, lf);
     if (first_line.ends_with('\r')) first_line.remove_suffix(1);
   }
-  if (ToLowerAscii(TrimSpaces(BeforeColon(first_line))) != "@description") {
+  if (ToLowerAscii(TrimBlanks(BeforeColon(first_line))) != "@description") {
     return std::string(kNoDescription);
   }
   return AfterColon(first_line);

@@ -23,30 +23,16 @@ constexpr int kHeight = 3855;
 constexpr int kColumnLeft = 1440;
 constexpr int kColumnRight = 5520;
 
-QLabel* AddLabel(QWidget* parent, const char* name, const char* text, const QFont& font) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
-  label->setObjectName(QString::fromUtf8(name));
-  label->setTextFormat(Qt::PlainText);
+QLabel* AddPlainLabel(QWidget* parent, const char* name, const char* text, const QFont& font) {
+  QLabel* label = AddLabel(parent, name, text, Qt::PlainText);
   label->setFont(font);
   return label;
-}
-
-// Labels keep their drawn places unless the label above needs more room in
-// the desktop font; then they move down below it.
-int Below(const QWidget* above, int top, int gap = 1) {
-  return std::max(Twips(top), above->geometry().bottom() + 1 + gap);
 }
 
 void PlaceCentred(QLabel* label, int y) {
   label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   label->setGeometry(Twips(kColumnLeft), y, Twips(kColumnRight - kColumnLeft),
                      label->sizeHint().height());
-}
-
-void PlaceWrapped(QLabel* label, int left, int y, int width) {
-  label->setWordWrap(true);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label->setGeometry(Twips(left), y, Twips(width), label->heightForWidth(Twips(width)));
 }
 
 // The platform line must fit the narrow picture: a desktop font too large
@@ -81,8 +67,8 @@ FrmAbout::FrmAbout(Shell& shell, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       shell_(shell),
       imgPic_(new QLabel(this)),
-      lblTavrolinMail_(AddLabel(this, "lblTavrolinMail", strings::kAboutMail, font())),
-      lblTavrolinLink_(AddLabel(this, "lblTavrolinLink", strings::kAboutHomeLink, font())),
+      lblTavrolinMail_(AddPlainLabel(this, "lblTavrolinMail", strings::kAboutMail, font())),
+      lblTavrolinLink_(AddPlainLabel(this, "lblTavrolinLink", strings::kAboutHomeLink, font())),
       cmdOk_(new QPushButton(QString::fromUtf8(strings::kAboutOK), this)) {
   setWindowTitle(QString::fromUtf8(strings::kAboutCaption));
   imgPic_->setObjectName(QStringLiteral("imgPic"));
@@ -94,35 +80,33 @@ FrmAbout::FrmAbout(Shell& shell, QWidget* parent)
   imgPic_->setPixmap(resources::Bitmap(301, imgPic_->size() * devicePixelRatioF()));
 
   const QFont heading = DesignFont(font(), 9, true);
-  QLabel* product = AddLabel(this, "lblLabel0", strings::kAboutProduct, heading);
+  QLabel* product = AddPlainLabel(this, "lblLabel0", strings::kAboutProduct, heading);
   PlaceCentred(product, Twips(120));
-  QLabel* ownership = AddLabel(this, "lblLabel1", strings::kAboutOwnership, heading);
-  PlaceCentred(ownership, Below(product, 360));
-  QLabel* rights = AddLabel(this, "lblLabel5", strings::kAboutRightsReserved, heading);
-  PlaceCentred(rights, Below(ownership, 600));
+  QLabel* ownership = AddPlainLabel(this, "lblLabel1", strings::kAboutOwnership, heading);
+  PlaceCentred(ownership, Below(product, 360, 1));
+  QLabel* rights = AddPlainLabel(this, "lblLabel5", strings::kAboutRightsReserved, heading);
+  PlaceCentred(rights, Below(ownership, 600, 1));
 
-  QLabel* support = AddLabel(this, "lblLabel3", strings::kAboutSupport, font());
+  QLabel* support = AddPlainLabel(this, "lblLabel3", strings::kAboutSupport, font());
   PlaceWrapped(support, 1440, Below(rights, 960, 4), 4005);
-  QLabel* maker = AddLabel(this, "lblLabel4", strings::kAboutMaker, font());
+  QLabel* maker = AddPlainLabel(this, "lblLabel4", strings::kAboutMaker, font());
   PlaceTwips(maker, 1440, 1560);
-  maker->move(maker->x(), Below(support, 1560));
+  KeepBelow(maker, support, 1);
   MakeLink(lblTavrolinMail_);
   PlaceTwips(lblTavrolinMail_, 1440, 1750);
-  lblTavrolinMail_->move(lblTavrolinMail_->x(), Below(maker, 1750));
-  QLabel* legal = AddLabel(this, "lblLabel2", strings::kAboutLegal, DesignFont(font(), 6.75));
+  KeepBelow(lblTavrolinMail_, maker, 1);
+  QLabel* legal = AddPlainLabel(this, "lblLabel2", strings::kAboutLegal, DesignFont(font(), 6.75));
   PlaceWrapped(legal, 1440, Below(lblTavrolinMail_, 2160, 4), 4080);
   const int push = std::max(0, legal->geometry().bottom() + Twips(60) - Twips(3240));
 
   // The platform line lies on the lower part of the product picture.
-  QLabel* platforms = AddLabel(this, "lblLabel6", strings::kAboutPlatforms, font());
+  QLabel* platforms = AddPlainLabel(this, "lblLabel6", strings::kAboutPlatforms, font());
   platforms->setAttribute(Qt::WA_TranslucentBackground);
   FitWords(platforms, Twips(945));
   PlaceWrapped(platforms, 240, Twips(2040), 945);
 
-  auto* separator = new QFrame(this);
-  separator->setFrameShape(QFrame::HLine);
-  separator->setFrameShadow(QFrame::Sunken);
-  separator->setGeometry(Twips(120), Twips(3240) + push, Twips(5520 - 120), 2);
+  QFrame* separator = EtchedRule(this, 120, 3240, 5520 - 120);
+  separator->move(separator->x(), separator->y() + push);
 
   MakeLink(lblTavrolinLink_);
   PlaceTwips(lblTavrolinLink_, 120, 3360);

@@ -28,33 +28,6 @@ namespace {
 constexpr int kWidth = 6735;
 constexpr int kHeight = 4335;
 
-// Rules are stored without the blanks around their texts.
-std::string TrimSpaces(const QString& text) {
-  const std::string bytes = text.toStdString();
-  const auto first = bytes.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return bytes.substr(first, bytes.find_last_not_of(' ') - first + 1);
-}
-
-QLabel* AddLabel(QWidget* parent, const char* name, const char* text) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
-  label->setObjectName(QString::fromUtf8(name));
-  return label;
-}
-
-QPushButton* AddButton(QWidget* parent, const char* name, const char* text) {
-  auto* button = new QPushButton(QString::fromUtf8(text), parent);
-  button->setObjectName(QString::fromUtf8(name));
-  button->setAutoDefault(false);
-  return button;
-}
-
-// A control keeps its drawn top unless the one above needs more room in the
-// desktop font; then it moves down below it.
-void KeepBelow(QWidget* widget, const QWidget* above, int gap) {
-  widget->move(widget->x(), std::max(widget->y(), above->geometry().bottom() + 1 + gap));
-}
-
 }  // namespace
 
 FrmAutoRepair::FrmAutoRepair(SettingsStore& settings, const TemplateStore& templates,
@@ -108,11 +81,9 @@ FrmAutoRepair::FrmAutoRepair(SettingsStore& settings, const TemplateStore& templ
   KeepBelow(cmbTemplates_, templates_label, 0);
   templates_label->setBuddy(cmbTemplates_);
 
-  auto* separator = new QFrame(this);
+  QFrame* separator = EtchedRule(this, 120, 2160, 1920 - 120);
   separator->setObjectName(QStringLiteral("Line9"));
-  separator->setFrameShape(QFrame::HLine);
-  separator->setFrameShadow(QFrame::Sunken);
-  separator->setGeometry(Twips(120), Twips(2160) + shift, Twips(1920 - 120), 2);
+  separator->move(separator->x(), separator->y() + shift);
   KeepBelow(separator, cmbTemplates_, 4);
 
   cmdSet_ = AddButton(this, "cmdSet", strings::kAutoRepairSet);
@@ -217,7 +188,7 @@ void FrmAutoRepair::Set() {
   const QString criteria = txtCriteria_->text();
   // A criteria of blanks alone would be stored under the empty key, which
   // every link contains; without a template there is nothing to pair it with.
-  if (TrimSpaces(criteria).empty() || cmbTemplates_->currentIndex() < 0) return;
+  if (TrimBlanks(criteria.toStdString()).empty() || cmbTemplates_->currentIndex() < 0) return;
   const QString template_name = cmbTemplates_->currentText();
   bool found = false;
   for (int i = 0; i < lvwARCfg_->topLevelItemCount(); ++i) {
@@ -234,7 +205,7 @@ void FrmAutoRepair::Set() {
 void FrmAutoRepair::Remove() {
   if (current_row_ != nullptr) {
     // A row not stored yet has no key, and deleting an absent key is harmless.
-    settings_.DeleteSetting(settings::kAutoRepair, TrimSpaces(current_row_->text(0)));
+    settings_.DeleteSetting(settings::kAutoRepair, TrimBlanks(current_row_->text(0).toStdString()));
     delete current_row_;
     current_row_ = nullptr;
     lvwARCfg_->clearSelection();
@@ -244,9 +215,10 @@ void FrmAutoRepair::Remove() {
 }
 
 void FrmAutoRepair::SaveRulesAndClose() {
+  // Rules are stored without the blanks around their texts.
   for (const QStringList& row : lvwARCfg_->Rows()) {
-    settings_.SaveSetting(settings::kAutoRepair, TrimSpaces(row.value(0)),
-                          TrimSpaces(row.value(1)));
+    settings_.SaveSetting(settings::kAutoRepair, TrimBlanks(row.value(0).toStdString()),
+                          TrimBlanks(row.value(1).toStdString()));
   }
   accept();
 }

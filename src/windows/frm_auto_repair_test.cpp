@@ -11,13 +11,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "fakes.h"
 #include "foundation/memory_settings_store.h"
+#include "recording_desktop.h"
 #include "temp_folder.h"
 #include "windows/frm_template_wizard.h"
 #include "windows/sorting_tree.h"
@@ -26,34 +26,11 @@ namespace quorvel {
 namespace {
 
 using testing::OpenedProgram;
+using testing::RecordingDesktop;
 using testing::RecordingPrompts;
 using testing::RecordingShell;
 using testing::TempFolder;
 using Pairs = SettingsStore::Pairs;
-
-/// Answers file dialogs from a queue (an empty queue cancels) and remembers
-/// how each was asked.
-class FakeDesktop final : public DesktopServices {
- public:
-  std::string OpenFileDialog(QWidget* /*owner*/, const std::vector<FileFilter>& filters,
-                             const std::string& initial_folder) override {
-    filter_sets.push_back(filters);
-    initial_folders.push_back(initial_folder);
-    if (answers.empty()) return {};
-    std::string answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  std::string BrowseForFolder(const std::string& /*title*/, QWidget* /*owner*/) override {
-    return {};
-  }
-  std::string DefaultBrowser() override { return {}; }
-  bool MoveToTrash(const std::string& /*path*/) override { return false; }
-
-  std::deque<std::string> answers;
-  std::vector<std::vector<FileFilter>> filter_sets;
-  std::vector<std::string> initial_folders;
-};
 
 class FrmAutoRepairTest : public ::testing::Test {
  protected:
@@ -105,7 +82,7 @@ class FrmAutoRepairTest : public ::testing::Test {
   MemorySettingsStore store_;
   RecordingPrompts prompts_;
   RecordingShell shell_;
-  FakeDesktop desktop_;
+  RecordingDesktop desktop_;
   std::string editor_ = "notepad.exe";
   std::string last_path2_ = "/home/me/bin/";
   std::unique_ptr<TemplateStore> templates_;
@@ -273,7 +250,7 @@ TEST_F(FrmAutoRepairTest, EditItemsOpenTheChosenTemplatesFilesInTheTemplateEdito
 
 TEST_F(FrmAutoRepairTest, SetDefaultEditorTakesTheChosenProgramAndRemembersItsFolder) {
   FrmAutoRepair& dialog = Open();
-  desktop_.answers = {"", "/usr/local/bin/geany"};
+  desktop_.chosen_files = {"", "/usr/local/bin/geany"};
 
   dialog.itemSetEditor()->trigger();
   EXPECT_EQ(editor_, "notepad.exe");
@@ -283,8 +260,9 @@ TEST_F(FrmAutoRepairTest, SetDefaultEditorTakesTheChosenProgramAndRemembersItsFo
   EXPECT_EQ(editor_, "/usr/local/bin/geany");
   EXPECT_EQ(last_path2_, "/usr/local/bin/");
 
-  ASSERT_EQ(desktop_.initial_folders, (std::vector<std::string>{"/home/me/bin/", "/home/me/bin/"}));
-  const std::vector<FileFilter>& filters = desktop_.filter_sets[0];
+  ASSERT_EQ(desktop_.InitialFolders(),
+            (std::vector<std::string>{"/home/me/bin/", "/home/me/bin/"}));
+  const std::vector<FileFilter>& filters = desktop_.file_dialogs[0].filters;
   ASSERT_EQ(filters.size(), ProgramFilters().size());
   for (std::size_t i = 0; i < filters.size(); ++i) {
     EXPECT_EQ(filters[i].pattern, ProgramFilters()[i].pattern);

@@ -31,8 +31,7 @@ bool OffersRepair(const std::string& tag) { return tag == kTagBroken || tag == k
 bool OffersEdit(const std::string& tag) { return tag == kTagRepaired || tag == kTagDocument; }
 
 QLabel* AutoSizeLabel(const char* text, QWidget* parent, const char* name) {
-  auto* label = new QLabel(Text(text), parent);
-  label->setObjectName(QString::fromLatin1(name));
+  QLabel* label = AddLabel(parent, name, text);
   label->adjustSize();
   return label;
 }

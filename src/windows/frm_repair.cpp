@@ -27,29 +27,6 @@ constexpr int kMargin = 120;
 /// Pixels kept between a control and one that had to make room for it.
 constexpr int kGap = 4;
 
-QLabel* AddLabel(QWidget* parent, const char* name, const char* text) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
-  label->setObjectName(QString::fromUtf8(name));
-  return label;
-}
-
-QPushButton* AddButton(QWidget* parent, const char* name, const char* text) {
-  auto* button = new QPushButton(QString::fromUtf8(text), parent);
-  button->setObjectName(QString::fromUtf8(name));
-  button->setAutoDefault(false);
-  return button;
-}
-
-// A control keeps its drawn top unless the one above needs more room in the
-// desktop font; then it moves down below it.
-void KeepBelow(QWidget* widget, const QWidget* above, int gap) {
-  widget->move(widget->x(), std::max(widget->y(), above->geometry().bottom() + 1 + gap));
-}
-
-void KeepRightOf(QWidget* widget, const QWidget* left, int gap) {
-  widget->move(std::max(widget->x(), left->geometry().right() + 1 + gap), widget->y());
-}
-
 }  // namespace
 
 FrmRepair::FrmRepair(const TemplateStore& templates, const SettingsStore& settings,
@@ -65,8 +42,7 @@ FrmRepair::FrmRepair(const TemplateStore& templates, const SettingsStore& settin
   setWindowTitle(QString::fromUtf8(strings::kRepairCaption));
 
   Label1_ = AddLabel(this, "Label1", strings::kRepairBrokenLink);
-  lblBrokenLink_ = AddLabel(this, "lblBrokenLink", "");
-  lblBrokenLink_->setTextFormat(Qt::PlainText);
+  lblBrokenLink_ = AddLabel(this, "lblBrokenLink", "", Qt::PlainText);
   lblBrokenLink_->setFont(DesignFont(font(), 8.25, true));
   lblBrokenLink_->setText(QString::fromStdString(link_));
   Label2_ = AddLabel(this, "Label2", strings::kRepairHint);
@@ -81,8 +57,7 @@ FrmRepair::FrmRepair(const TemplateStore& templates, const SettingsStore& settin
   Label3_->setBuddy(cmbTemplates_);
   cmdSuggest_ = AddButton(this, "cmdSuggest", strings::kRepairSuggest);
   Label4_ = AddLabel(this, "Label4", strings::kRepairTemplateDescription);
-  lblTemplDescr_ = AddLabel(this, "lblTemplDescr", "");
-  lblTemplDescr_->setTextFormat(Qt::PlainText);
+  lblTemplDescr_ = AddLabel(this, "lblTemplDescr", "", Qt::PlainText);
   lblTemplDescr_->setFrameStyle(QFrame::Box | QFrame::Plain);
   cmdRepair_ = AddButton(this, "cmdRepair", strings::kRepairRepair);
   cmdRepair_->setDefault(true);

@@ -31,29 +31,9 @@ constexpr int kHeight = 4335;
 constexpr int kPanelHeight = 3495;
 constexpr int kMissingInputIcon = 250;
 
-QLabel* AddLabel(QWidget* parent, const char* name, const char* text) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
-  label->setObjectName(QString::fromUtf8(name));
-  label->setTextFormat(Qt::PlainText);
-  return label;
-}
-
-// A control keeps its drawn top unless the one above needs more room in the
-// desktop font; then it moves down below it.
-int Below(const QWidget* above, int top) {
-  return std::max(Twips(top), above->geometry().bottom() + 1);
-}
-
 void PlaceBelow(QWidget* widget, const QWidget* above, int x, int y, int w = 0, int h = 0) {
   PlaceTwips(widget, x, y, w, h);
   widget->move(widget->x(), Below(above, y));
-}
-
-void PlaceWrapped(QLabel* label, int x, int y_pixels, int width, int height = 0) {
-  label->setWordWrap(true);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label->setGeometry(Twips(x), y_pixels, Twips(width),
-                     std::max(Twips(height), label->heightForWidth(Twips(width))));
 }
 
 QLabel* AddPicture(QWidget* parent, const char* name, int icon) {
@@ -62,13 +42,6 @@ QLabel* AddPicture(QWidget* parent, const char* name, int icon) {
   PlaceTwips(picture, 4320, 0, 480, 480);
   picture->setPixmap(resources::Icon(icon).pixmap(picture->size(), parent->devicePixelRatioF()));
   return picture;
-}
-
-QPushButton* AddButton(QWidget* parent, const char* name, const char* text) {
-  auto* button = new QPushButton(QString::fromUtf8(text), parent);
-  button->setObjectName(QString::fromUtf8(name));
-  button->setAutoDefault(false);
-  return button;
 }
 
 std::string Failure(const char* what, const std::string& reason) {
@@ -125,11 +98,9 @@ FrmTemplateWizard::FrmTemplateWizard(SettingsStore& settings, const TemplateStor
   }
   steps_->setGeometry(Twips(2280), Twips(120), Twips(4815), panel_height);
 
-  auto* line = new QFrame(this);
-  line->setFrameShape(QFrame::HLine);
-  line->setFrameShadow(QFrame::Sunken);
   const int line_top = std::max(Twips(3720), steps_->geometry().bottom() + Twips(105));
-  line->setGeometry(Twips(120), line_top, Twips(7080 - 120), 2);
+  QFrame* line = EtchedRule(this, 120, 3720, 7080 - 120);
+  line->move(line->x(), line_top);
 
   cmdBack_ = AddButton(this, "cmdBack", strings::kWizardBack);
   cmdNext_ = AddButton(this, "cmdNext", strings::kWizardNext);
@@ -166,22 +137,22 @@ FrmTemplateWizard::FrmTemplateWizard(SettingsStore& settings, const TemplateStor
 QWidget* FrmTemplateWizard::BuildStep1() {
   auto* panel = new QWidget(this);
   panel->setObjectName(QStringLiteral("steps(1)"));
-  QLabel* title = AddLabel(panel, "Label1", strings::kWizardTitle);
+  QLabel* title = AddLabel(panel, "Label1", strings::kWizardTitle, Qt::PlainText);
   QFont title_font = DesignFont(font(), 20.25, true);
   title_font.setFamily(QStringLiteral("Times New Roman"));
   title_font.setStyleHint(QFont::Serif);
   title->setFont(title_font);
   PlaceTwips(title, 0, 0);
-  QLabel* intro = AddLabel(panel, "Label2", strings::kWizardIntro);
+  QLabel* intro = AddLabel(panel, "Label2", strings::kWizardIntro, Qt::PlainText);
   PlaceWrapped(intro, 0, Below(title, 600), 4695, 615);
-  QLabel* choose = AddLabel(panel, "Label3", strings::kWizardChooseName);
+  QLabel* choose = AddLabel(panel, "Label3", strings::kWizardChooseName, Qt::PlainText);
   PlaceWrapped(choose, 0, Below(intro, 1440), 4695);
-  QLabel* new_template = AddLabel(panel, "Label4", strings::kWizardNewTemplate);
+  QLabel* new_template = AddLabel(panel, "Label4", strings::kWizardNewTemplate, Qt::PlainText);
   PlaceBelow(new_template, choose, 0, 2040);
   txtTemplName_ = new QLineEdit(panel);
   txtTemplName_->setObjectName(QStringLiteral("txtTemplName"));
   PlaceBelow(txtTemplName_, new_template, 0, 2280, 3855, 340);
-  QLabel* next = AddLabel(panel, "Label5", strings::kWizardChooseNext);
+  QLabel* next = AddLabel(panel, "Label5", strings::kWizardChooseNext, Qt::PlainText);
   PlaceBelow(next, txtTemplName_, 0, 3000);
   AddPicture(panel, "step1image1", 250);
   return panel;
@@ -190,9 +161,9 @@ QWidget* FrmTemplateWizard::BuildStep1() {
 QWidget* FrmTemplateWizard::BuildStep2() {
   auto* panel = new QWidget(this);
   panel->setObjectName(QStringLiteral("steps(2)"));
-  QLabel* select = AddLabel(panel, "Label6", strings::kWizardSelectPage);
+  QLabel* select = AddLabel(panel, "Label6", strings::kWizardSelectPage, Qt::PlainText);
   PlaceWrapped(select, 0, 0, 4215);
-  QLabel* web_page = AddLabel(panel, "Label7", strings::kWizardWebPage);
+  QLabel* web_page = AddLabel(panel, "Label7", strings::kWizardWebPage, Qt::PlainText);
   PlaceBelow(web_page, select, 0, 840);
   txtWebPage_ = new QLineEdit(panel);
   txtWebPage_->setObjectName(QStringLiteral("txtWebPage"));
@@ -200,9 +171,9 @@ QWidget* FrmTemplateWizard::BuildStep2() {
   cmdBrowse_ = AddButton(panel, "cmdBrowse", strings::kWizardBrowse);
   PlaceTwips(cmdBrowse_, 3720, 1080, 1095, 340);
   cmdBrowse_->move(cmdBrowse_->x(), txtWebPage_->y());
-  QLabel* hint = AddLabel(panel, "Label8", strings::kWizardDescriptionHint);
+  QLabel* hint = AddLabel(panel, "Label8", strings::kWizardDescriptionHint, Qt::PlainText);
   PlaceWrapped(hint, 0, Below(txtWebPage_, 1800), 4665);
-  QLabel* description = AddLabel(panel, "Label9", strings::kWizardDescription);
+  QLabel* description = AddLabel(panel, "Label9", strings::kWizardDescription, Qt::PlainText);
   PlaceBelow(description, hint, 0, 2760);
   txtTmplDescr_ = new QLineEdit(panel);
   txtTmplDescr_->setObjectName(QStringLiteral("txtTmplDescr"));
@@ -214,7 +185,7 @@ QWidget* FrmTemplateWizard::BuildStep2() {
 QWidget* FrmTemplateWizard::BuildStep3() {
   auto* panel = new QWidget(this);
   panel->setObjectName(QStringLiteral("steps(3)"));
-  QLabel* ready = AddLabel(panel, "Label10", strings::kWizardReady);
+  QLabel* ready = AddLabel(panel, "Label10", strings::kWizardReady, Qt::PlainText);
   PlaceWrapped(ready, 0, 0, 4605);
   Bar_ = new ProgressBar(panel);
   Bar_->setObjectName(QStringLiteral("Bar"));

@@ -9,7 +9,6 @@
 #include <QStackedWidget>
 #include <algorithm>
 #include <csignal>
-#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,6 +16,7 @@
 
 #include "fakes.h"
 #include "foundation/memory_settings_store.h"
+#include "recording_desktop.h"
 #include "resources/strings.h"
 #include "temp_folder.h"
 #include "windows/progress_bar.h"
@@ -24,32 +24,9 @@
 namespace quorvel {
 namespace {
 
+using testing::RecordingDesktop;
 using testing::RecordingPrompts;
 using testing::TempFolder;
-
-/// Answers file dialogs from a queue (an empty queue cancels) and remembers
-/// how each was asked.
-class FakeDesktop final : public DesktopServices {
- public:
-  std::string OpenFileDialog(QWidget* /*owner*/, const std::vector<FileFilter>& filters,
-                             const std::string& initial_folder) override {
-    filter_sets.push_back(filters);
-    initial_folders.push_back(initial_folder);
-    if (answers.empty()) return {};
-    std::string answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  std::string BrowseForFolder(const std::string& /*title*/, QWidget* /*owner*/) override {
-    return {};
-  }
-  std::string DefaultBrowser() override { return {}; }
-  bool MoveToTrash(const std::string& /*path*/) override { return false; }
-
-  std::deque<std::string> answers;
-  std::vector<std::vector<FileFilter>> filter_sets;
-  std::vector<std::string> initial_folders;
-};
 
 std::vector<std::string> Descriptions(const std::vector<FileFilter>& filters) {
   std::vector<std::string> descriptions;
@@ -106,7 +83,7 @@ class FrmTemplateWizardTest : public ::testing::Test {
   std::string page_;
   MemorySettingsStore settings_;
   RecordingPrompts prompts_;
-  FakeDesktop desktop_;
+  RecordingDesktop desktop_;
   TemplateStore templates_{temp_ / "Templates", temp_ / "Data"};
   FrmTemplateWizard wizard_{settings_, templates_, prompts_, desktop_, "/opt/quorvel"};
 };
@@ -147,16 +124,16 @@ TEST_F(FrmTemplateWizardTest, NextAndBackWalkTheStepsWithoutTestingTheInputs) {
 }
 
 TEST_F(FrmTemplateWizardTest, BrowseFillsThePageFieldAndACancelEmptiesIt) {
-  desktop_.answers = {"/home/me/site/page.htm"};
+  desktop_.chosen_files = {"/home/me/site/page.htm"};
   wizard_.cmdNext()->click();
   wizard_.cmdBrowse()->click();
   EXPECT_EQ(wizard_.txtWebPage()->text(), QStringLiteral("/home/me/site/page.htm"));
   wizard_.cmdBrowse()->click();
   EXPECT_EQ(wizard_.txtWebPage()->text(), QString());
 
-  ASSERT_EQ(desktop_.filter_sets.size(), 2u);
-  EXPECT_EQ(Descriptions(desktop_.filter_sets[0]), Descriptions(PageFilters()));
-  EXPECT_EQ(desktop_.initial_folders[0], "/opt/quorvel");
+  ASSERT_EQ(desktop_.file_dialogs.size(), 2u);
+  EXPECT_EQ(Descriptions(desktop_.file_dialogs[0].filters), Descriptions(PageFilters()));
+  EXPECT_EQ(desktop_.file_dialogs[0].initial_folder, "/opt/quorvel");
 }
 
 TEST_F(FrmTemplateWizardTest, CreateRefusesMissingInputAndNamesAlreadyTaken) {

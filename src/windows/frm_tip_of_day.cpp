@@ -29,14 +29,13 @@ FrmTipOfDay::FrmTipOfDay(SettingsStore& settings, const std::string& tips_file, 
       settings_(settings),
       Picture1_(new QWidget(this)),
       imgTip_(new QLabel(Picture1_)),
-      lblCaption_(new QLabel(QString::fromUtf8(strings::kTipDidYouKnow), Picture1_)),
+      lblCaption_(AddLabel(Picture1_, "lblCaption", strings::kTipDidYouKnow)),
       lblTip_(new QLabel(Picture1_)),
       cmdNextTip_(new QPushButton(QString::fromUtf8(strings::kTipNextTip), this)),
       cmdClose_(new QPushButton(QString::fromUtf8(strings::kTipClose), this)),
       chkDontShow_(new QCheckBox(QString::fromUtf8(strings::kTipDontShow), this)) {
   Picture1_->setObjectName(QStringLiteral("Picture1"));
   imgTip_->setObjectName(QStringLiteral("imgTip"));
-  lblCaption_->setObjectName(QStringLiteral("lblCaption"));
   lblTip_->setObjectName(QStringLiteral("lblTip"));
   cmdNextTip_->setObjectName(QStringLiteral("cmdNextTip"));
   cmdClose_->setObjectName(QStringLiteral("cmdClose"));
@@ -64,7 +63,7 @@ FrmTipOfDay::FrmTipOfDay(SettingsStore& settings, const std::string& tips_file, 
 
   PlaceTwips(cmdNextTip_, 4800, 120, 1095, 340);
   PlaceTwips(cmdClose_, 4800, 600, 1095, 340);
-  cmdClose_->move(cmdClose_->x(), std::max(cmdClose_->y(), cmdNextTip_->geometry().bottom() + 8));
+  KeepBelow(cmdClose_, cmdNextTip_, 7);
   PlaceTwips(chkDontShow_, 120, 3240, 2535, 195);
   setFixedSize(std::max(Twips(kWidth), cmdNextTip_->geometry().right() + Twips(120)),
                std::max(Twips(kHeight), chkDontShow_->geometry().bottom() + Twips(120)));

@@ -14,6 +14,7 @@
 #include "fakes.h"
 #include "foundation/memory_settings_store.h"
 #include "optimizer/optimization_run.h"
+#include "recording_desktop.h"
 #include "temp_folder.h"
 #include "windows/frm_optimize_progress.h"
 #include "windows/frm_repair.h"
@@ -21,30 +22,16 @@
 namespace quorvel {
 namespace {
 
+using testing::RecordingDesktop;
 using testing::RecordingPrompts;
 using testing::RecordingShell;
 using testing::TempFolder;
 
-/// Answers the file dialog with `choice` and remembers how it was asked.
-class ChoosingDesktop final : public DesktopServices {
- public:
-  std::string OpenFileDialog(QWidget* owner, const std::vector<FileFilter>& filters,
-                             const std::string& initial_folder) override {
-    owners.push_back(owner);
-    patterns.clear();
-    for (const FileFilter& filter : filters) patterns.push_back(filter.pattern);
-    folders.push_back(initial_folder);
-    return choice;
-  }
-  std::string BrowseForFolder(const std::string&, QWidget*) override { return {}; }
-  std::string DefaultBrowser() override { return {}; }
-  bool MoveToTrash(const std::string&) override { return false; }
-
-  std::string choice;
-  std::vector<QWidget*> owners;
+std::vector<std::string> Patterns(const std::vector<FileFilter>& filters) {
   std::vector<std::string> patterns;
-  std::vector<std::string> folders;
-};
+  for (const FileFilter& filter : filters) patterns.push_back(filter.pattern);
+  return patterns;
+}
 
 class RepairCommandsTest : public ::testing::Test {
  protected:
@@ -110,7 +97,7 @@ class RepairCommandsTest : public ::testing::Test {
   MemorySettingsStore settings_;
   RecordingPrompts prompts_;
   RecordingShell shell_;
-  ChoosingDesktop desktop_;
+  RecordingDesktop desktop_;
   std::string editor_ = "myeditor";
   FrmOptimizeProgress window_{prompts_, {}};
   std::string page_;
@@ -209,14 +196,15 @@ TEST_F(RepairCommandsTest, RepairDialogIsModalOverTheResults) {
 TEST_F(RepairCommandsTest, ReplaceWithCopiesTheChosenFileAndAddsOneLineEnd) {
   const char* const texts[] = {"<p>copy</p>\r\n", "no line end", ""};
   for (const char* text : texts) {
-    desktop_.choice = app_.Write("chosen.htm", text);
+    desktop_.chosen_files = {app_.Write("chosen.htm", text)};
     emit window_.replaceWithRequested(RowOf("sub/dir/page.htm"));
     EXPECT_EQ(site_.Read("web/sub/dir/page.htm"), std::string(text) + "\r\n");
     ExpectMarkedRepaired("sub/dir/page.htm", std::string(text).size() + 2);
   }
-  EXPECT_EQ(desktop_.owners.front(), &window_);
-  EXPECT_EQ(desktop_.folders.front(), app_.path());
-  EXPECT_EQ(desktop_.patterns,
+  ASSERT_FALSE(desktop_.file_dialogs.empty());
+  EXPECT_EQ(desktop_.file_dialogs.front().owner, &window_);
+  EXPECT_EQ(desktop_.file_dialogs.front().initial_folder, app_.path());
+  EXPECT_EQ(Patterns(desktop_.file_dialogs.back().filters),
             (std::vector<std::string>{"*.htm;*.html", "*.htx;*.asp", "*.txt", "*.htt", "*.*"}));
   EXPECT_TRUE(prompts_.messages.empty());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -239,14 +227,15 @@ TEST_F(RepairCommandsTest, ReplaceWithChangesNothingWithoutAFileOrAPlaceToWrite)
   app_.Write("chosen.htm", "text");
   for (const Case& c : cases) {
     prompts_.messages.clear();
-    desktop_.folders.clear();
-    desktop_.choice = *c.choice == '\0' ? "" : app_ / c.choice;
+    desktop_.file_dialogs.clear();
+    desktop_.chosen_files.clear();
+    if (*c.choice != '\0') desktop_.chosen_files.push_back(app_ / c.choice);
     if (c.blocked) std::filesystem::create_directories(site_ / "web/gone.htm");
     const ObjectEntry before = Entry(c.link);
     emit window_.replaceWithRequested(RowOf(c.link));
 
     EXPECT_EQ(Entry(c.link), before) << c.link;
-    EXPECT_EQ(desktop_.folders.size(), c.asks ? 1u : 0u) << c.link;
+    EXPECT_EQ(desktop_.file_dialogs.size(), c.asks ? 1u : 0u) << c.link;
     if (c.fails) {
       ExpectOnlyFailure(c.link);
     } else {
@@ -282,7 +271,7 @@ TEST_F(RepairCommandsTest, RowsWhoseTagDoesNotOfferTheCommandAreLeftAlone) {
     ++dialogs;
     dialog.cmdRepair()->click();
   });
-  desktop_.choice = app_.Write("chosen.htm", "text");
+  desktop_.chosen_files = {app_.Write("chosen.htm", "text")};
   std::vector<ObjectEntry> before;
   for (int row = 0; row < window_.Results().rowCount(); ++row) {
     before.push_back(window_.Results().EntryAt(row));
@@ -310,7 +299,7 @@ TEST_F(RepairCommandsTest, RowsWhoseTagDoesNotOfferTheCommandAreLeftAlone) {
   EXPECT_EQ(site_.Read("web/Docs/Intro.htm"), "<p>intro</p>\r\n");
   EXPECT_EQ(site_.Read("web/pic.gif"), "GIF89a");
   EXPECT_EQ(dialogs, 0);
-  EXPECT_TRUE(desktop_.folders.empty());
+  EXPECT_TRUE(desktop_.file_dialogs.empty());
   EXPECT_TRUE(shell_.opened.empty());
   EXPECT_TRUE(prompts_.messages.empty());
 }
