@@ -20,6 +20,7 @@
 #include "foundation/shell.h"
 #include "foundation/user_prompts.h"
 #include "resources/resources.h"
+#include "resources/strings.h"
 #include "templates/template_store.h"
 #include "windows/desktop_services.h"
 #include "windows/frm_about.h"
@@ -193,10 +194,10 @@ class Tour {
 
     FrmProgressDialog shutdown;
     shutdown.SetIcon(resources::AppIcon());
-    shutdown.SetCaption("Application Shutdown");
-    shutdown.SetLabel(FrmProgressDialog::kHeadline, "Closing Quorvel 98.");
-    shutdown.SetLabel(FrmProgressDialog::kActivity, "Saving settings to registry...");
-    shutdown.SetLabel(FrmProgressDialog::kDetailCaption, "Setting:");
+    shutdown.SetCaption(strings::kShutdownCaption);
+    shutdown.SetLabel(FrmProgressDialog::kHeadline, strings::kShutdownHeadline);
+    shutdown.SetLabel(FrmProgressDialog::kActivity, strings::kShutdownSavingSettings);
+    shutdown.SetLabel(FrmProgressDialog::kDetailCaption, strings::kShutdownSetting);
     shutdown.SetLabel(FrmProgressDialog::kDetail, "DefaultViewer");
     shutdown.SetCancelEnabled(false);
     shutdown.SetPercent(60);

@@ -125,8 +125,8 @@ std::string_view::size_type FindIgnoreCaseAscii(std::string_view haystack,
 }
 
 long long LeadingNumber(std::string_view text) {
-  // Val() reads past blanks anywhere in the number ("1 024" is 1024), so they
-  // are dropped before parsing.
+  // Stored limits were always read past blanks anywhere in the number
+  // ("1 024" is 1024), so they are dropped before parsing.
   std::string packed;
   for (char c : text) {
     if (c != ' ' && c != '\t' && c != '\n') packed += c;
@@ -148,7 +148,7 @@ long long LeadingNumber(std::string_view text) {
   }
   if (end == digits_start || (end == digits_start + 1 && packed[digits_start] == '.')) return 0;
   bool tiny_when_out_of_range = false;
-  // Val() also takes a BASIC double exponent written with D.
+  // An exponent may be written with D as well as E, as older tools wrote it.
   if (end < packed.size() && (UpperAscii(packed[end]) == 'E' || UpperAscii(packed[end]) == 'D')) {
     auto exponent_end = end + 1;
     if (exponent_end < packed.size() &&

@@ -48,8 +48,9 @@ bool EqualsIgnoreCaseAscii(std::string_view a, std::string_view b);
 /// Position of `needle` in `haystack` compared without regard to ASCII case.
 std::string_view::size_type FindIgnoreCaseAscii(std::string_view haystack, std::string_view needle);
 
-/// Leading decimal number of `text` after optional blanks and sign, as the
-/// old BASIC Val() reads it; text that does not start with a number gives 0.
+/// The number `text` starts with, as typed limits have always been read:
+/// blanks are skipped, then an optional sign and digits ("&H"/"&O" give
+/// hexadecimal/octal); text that does not start with a number gives 0.
 long long LeadingNumber(std::string_view text);
 
 }  // namespace quorvel
