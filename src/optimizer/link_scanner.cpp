@@ -12,14 +12,17 @@ bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 std::string QuotedAttrValue(std::string_view attribute, std::string_view line) {
-  const std::string lower = ToLowerAscii(line);
+  return QuotedAttrValueOfLowerLine(attribute, ToLowerAscii(line));
+}
+
+std::string QuotedAttrValueOfLowerLine(std::string_view attribute, std::string_view lower) {
   const auto at = lower.find(attribute);
   if (at == std::string::npos) return {};
   const auto open = lower.find('"', at);
   if (open == std::string::npos) return {};
   const auto close = lower.find('"', open + 1);
   if (close == std::string::npos) return {};
-  return lower.substr(open + 1, close - open - 1);
+  return std::string(lower.substr(open + 1, close - open - 1));
 }
 
 bool HasUrlScheme(std::string_view link) {

@@ -9,6 +9,9 @@ namespace quorvel {
 /// (given in lower case) in the lower-cased line; empty when there is none.
 /// Only the first occurrence counts, and it is found anywhere in the line.
 std::string QuotedAttrValue(std::string_view attribute, std::string_view line);
+/// QuotedAttrValue for a line already lower-cased, so a scan that looks for
+/// several attributes lower-cases each line once.
+std::string QuotedAttrValueOfLowerLine(std::string_view attribute, std::string_view lower_line);
 
 /// True when `link` (lower case) starts with a URL scheme of two or more
 /// characters followed by ':', such as "https:" or "mailto:". One letter

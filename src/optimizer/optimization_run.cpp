@@ -86,7 +86,8 @@ class PageRun final {
   }
 
   void ScanLine(std::int64_t n, std::string_view line) {
-    std::string href = QuotedAttrValue("href", line);
+    const std::string lower = ToLowerAscii(line);
+    std::string href = QuotedAttrValueOfLowerLine("href", lower);
     if (!href.empty()) {
       if (IsLocalLink(href)) {
         StripLinkPrefix(href);
@@ -95,7 +96,7 @@ class PageRun final {
         services_.view->AddRow({href, "-", "-", "Web link", RowIcon::kWebLink, ""});
       }
     }
-    const std::string src = QuotedAttrValue("src", line);
+    const std::string src = QuotedAttrValueOfLowerLine("src", lower);
     if (!src.empty() && IsLocalLink(src)) CheckSrc(n, src);
   }
 

@@ -55,15 +55,9 @@ bool SameFolder(const std::string& a, const std::string& b) {
 
 /// The line end a page uses: that of its first ended line, else CR LF.
 std::string_view PageLineEnd(std::string_view contents) {
-  std::string_view ending = "\r\n";
-  bool seen = false;
-  ForEachLine(contents, [&](const TextLine& line) {
-    if (!seen && !line.ending.empty()) {
-      ending = line.ending;
-      seen = true;
-    }
-  });
-  return ending;
+  const auto lf = contents.find('\n');
+  if (lf == std::string_view::npos) return "\r\n";
+  return lf > 0 && contents[lf - 1] == '\r' ? "\r\n" : "\n";
 }
 
 }  // namespace
