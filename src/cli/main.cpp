@@ -14,7 +14,6 @@
 #include "foundation/file_system.h"
 #include "foundation/memory_settings_store.h"
 #include "foundation/shell.h"
-#include "optimizer/layout_checks.h"
 #include "optimizer/optimization_run.h"
 #include "templates/auto_repair.h"
 #include "templates/template_choice.h"
@@ -77,6 +76,15 @@ int main(int argc, char** argv) {
 
   RunOptions options = LoadRunOptions(settings, UserTempFolder());
   ApplyCommandLine(command_line, options);
+  if (!options.site_root.empty()) {
+    const auto root = ResolveExisting(options.site_root);
+    if (!root || !FolderExists(*root)) {
+      std::cerr << "quorvel-check: the site root is not a folder: " << options.site_root << '\n';
+      return kExitUsage;
+    }
+    const auto absolute_root = std::filesystem::absolute(*root, ec);
+    options.site_root = ec ? *root : absolute_root.lexically_normal().string();
+  }
 
   // Rules given here stand for the saved ones during this run only.
   MemorySettingsStore given_rules;
@@ -95,14 +103,17 @@ int main(int argc, char** argv) {
   services.application_folder = folders.staging;
   services.data_folder = folders.data;
   services.view = &results;
-  services.prompts = &prompts;
   services.shell = &shell;
   services.repairer = &repairer;
 
-  LayoutChecks layout;
-  const RunOutcome outcome = ProcessPage(page, true, options, layout, services);
+  const RunOutcome outcome = ProcessPage(page, options, services);
+  for (const RunNotice& notice : outcome.notices) {
+    // The log's failure has its own line and exit status below.
+    if (notice.kind == RunNotice::Kind::kLogNotWritten) continue;
+    prompts.ShowMessage(MessageIcon::kInformation, kApplicationTitle, notice.text);
+  }
 
-  const RunSummary summary{page, options.log_file, outcome.rating};
+  const RunSummary summary{page, options.log_file, outcome.rating, outcome.unchecked};
   switch (command_line.format) {
     case OutputFormat::kTable:
       std::cout << FormatTable(results, summary);

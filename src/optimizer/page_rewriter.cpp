@@ -10,7 +10,6 @@
 
 #include "foundation/file_system.h"
 #include "foundation/text_utils.h"
-#include "optimizer/link_scanner.h"
 
 namespace quorvel {
 
@@ -53,14 +52,13 @@ bool SameFolder(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(a.empty() ? "." : a, b.empty() ? "." : b, ec);
 }
 
-/// The line end a page uses: that of its first ended line, else CR LF.
+}  // namespace
+
 std::string_view PageLineEnd(std::string_view contents) {
   const auto lf = contents.find('\n');
   if (lf == std::string_view::npos) return "\r\n";
   return lf > 0 && contents[lf - 1] == '\r' ? "\r\n" : "\n";
 }
-
-}  // namespace
 
 bool ReplacePage(const std::string& page, std::string_view contents,
                  const std::string& staging_folder, std::string* err) {
@@ -129,40 +127,6 @@ bool EraseEmptyLines(const std::string& page, const std::string& staging_folder)
     kept += line.ending.empty() ? line_end : line.ending;
   });
   return ReplacePage(page, kept, staging_folder, &err);
-}
-
-LocalUseOutcome OptimizeForLocalUse(const std::string& page, const std::string& staging_folder,
-                                    std::string* err) {
-  if (!FileExists(page)) return LocalUseOutcome::kNoPage;
-  std::string contents;
-  if (!ReadFile(page, &contents, err)) return LocalUseOutcome::kFailed;
-
-  const std::string_view line_end = PageLineEnd(contents);
-  bool changed = false;
-  std::string rewritten;
-  rewritten.reserve(contents.size() + 2);
-  ForEachLine(contents, [&](const TextLine& line) {
-    std::string text(line.text);
-    const std::string value = QuotedAttrValue("href", text);
-    if (!value.empty() && value.front() == '/') {
-      // The value was taken lower-cased; find it again in the line as written.
-      const auto at = FindIgnoreCaseAscii(text, value);
-      if (at != std::string::npos) {
-        text.erase(at, 1);
-        changed = true;
-      }
-    }
-    rewritten += text;
-    rewritten += line.ending.empty() ? line_end : line.ending;
-  });
-
-  if (!changed) return LocalUseOutcome::kUnchanged;
-  if (!ReplacePage(page, rewritten, staging_folder, err)) return LocalUseOutcome::kFailed;
-  return LocalUseOutcome::kRewritten;
-}
-
-std::string LocalUseFailureMessage(const std::string& page) {
-  return "Error optimizing for local \"" + page + "\".";
 }
 
 }  // namespace quorvel

@@ -18,15 +18,8 @@ bool ReplacePage(const std::string& page, std::string_view contents,
 /// false when the page is missing or could not be rewritten.
 bool EraseEmptyLines(const std::string& page, const std::string& staging_folder);
 
-enum class LocalUseOutcome { kNoPage, kUnchanged, kRewritten, kFailed };
-
-/// Removes the leading '/' of the first href value of every line, so that
-/// root-relative links work from a local folder. The page is rewritten only
-/// when a line changed.
-LocalUseOutcome OptimizeForLocalUse(const std::string& page, const std::string& staging_folder,
-                                    std::string* err);
-
-/// The message shown when OptimizeForLocalUse fails.
-std::string LocalUseFailureMessage(const std::string& page);
+/// The line end a page uses for a last line that has none: that of its
+/// first ended line, else CR LF.
+std::string_view PageLineEnd(std::string_view contents);
 
 }  // namespace quorvel

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "optimizer/local_use_rewriter.h"
 #include "temp_folder.h"
 
 namespace quorvel {
@@ -52,41 +53,6 @@ TEST_F(PageRewriterTest, EraseEmptyLinesKeepsEachLineEnd) {
   EXPECT_FALSE(EraseEmptyLines(site_ / "missing.htm", app_.path()));
 }
 
-TEST_F(PageRewriterTest, LocalUseRemovesTheLeadingSlashOfTheFirstHref) {
-  struct Case {
-    const char* before;
-    const char* after;
-  };
-  const Case cases[] = {
-      {"<a href=\"/docs/a.htm\">\r\n", "<a href=\"docs/a.htm\">\r\n"},
-      {"<A HREF=\"/Docs/A.htm\">\n", "<A HREF=\"Docs/A.htm\">\n"},
-      {"<a href=\"/a.htm\"><a href=\"/b.htm\">\r\n", "<a href=\"a.htm\"><a href=\"/b.htm\">\r\n"},
-      // A lone slash matches the first slash of the line, wherever it is.
-      {"<b>x</b><a href=\"/\">", "<b>x<b><a href=\"/\">\r\n"},
-      {"<a href=\"../a.htm\">\r\n<a href=\"/c.htm\">",
-       "<a href=\"../a.htm\">\r\n<a href=\"c.htm\">\r\n"},
-      {"<img src=\"/i.gif\"> <a href='/x.htm'> <a href=\"/y.htm\">\n",
-       "<img src=\"/i.gif\"> <a href='/x.htm'> <a href=\"y.htm\">\n"},
-  };
-  for (const Case& c : cases) {
-    const std::string page = site_.Write("index.htm", c.before);
-    std::string err;
-    EXPECT_EQ(OptimizeForLocalUse(page, app_.path(), &err), LocalUseOutcome::kRewritten) << err;
-    EXPECT_EQ(site_.Read("index.htm"), c.after) << c.before;
-  }
-}
-
-TEST_F(PageRewriterTest, LocalUseLeavesAPageWithoutRootLinksByteForByte) {
-  const std::string page = site_.Write("index.htm", "<a href=\"a.htm\">\n<img src=\"/x.gif\">");
-  struct stat before {};
-  ::stat(page.c_str(), &before);
-  std::string err;
-  EXPECT_EQ(OptimizeForLocalUse(page, app_.path(), &err), LocalUseOutcome::kUnchanged);
-  EXPECT_EQ(site_.Read("index.htm"), "<a href=\"a.htm\">\n<img src=\"/x.gif\">");
-  EXPECT_TRUE(FilesIn(app_.path()).empty());
-  EXPECT_EQ(OptimizeForLocalUse(site_ / "none.htm", app_.path(), &err), LocalUseOutcome::kNoPage);
-}
-
 TEST_F(PageRewriterTest, ReplacePageNeverTouchesAFileOfTheTemporaryName) {
   const std::string page = site_.Write("index.htm", "old\r\n");
   site_.Write("index.tmp", "precious");
@@ -120,7 +86,7 @@ TEST_F(PageRewriterTest, AFailedRewriteKeepsThePage) {
   ::chmod(site_.path().c_str(), 0555);
   ::chmod(app_.path().c_str(), 0555);  // the staging folder is not writable either
   std::string err;
-  EXPECT_EQ(OptimizeForLocalUse(page, app_.path(), &err), LocalUseOutcome::kFailed);
+  EXPECT_EQ(OptimizeForLocalUse(page, "", app_.path(), &err), LocalUseOutcome::kFailed);
   EXPECT_NE(err, "");
   EXPECT_FALSE(EraseEmptyLines(page, app_.path()));
   EXPECT_EQ(site_.Read("index.htm"), "<a href=\"/a.htm\">\r\n");
