@@ -68,7 +68,8 @@ std::string_view TrimAsciiBlanks(std::string_view text) {
 /// The attribute whose name starts at `at` (already matched), or nullopt;
 /// `resume` receives where scanning goes on.
 std::optional<FoundAttribute> ReadAttribute(std::string_view line, std::size_t at,
-                                            std::size_t name_length, std::size_t* resume) {
+                                            std::size_t name_length, std::size_t* resume,
+                                            char* open_quote) {
   *resume = at + name_length;
   std::size_t i = at + name_length;
   while (i < line.size() && IsBlank(line[i])) ++i;
@@ -79,7 +80,12 @@ std::optional<FoundAttribute> ReadAttribute(std::string_view line, std::size_t a
   FoundAttribute found;
   if (i < line.size() && (line[i] == '"' || line[i] == '\'')) {
     const auto close = line.find(line[i], i + 1);
-    if (close == std::string_view::npos) return std::nullopt;
+    if (close == std::string_view::npos) {
+      // No link, but the value goes on: the next line starts inside it.
+      *open_quote = line[i];
+      *resume = line.size();
+      return std::nullopt;
+    }
     found.offset = i + 1;
     found.length = close - i - 1;
     *resume = close + 1;
@@ -139,19 +145,46 @@ std::string DecodeCharacterReferences(std::string_view text) {
   return out;
 }
 
-std::vector<FoundAttribute> ScanLinkAttributes(std::string_view line) {
+std::vector<FoundAttribute> ScanLinkAttributes(std::string_view line, ScanState& state) {
   std::vector<FoundAttribute> found;
   std::size_t i = 0;
-  while (i < line.size()) {
-    const char c = line[i] | 0x20;
+  const std::size_t n = line.size();
+  while (i < n) {
+    if (state.quote != '\0') {
+      // The rest of a quoted value that began on an earlier line.
+      const auto close = line.find(state.quote, i);
+      if (close == std::string_view::npos) return found;
+      state.quote = '\0';
+      i = close + 1;
+      continue;
+    }
+    if (!state.in_tag) {
+      const auto open = line.find('<', i);
+      if (open == std::string_view::npos) return found;
+      i = open + 1;
+      if (i < n && (IsAsciiLetter(line[i]) || line[i] == '/')) state.in_tag = true;
+      continue;
+    }
+    const char c = line[i];
+    if (c == '>') {
+      state.in_tag = false;
+      ++i;
+      continue;
+    }
+    if (c == '"' || c == '\'') {
+      state.quote = c;
+      ++i;
+      continue;
+    }
     const bool boundary =
         i == 0 || IsBlank(line[i - 1]) || line[i - 1] == '"' || line[i - 1] == '\'';
-    if (boundary && (c == 'h' || c == 's')) {
+    const char lower = static_cast<char>(c | 0x20);
+    if (boundary && (lower == 'h' || lower == 's')) {
       const bool href = StartsWithIgnoreCase(line, i, "href");
       const bool src = !href && StartsWithIgnoreCase(line, i, "src");
       if (href || src) {
         std::size_t resume = i + 1;
-        if (auto attribute = ReadAttribute(line, i, href ? 4 : 3, &resume)) {
+        if (auto attribute = ReadAttribute(line, i, href ? 4 : 3, &resume, &state.quote)) {
           attribute->attribute = href ? LinkAttribute::kHref : LinkAttribute::kSrc;
           found.push_back(std::move(*attribute));
         }
@@ -162,6 +195,11 @@ std::vector<FoundAttribute> ScanLinkAttributes(std::string_view line) {
     ++i;
   }
   return found;
+}
+
+std::vector<FoundAttribute> ScanLinkAttributes(std::string_view line) {
+  ScanState state;
+  return ScanLinkAttributes(line, state);
 }
 
 std::optional<FoundAttribute> FirstLinkAttribute(LinkAttribute attribute, std::string_view line) {

@@ -22,12 +22,22 @@ struct FoundAttribute {
   std::size_t length = 0;
 };
 
+/// Where a scan stands at the end of a line: tags and quoted values may go
+/// on over several lines.
+struct ScanState {
+  bool in_tag = false;
+  /// The quote of a value still open, or '\0'.
+  char quote = '\0';
+};
+
 /// Every `href` and `src` attribute of `line`, in the order they stand. The
-/// name counts only as an attribute name: in any letter case, at the start
-/// of the line or after an ASCII blank, '"' or '\'', followed by optional
-/// blanks and '='. The value is "..." or '...' (to the closing quote on the
-/// same line; an unclosed quote gives nothing) or unquoted (to the next
-/// blank or '>').
+/// name counts only as an attribute name inside a tag: in any letter case,
+/// at the start of the line or after an ASCII blank, '"' or '\'', followed
+/// by optional blanks and '='. The value is "..." or '...' (to the closing
+/// quote on the same line; an unclosed quote gives no link) or unquoted (to
+/// the next blank or '>'). `state` carries an open tag or quoted value from
+/// one line to the next; the overload without it starts outside any tag.
+std::vector<FoundAttribute> ScanLinkAttributes(std::string_view line, ScanState& state);
 std::vector<FoundAttribute> ScanLinkAttributes(std::string_view line);
 
 /// The first attribute named `attribute` on the line, if any.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace quorvel {
 namespace {
 
@@ -36,7 +38,9 @@ TEST(ScanLinkAttributesTest, FindsAttributesAsABrowserReadsThem) {
       {R"(<a data-href="no.htm">)", ""},
       {"plain text about href and src, nothing more", ""},
       {R"(<img alt="x"src="tight.gif">)", "src[18]=tight.gif"},
-      {R"(href="start.htm")", "href[7]=start.htm"},
+      // Outside a tag the words are text, as in a code sample.
+      {R"(<code>const src = 'x'; a.href = "y.htm"</code>)", ""},
+      {R"(&lt;a href="shown.htm"&gt; <a title="a>b" href=real.htm>)", "href[48]=real.htm"},
       // An unclosed quote gives nothing; an empty value is found but empty.
       {R"(<a href="unterminated)", ""},
       {R"(<a href="">)", "href[10]="},
@@ -52,6 +56,26 @@ TEST(ScanLinkAttributesTest, FindsAttributesAsABrowserReadsThem) {
     EXPECT_EQ(Describe(ScanLinkAttributes(c.line)), c.expected) << c.line;
   }
   EXPECT_EQ(QuotedAttrValue("src", R"(<img src="Images/Logo.GIF" alt="x">)"), "images/logo.gif");
+}
+
+TEST(ScanLinkAttributesTest, TagsAndQuotedValuesGoOnOverLines) {
+  struct Case {
+    std::vector<const char*> lines;
+    const char* expected;  ///< the attributes of the last line
+  };
+  const Case cases[] = {
+      {{"<a class=\"x\"", "href=\"start.htm\">"}, "href[7]=start.htm"},
+      {{"<a title=\"two", "lines\" href='q.htm'>"}, "href[14]=q.htm"},
+      {{"<a href=\"broken", "value\" src=x.gif>"}, "src[12]=x.gif"},
+      {{"<p>", "href=\"text.htm\""}, ""},
+      {{"<img", "  src = \"a.gif\"", ">", "src=\"b.gif\""}, ""},
+  };
+  for (const Case& c : cases) {
+    ScanState state;
+    std::vector<FoundAttribute> last;
+    for (const char* line : c.lines) last = ScanLinkAttributes(line, state);
+    EXPECT_EQ(Describe(last), c.expected) << c.lines.back();
+  }
   EXPECT_EQ(QuotedAttrValue("href", "no link here"), "");
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "foundation/file_system.h"
 #include "foundation/text_utils.h"
@@ -25,9 +26,16 @@ std::string AbsoluteFolder(const std::string& folder) {
 
 }  // namespace
 
-std::string LocalUseLine(std::string_view line, const LocalUseBase& base, bool* changed) {
+std::string LocalUseLine(std::string_view line, const LocalUseBase& base, ScanState& state,
+                         bool* changed) {
   std::string text(line);
-  const auto href = FirstLinkAttribute(LinkAttribute::kHref, line);
+  std::optional<FoundAttribute> href;
+  for (FoundAttribute& found : ScanLinkAttributes(line, state)) {
+    if (found.attribute == LinkAttribute::kHref) {
+      href = std::move(found);
+      break;
+    }
+  }
   if (!href || !IsLocalLink(href->link)) return text;
   if (!href->link.starts_with('/') && !href->link.starts_with('\\')) return text;
 
@@ -68,8 +76,9 @@ LocalUseOutcome OptimizeForLocalUse(const std::string& page, const std::string& 
   bool changed = false;
   std::string rewritten;
   rewritten.reserve(contents.size() + 2);
+  ScanState state;
   ForEachLine(contents, [&](const TextLine& line) {
-    rewritten += LocalUseLine(line.text, base, &changed);
+    rewritten += LocalUseLine(line.text, base, state, &changed);
     rewritten += line.ending.empty() ? line_end : line.ending;
   });
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "optimizer/link_scanner.h"
+
 namespace quorvel {
 
 /// Where root-relative links of a page lead when it is browsed from disk.
@@ -18,7 +20,9 @@ struct LocalUseBase {
 /// with one the value becomes the relative path from the page's folder to
 /// the target, with its '#'/'?' part kept as written. Only the value the
 /// scanner found is edited; every other byte stays.
-std::string LocalUseLine(std::string_view line, const LocalUseBase& base, bool* changed);
+/// `state` carries tags and quoted values that go on to the next line.
+std::string LocalUseLine(std::string_view line, const LocalUseBase& base, ScanState& state,
+                         bool* changed);
 
 enum class LocalUseOutcome { kNoPage, kUnchanged, kRewritten, kFailed };
 

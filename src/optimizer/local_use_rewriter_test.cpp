@@ -37,7 +37,8 @@ TEST(LocalUseLineTest, EditsOnlyTheScannedValue) {
   };
   for (const Case& c : cases) {
     bool changed = false;
-    const std::string after = LocalUseLine(c.before, {"/r/sub/", c.root}, &changed);
+    ScanState state;
+    const std::string after = LocalUseLine(c.before, {"/r/sub/", c.root}, state, &changed);
     EXPECT_EQ(after, c.after) << c.before;
     EXPECT_EQ(changed, std::string(c.before) != c.after) << c.before;
   }

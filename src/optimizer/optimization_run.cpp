@@ -71,12 +71,7 @@ class PageRun final {
   }
 
   void ScanLine(std::int64_t n, std::string_view line) {
-    // The common line holds neither name; skip the attribute scan for it.
-    if (FindIgnoreCaseAscii(line, "href") == std::string_view::npos &&
-        FindIgnoreCaseAscii(line, "src") == std::string_view::npos) {
-      return;
-    }
-    const std::vector<FoundAttribute> found = ScanLinkAttributes(line);
+    const std::vector<FoundAttribute> found = ScanLinkAttributes(line, scan_state_);
     if (options_.every_link) {
       for (const FoundAttribute& attribute : found) Check(n, attribute);
       return;
@@ -205,6 +200,7 @@ class PageRun final {
   LogBody log_;
   LayoutChecks layout_;
   FileLookup lookup_;
+  ScanState scan_state_;
   std::int64_t warnings_ = 0;
   std::int64_t errors_ = 0;
   std::int64_t processed_ = 0;
