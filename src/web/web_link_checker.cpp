@@ -152,7 +152,8 @@ struct WebLinkChecker::Request {
   std::optional<Clock::duration> retry_after;
   /// GET was cut off at the first byte of the body, as intended.
   bool stopped_at_body = false;
-  char error_text[CURL_ERROR_SIZE] = {};
+  /// The transfer's own words for a failure; held only while it runs.
+  std::unique_ptr<char[]> error_text;
 
   static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
   static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
@@ -360,7 +361,7 @@ class WebLinkChecker::Run final {
     request.reason.clear();
     request.retry_after.reset();
     request.stopped_at_body = false;
-    request.error_text[0] = '\0';
+    request.error_text = std::make_unique<char[]>(CURL_ERROR_SIZE);
     const WebCheckOptions& options = checker_.options_;
     curl_easy_setopt(easy, CURLOPT_URL, request.address.c_str());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &request);
@@ -380,7 +381,7 @@ class WebLinkChecker::Run final {
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &request);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Request::OnBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request.error_text);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request.error_text.get());
 #if LIBCURL_VERSION_NUM >= 0x075700
     // Cancel and timeouts must not wait for a host name lookup to end.
     curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
@@ -414,6 +415,7 @@ class WebLinkChecker::Run final {
       MarkReady(host);
       if (checker_.cancelled()) return;
       Judge(*request, result, os_error);
+      if (request->easy == nullptr) request->error_text.reset();
     }
   }
 
@@ -466,7 +468,7 @@ class WebLinkChecker::Run final {
 
   WebAnswer Failure(const Request& request, CURLcode result, long os_error) const {
     const std::string told =
-        request.error_text[0] != '\0' ? request.error_text : curl_easy_strerror(result);
+        request.error_text[0] != '\0' ? request.error_text.get() : curl_easy_strerror(result);
     switch (result) {
       case CURLE_OPERATION_TIMEDOUT:
         return Broken(WebError::kTimeout, TimeoutText(checker_.options_.timeout));
