@@ -234,14 +234,14 @@ void LoopbackHttpServer::Serve(int fd) {
     const HttpReply reply = handler_(request);
     bool sent = false;
     if (!SleepUnlessStopped(reply.delay)) {
-      {
-        std::string text = "HTTP/1.1 " + std::to_string(reply.status) + " " + reply.reason +
-                           "\r\nContent-Length: " + std::to_string(reply.body.size()) + "\r\n";
-        for (const auto& [name, value] : reply.headers) text += name + ": " + value + "\r\n";
-        if (!keep_alive) text += "Connection: close\r\n";
-        text += "\r\n";
-        if (request.method != "HEAD") text += reply.body;
-        sent = SendAll(fd, text);
+      std::string text = "HTTP/1.1 " + std::to_string(reply.status) + " " + reply.reason +
+                         "\r\nContent-Length: " + std::to_string(reply.body.size()) + "\r\n";
+      for (const auto& [name, value] : reply.headers) text += name + ": " + value + "\r\n";
+      if (!keep_alive) text += "Connection: close\r\n";
+      text += "\r\n";
+      sent = SendAll(fd, text);
+      if (sent && request.method != "HEAD" && !reply.body.empty()) {
+        sent = !SleepUnlessStopped(reply.body_delay) && SendAll(fd, reply.body);
       }
     }
     {

@@ -32,6 +32,8 @@ struct HttpReply {
   std::string body;
   /// Wait this long before answering (cut short when the server stops).
   std::chrono::milliseconds delay{0};
+  /// Then send the headers, and wait this long before the body.
+  std::chrono::milliseconds body_delay{0};
 };
 
 /// How far a loopback server may go.

@@ -150,6 +150,7 @@ struct WebLinkChecker::Request {
   int status = 0;
   std::string reason;
   std::optional<Clock::duration> retry_after;
+  bool has_location = false;
   /// GET was cut off at the first byte of the body, as intended.
   bool stopped_at_body = false;
   /// The transfer's own words for a failure; held only while it runs.
@@ -169,6 +170,7 @@ std::size_t WebLinkChecker::Request::OnHeader(char* data, std::size_t size, std:
     request->status = 0;
     request->reason.clear();
     request->retry_after.reset();
+    request->has_location = false;
     const std::size_t space = line.find(' ');
     if (space != std::string_view::npos) {
       std::string_view rest = line.substr(space + 1);
@@ -183,19 +185,23 @@ std::size_t WebLinkChecker::Request::OnHeader(char* data, std::size_t size, std:
     }
   } else if (StartsWithNoCase(line, "retry-after:")) {
     request->retry_after = ParseRetryAfter(line.substr(std::strlen("retry-after:")));
+  } else if (StartsWithNoCase(line, "location:")) {
+    request->has_location = true;
+  } else if (TrimBlanks(line).empty() && request->use_get && request->status >= 200 &&
+             !(request->status / 100 == 3 && request->has_location)) {
+    // The end of the final answer's headers: GET need read no further, even
+    // when the body is slow to come.
+    request->stopped_at_body = true;
+    return 0;
   }
   return length;
 }
 
-std::size_t WebLinkChecker::Request::OnBody(char* /*data*/, std::size_t size, std::size_t count,
-                                            void* self) {
-  auto* request = static_cast<Request*>(self);
-  long code = 0;
-  curl_easy_getinfo(request->easy, CURLINFO_RESPONSE_CODE, &code);
-  // The body of a redirect being followed is skipped; the final answer's
-  // headers are all that is wanted, so its body ends the transfer.
-  if (code >= 300 && code < 400) return size * count;
-  request->stopped_at_body = true;
+std::size_t WebLinkChecker::Request::OnBody(char* /*data*/, std::size_t /*size*/,
+                                            std::size_t /*count*/, void* self) {
+  // Only the final answer's body gets here (the transfer skips those of the
+  // redirects it follows), and its headers are all that is wanted.
+  static_cast<Request*>(self)->stopped_at_body = true;
   return 0;
 }
 
@@ -360,6 +366,7 @@ class WebLinkChecker::Run final {
     request.status = 0;
     request.reason.clear();
     request.retry_after.reset();
+    request.has_location = false;
     request.stopped_at_body = false;
     request.error_text = std::make_unique<char[]>(CURL_ERROR_SIZE);
     const WebCheckOptions& options = checker_.options_;
@@ -406,6 +413,12 @@ class WebLinkChecker::Run final {
       curl_easy_getinfo(easy, CURLINFO_PRIVATE, &request);
       long os_error = 0;
       curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &os_error);
+      long status = 0;
+      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+      // The transfer's own reading of the status line wins over ours; the
+      // reason phrase is ours only when both agree.
+      if (status != request->status) request->reason.clear();
+      request->status = static_cast<int>(status);
       curl_multi_remove_handle(multi(), easy);
       curl_easy_cleanup(easy);
       request->easy = nullptr;

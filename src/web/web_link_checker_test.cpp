@@ -54,6 +54,14 @@ HttpReply Route(const HttpRequest& request) {
     reply.body.assign(4 << 20, 'x');  // read no further than the headers
     return reply;
   }
+  if (path == "/head-refused-slow-body") {
+    // The headers come at once; the body would come after the timeout.
+    if (head) return Reply(405, "Method Not Allowed");
+    HttpReply reply = Reply(200, "OK");
+    reply.body_delay = seconds(5);
+    reply.body = "late";
+    return reply;
+  }
   if (path == "/chain/3") return Redirect("/chain/2");
   if (path == "/chain/2") return Redirect("/chain/1");
   if (path == "/chain/1") return Redirect("/chain/0");
@@ -155,6 +163,8 @@ TEST_F(WebLinkCheckerTest, AnswersEachKindOfServerReply) {
        1},
       {server_->Url("/head-unknown-big"), WebVerdict::kOk, 200, WebError::kNone, "",
        "/head-unknown-big", 1, 1},
+      {server_->Url("/head-refused-slow-body"), WebVerdict::kOk, 200, WebError::kNone, "",
+       "/head-refused-slow-body", 1, 1},
       {server_->Url("/chain/3"), WebVerdict::kOk, 200, WebError::kNone, "", "/chain/0", 1, 0},
       // The first request and ten redirects: a, b, a, ... a.
       {server_->Url("/loop/a"), WebVerdict::kBroken, 0, WebError::kTooManyRedirects,
