@@ -3,6 +3,16 @@
 #include <string>
 
 namespace quorvel::web {
+namespace {
+
+/// 2000 as "2,000".
+std::string WithThousands(std::size_t number) {
+  std::string digits = std::to_string(number);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+}  // namespace
 
 std::string_view WebErrorName(WebError error) {
   switch (error) {
@@ -116,6 +126,10 @@ std::string WebStatusText(const WebAnswer& answer) {
   const std::string detail = answer.http_status != 0 ? std::to_string(answer.http_status)
                                                      : std::string(WebErrorName(answer.error));
   return "Broken web link (" + detail + ")";
+}
+
+std::string AskingProgressText(std::size_t answered, std::size_t total) {
+  return "Asking web links: " + WithThousands(answered) + " of " + WithThousands(total);
 }
 
 }  // namespace quorvel::web

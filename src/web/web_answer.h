@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -61,5 +62,8 @@ std::string WebLogText(const WebAnswer& answer);
 /// The row's status: "Broken web link (404)", "Broken web link (timeout)";
 /// "Web link" when the link answered or was not asked.
 std::string WebStatusText(const WebAnswer& answer);
+
+/// Progress while links are asked: "Asking web links: 120 of 2,000".
+std::string AskingProgressText(std::size_t answered, std::size_t total);
 
 }  // namespace quorvel::web

@@ -44,5 +44,11 @@ TEST(WebAnswerTest, TextsForRowsAndLog) {
   }
 }
 
+TEST(WebAnswerTest, ProgressCountsWithThousands) {
+  EXPECT_EQ(AskingProgressText(0, 7), "Asking web links: 0 of 7");
+  EXPECT_EQ(AskingProgressText(120, 2000), "Asking web links: 120 of 2,000");
+  EXPECT_EQ(AskingProgressText(999, 1234567), "Asking web links: 999 of 1,234,567");
+}
+
 }  // namespace
 }  // namespace quorvel::web

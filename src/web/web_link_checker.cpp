@@ -36,7 +36,7 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-std::string_view TrimBlanks(std::string_view text) {
+std::string_view TrimHttpSpace(std::string_view text) {
   constexpr std::string_view kBlanks = " \t\r\n\f";
   const std::size_t first = text.find_first_not_of(kBlanks);
   if (first == std::string_view::npos) return {};
@@ -44,14 +44,14 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 bool IsWebAddress(std::string_view url) {
-  const std::string_view trimmed = TrimBlanks(url);
+  const std::string_view trimmed = TrimHttpSpace(url);
   return StartsWithNoCase(trimmed, "http://") || StartsWithNoCase(trimmed, "https://");
 }
 
 /// The address a link asks for: blanks around it dropped, backslashes read
 /// as slashes, and without its '#' part, which never reaches the server.
 std::string AddressOf(std::string_view url) {
-  std::string address(TrimBlanks(url));
+  std::string address(TrimHttpSpace(url));
   address.resize(std::min(address.find('#'), address.size()));
   std::replace(address.begin(), address.end(), '\\', '/');
   return address;
@@ -79,7 +79,7 @@ WebAnswer Broken(WebError error, std::string reason) {
 
 /// Delay named by a Retry-After value: seconds, or an HTTP date.
 std::optional<Clock::duration> ParseRetryAfter(std::string_view value) {
-  value = TrimBlanks(value);
+  value = TrimHttpSpace(value);
   if (value.empty()) return std::nullopt;
   if (std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     // Anything past a day is as good as never.
@@ -181,13 +181,13 @@ std::size_t WebLinkChecker::Request::OnHeader(char* data, std::size_t size, std:
         ++digits;
       }
       request->status = status;
-      request->reason = std::string(TrimBlanks(rest.substr(digits)));
+      request->reason = std::string(TrimHttpSpace(rest.substr(digits)));
     }
   } else if (StartsWithNoCase(line, "retry-after:")) {
     request->retry_after = ParseRetryAfter(line.substr(std::strlen("retry-after:")));
   } else if (StartsWithNoCase(line, "location:")) {
     request->has_location = true;
-  } else if (TrimBlanks(line).empty() && request->use_get && request->status >= 200 &&
+  } else if (TrimHttpSpace(line).empty() && request->use_get && request->status >= 200 &&
              !(request->status / 100 == 3 && request->has_location)) {
     // The end of the final answer's headers: GET need read no further, even
     // when the body is slow to come.
