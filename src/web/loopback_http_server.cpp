@@ -208,6 +208,11 @@ void LoopbackHttpServer::Serve(int fd) {
       const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
       if (got <= 0) return;
       buffer.append(chunk, static_cast<std::size_t>(got));
+      if (buffer[0] < 'A' || buffer[0] > 'Z') {
+        // Not HTTP (a TLS handshake, say): answered as plain servers do.
+        SendAll(fd, "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        return;
+      }
       end = buffer.find("\r\n\r\n");
     }
     const std::string head = buffer.substr(0, end);

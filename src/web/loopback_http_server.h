@@ -45,9 +45,10 @@ struct LoopbackServerLimits {
 /// A small HTTP/1.1 server for tests and benchmarks: it listens on one
 /// loopback address and an ephemeral port, serves each connection on a
 /// thread of its own (keep-alive honoured), asks `handler` for each reply,
-/// and counts requests by path. It is bounded: at most `max_connections`
-/// connections at once (more wait to be accepted), requests of at most
-/// 16 KiB, and it stops by itself after `lifetime`, or when destroyed.
+/// and counts requests by path. Bytes that cannot start a request (a TLS
+/// handshake) get "400 Bad Request" and the connection closes. It is bounded: at most
+/// `max_connections` connections at once (more wait to be accepted), requests of at most 16 KiB,
+/// and it stops by itself after `lifetime`, or when destroyed.
 class LoopbackHttpServer final {
  public:
   using Handler = std::function<HttpReply(const HttpRequest&)>;

@@ -151,7 +151,7 @@ struct WebLinkChecker::Request {
   std::string reason;
   std::optional<Clock::duration> retry_after;
   bool has_location = false;
-  /// GET was cut off at the first byte of the body, as intended.
+  /// GET was cut off after the final answer's headers, as intended.
   bool stopped_at_body = false;
   /// The transfer's own words for a failure; held only while it runs.
   std::unique_ptr<char[]> error_text;

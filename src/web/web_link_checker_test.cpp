@@ -141,7 +141,7 @@ TEST_F(WebLinkCheckerTest, AnswersEachKindOfServerReply) {
     WebVerdict verdict;
     int http_status;
     WebError error;
-    std::string failure;  // WebFailureText
+    std::string failure;  // what WebFailureText starts with
     std::string counted;  // path whose requests are counted, if any
     int heads;
     int gets;
@@ -181,6 +181,9 @@ TEST_F(WebLinkCheckerTest, AnswersEachKindOfServerReply) {
       // asked again with GET.
       {server_->Url("/unavailable"), WebVerdict::kBroken, 503, WebError::kNone,
        "503 Service Unavailable", "/unavailable", 1, 1},
+      // A TLS handshake with a server that speaks plain HTTP fails.
+      {"https://127.0.0.1:" + std::to_string(server_->port()) + "/ok", WebVerdict::kBroken, 0,
+       WebError::kTls, "TLS: ", "", 0, 0},
       {ClosedPortUrl(), WebVerdict::kBroken, 0, WebError::kRefused, "connection refused", "", 0, 0},
       {unresolvable, WebVerdict::kBroken, 0, WebError::kDns, "host name not found", "", 0, 0},
   };
@@ -201,7 +204,7 @@ TEST_F(WebLinkCheckerTest, AnswersEachKindOfServerReply) {
     EXPECT_EQ(answer.verdict, c.verdict);
     EXPECT_EQ(answer.http_status, c.http_status);
     EXPECT_EQ(answer.error, c.error);
-    EXPECT_EQ(WebFailureText(answer), c.failure);
+    EXPECT_TRUE(WebFailureText(answer).starts_with(c.failure)) << WebFailureText(answer);
     if (!c.counted.empty()) {
       EXPECT_EQ(server_->Count("HEAD", c.counted), c.heads);
       EXPECT_EQ(server_->Count("GET", c.counted), c.gets);
