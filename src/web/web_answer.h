@@ -37,7 +37,8 @@ struct WebAnswer {
   /// kNone whenever http_status is set.
   WebError error = WebError::kNone;
   /// The reason phrase of the final answer ("Not Found"; the usual phrase
-  /// when the server sent none), or what went wrong ("connection refused").
+  /// when the server sent none), what went wrong ("connection refused"), or
+  /// why the link was not asked ("excluded", "not an http or https address").
   std::string reason;
 };
 

@@ -62,17 +62,18 @@ class WebLinkChecker final {
   WebLinkChecker(const WebLinkChecker&) = delete;
   WebLinkChecker& operator=(const WebLinkChecker&) = delete;
 
-  /// Asks the links and calls `on_answer` for each as its answer comes in
-  /// (cached and not-asked links first, in list order). Returns once every
-  /// link is answered (true), or once Cancel has stopped it (false): no
-  /// answer is given after that, and links still being asked are not kept,
-  /// so they are asked again by a later Check. Only one Check at a time;
-  /// `on_answer` must not call Check.
+  /// Asks the links and calls `on_answer` once for each, as its answer comes
+  /// in (those that need no request first, in list order). Blocks until every
+  /// link is answered (true) or Cancel stops it (false); a desktop program
+  /// runs it on a worker thread. Only one Check at a time, and `on_answer`
+  /// must not call Check.
   bool Check(const std::vector<std::string>& urls, const WebAnswerCallback& on_answer);
 
   /// Stops a running Check at once, from any thread, and makes later ones
-  /// return false without asking anything. An answer already being delivered
-  /// on the checking thread finishes; no other starts.
+  /// return false without asking anything; answers of requests it cut off
+  /// are neither given nor kept. An answer being given on the checking thread
+  /// as Cancel is called may still arrive; none after it. The checker must
+  /// outlive the call.
   void Cancel();
   bool cancelled() const { return cancelled_.load(); }
 
