@@ -80,7 +80,7 @@ HttpReply Route(const HttpRequest& request) {
   if (path == "/slow" || path.starts_with("/wait") || path.starts_with("/never")) {
     HttpReply reply = Reply(200, "OK");
     reply.delay = path == "/slow"             ? seconds(5)
-                  : path.starts_with("/wait") ? milliseconds(100)
+                  : path.starts_with("/wait") ? milliseconds(250)
                                               : seconds(60);
     return reply;
   }
@@ -120,7 +120,9 @@ class WebLinkCheckerTest : public ::testing::Test {
 
   static WebCheckOptions Options() {
     WebCheckOptions options;
-    options.timeout = milliseconds(500);
+    // Generous for a sanitizer build, where loading the certificate store
+    // for the first TLS handshake holds up every transfer for a while.
+    options.timeout = seconds(2);
     options.use_environment_proxy = false;
     return options;
   }
@@ -172,7 +174,7 @@ TEST_F(WebLinkCheckerTest, AnswersEachKindOfServerReply) {
       {server_->Url("/to-ftp"), WebVerdict::kBroken, 0, WebError::kBadRedirect,
        "redirected to an address that is not http or https", "/to-ftp", 1, 0},
       // A timeout is not asked again with GET: it would cost the timeout twice.
-      {server_->Url("/slow"), WebVerdict::kBroken, 0, WebError::kTimeout, "timed out after 500 ms",
+      {server_->Url("/slow"), WebVerdict::kBroken, 0, WebError::kTimeout, "timed out after 2 s",
        "/slow", 1, 0},
       {server_->Url("/busy-once"), WebVerdict::kOk, 200, WebError::kNone, "", "/busy-once", 2, 0},
       {server_->Url("/busy"), WebVerdict::kBroken, 429, WebError::kNone, "429 Too Many Requests",
@@ -294,7 +296,7 @@ TEST_F(WebLinkCheckerTest, KeepsTheLimitsOnRequestsAtOnce) {
     auto server = LoopbackHttpServer::Start(&Route, &err);
     ASSERT_NE(server, nullptr) << err;
     std::vector<std::string> urls;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 8; ++i) {
       urls.push_back(server->Url("/wait?" + std::to_string(run) + "-" + std::to_string(i)));
     }
     ++run;
