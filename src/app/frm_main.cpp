@@ -199,12 +199,13 @@ QWidget* FrmMain::BuildLayoutPanel() {
   PlaceTwips(cmbActionBL_, 720, 600, 2055, 315);
   Label(panel, strings::kMainOnBrokenLinks, 720, 360, cmbActionBL_);
   cmdCfgBL_ = Button(panel, strings::kMainConfigure, 720, 960, 1095, 340);
-  chkLayout_ = Check(panel, strings::kMainPerformLayout, 720, 1440, 2775, 255);
-  chkEveryLink_ = Check(panel, strings::kMainEveryLink, 720, 1740, 2895, 255);
-  chkOptForLocal_ = Check(panel, strings::kMainOptForLocal, 720, 2040, 2895, 255);
-  chkEraseEL_ = Check(panel, strings::kMainEraseEmptyLines, 720, 2340, 2895, 255);
-  txtSiteRoot_ = TextBox(panel, 720, 2880, 4335, 315);
-  Label(panel, strings::kMainSiteRoot, 720, 2640, txtSiteRoot_);
+  chkLayout_ = Check(panel, strings::kMainPerformLayout, 720, 1380, 2775, 255);
+  chkEveryLink_ = Check(panel, strings::kMainEveryLink, 720, 1640, 2895, 255);
+  chkCheckWeb_ = Check(panel, strings::kMainCheckWeb, 720, 1900, 2895, 255);
+  chkOptForLocal_ = Check(panel, strings::kMainOptForLocal, 720, 2160, 2895, 255);
+  chkEraseEL_ = Check(panel, strings::kMainEraseEmptyLines, 720, 2420, 2895, 255);
+  txtSiteRoot_ = TextBox(panel, 720, 2860, 4335, 270);
+  Label(panel, strings::kMainSiteRoot, 720, 2660, txtSiteRoot_);
   txtSiteRoot_->setPlaceholderText(QStringLiteral("(the page's folder)"));
   connect(cmbActionBL_, &QComboBox::currentIndexChanged, this,
           [this](int index) { cmdCfgBL_->setEnabled(index != 0); });
@@ -419,6 +420,7 @@ RunOptions FrmMain::CurrentRunOptions() const {
   options.erase_empty_lines = chkEraseEL_->isChecked();
   options.layout = chkLayout_->isChecked();
   options.every_link = chkEveryLink_->isChecked();
+  options.check_web = chkCheckWeb_->isChecked();
   options.site_root = S(txtSiteRoot_->text().trimmed());
   options.action_bl =
       cmbActionBL_->currentIndex() == 1 ? BrokenLinkAction::kAutoRepair : BrokenLinkAction::kIgnore;

@@ -17,6 +17,7 @@
 #include "windows/frm_auto_repair.h"
 #include "windows/frm_optimize_progress.h"
 #include "windows/frm_progress_dialog.h"
+#include "windows/qt_web_link_asker.h"
 #include "windows/repair_commands.h"
 
 namespace quorvel {
@@ -54,8 +55,15 @@ void FrmMain::RunPage(FrmOptimizeProgress& window, const std::string& page) {
   run.view = &window;
   run.shell = services_.shell;
   run.repairer = &repairer;
+  QtWebLinkAsker web_links(web::WebCheckOptions{});
+  connect(&window, &FrmOptimizeProgress::cancelRequested, &web_links, &QtWebLinkAsker::Cancel);
+  if (options.check_web) run.web_links = &web_links;
   last_page_ = page;
   const RunOutcome outcome = ProcessPage(page, options, run);
+  if (!web_links.error().empty()) {
+    services_.prompts->ShowMessage(MessageIcon::kCritical, strings::kAppTitle,
+                                   "Web links were not asked: " + web_links.error());
+  }
   for (const RunNotice& notice : outcome.notices) {
     const MessageIcon icon = notice.kind == RunNotice::Kind::kReportTemplateMissing
                                  ? MessageIcon::kInformation

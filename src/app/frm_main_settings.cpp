@@ -44,6 +44,7 @@ void FrmMain::LoadSettings() {
   load_flag(chkOptForLocal_, kOptions, kOptimizeLocal);
   load_flag(chkEraseEL_, kOptions, kEraseEmptyLines);
   load_flag(chkEveryLink_, kOptions, kEveryLink);
+  load_flag(chkCheckWeb_, kOptions, kCheckWeb);
   txtSiteRoot_->setText(Q(store.GetSetting(kOptions, kSiteRoot, "")));
   template_editor_ = store.GetSetting(kOptions, kARDefEditor, "notepad.exe");
 
@@ -92,6 +93,7 @@ void FrmMain::SaveSettings(const SaveProgress& progress, QStringList* failures) 
       {kOptions, kOptimizeLocal, Flag(chkOptForLocal_), 40},
       {kOptions, kEraseEmptyLines, Flag(chkEraseEL_), 45},
       {kOptions, kEveryLink, Flag(chkEveryLink_), 46},
+      {kOptions, kCheckWeb, Flag(chkCheckWeb_), 46},
       {kOptions, kSiteRoot, S(txtSiteRoot_->text().trimmed()), 47},
       {kOptions, kARDefEditor, template_editor_, 50},
       {kLogFile, kLogFilePath, S(txtLogFolder_->text()), 55},

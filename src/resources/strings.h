@@ -68,6 +68,7 @@ inline constexpr const char* kMainPerformLayout = "&Perform layout checks on the
 inline constexpr const char* kMainOptForLocal = "&Optimize the page also for local use";
 inline constexpr const char* kMainEraseEmptyLines = "Erase &empty lines in the page source";
 inline constexpr const char* kMainEveryLink = "Check e&very link on a line";
+inline constexpr const char* kMainCheckWeb = "Check &web links";
 inline constexpr const char* kMainSiteRoot = "Site roo&t folder:";
 // Log panel
 inline constexpr const char* kMainLogHeading = "Log File  ";
@@ -118,6 +119,8 @@ inline constexpr const char* kProgressErrors = "Errors:";
 inline constexpr const char* kProgressCounterStart = "0";
 inline constexpr const char* kProgressStart = "&Start";
 inline constexpr const char* kProgressOK = "OK";
+inline constexpr const char* kProgressCancel = "Cancel";
+inline constexpr const char* kProgressWebPending = "Web links still being asked: ";
 inline constexpr const char* kProgressColumnName = "Name";
 inline constexpr const char* kProgressColumnPath = "Path";
 inline constexpr const char* kProgressColumnSize = "Size";

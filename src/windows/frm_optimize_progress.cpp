@@ -78,6 +78,12 @@ FrmOptimizeProgress::FrmOptimizeProgress(UserPrompts& prompts, RunPage run_page,
   BuildMenu();
   LayOut();
 
+  lblWebPending_ = new QLabel(this);
+  lblWebPending_->setObjectName(QStringLiteral("lblWebPending"));
+  lblWebPending_->setGeometry(Bar_->x(), Bar_->geometry().bottom() + 2, Bar_->width(),
+                              lvwObjects_->y() - Bar_->geometry().bottom() - 2);
+  lblWebPending_->hide();
+
   connect(cmdOK_, &QPushButton::clicked, this, &FrmOptimizeProgress::OnOkClicked);
   connect(lvwObjects_, &QAbstractItemView::clicked, this, &FrmOptimizeProgress::OnRowClicked);
   connect(lvwObjects_, &QAbstractItemView::doubleClicked, this,
@@ -204,8 +210,29 @@ void FrmOptimizeProgress::MarkRepaired(int row, std::uint64_t size) {
 
 void FrmOptimizeProgress::reject() { close(); }
 
+void FrmOptimizeProgress::SetWebLinksPending(std::size_t pending) {
+  const bool asking = pending > 0;
+  if (asking) {
+    lblWebPending_->setText(Text(strings::kProgressWebPending) + QString::number(pending));
+  }
+  if (asking == asking_web_) return;
+  asking_web_ = asking;
+  lblWebPending_->setVisible(asking);
+  // While the answers come in the window takes input again, so Cancel can
+  // be pressed.
+  cmdOK_->setText(Text(asking ? strings::kProgressCancel : strings::kProgressStart));
+  if (asking && busy_) QApplication::restoreOverrideCursor();
+  if (!asking && busy_) QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
 void FrmOptimizeProgress::closeEvent(QCloseEvent* event) {
   if (running_) {
+    // The run still uses the window: stop the web requests, then close once
+    // the run is over.
+    if (asking_web_) {
+      close_after_run_ = true;
+      emit cancelRequested();
+    }
     event->ignore();
     return;
   }
@@ -231,6 +258,10 @@ bool FrmOptimizeProgress::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FrmOptimizeProgress::OnOkClicked() {
+  if (asking_web_) {
+    emit cancelRequested();
+    return;
+  }
   if (cmdOK_->text() != Text(strings::kProgressStart)) {
     close();
     return;
@@ -239,6 +270,7 @@ void FrmOptimizeProgress::OnOkClicked() {
   if (run_page_) run_page_(*this);
   running_ = false;
   cmdOK_->setText(Text(strings::kProgressOK));
+  if (close_after_run_) close();
 }
 
 void FrmOptimizeProgress::OnRowClicked(const QModelIndex& index) {

@@ -45,6 +45,7 @@ class FrmOptimizeProgress final : public QDialog, public ResultsView {
   void SetTotals(std::int64_t warnings, std::int64_t errors) override;
   void SetProgress(int percent) override;
   void SetBusy(bool busy) override;
+  void SetWebLinksPending(std::size_t pending) override;
 
   /// The results list's rows; a row number is a place in it as shown.
   const ResultsModel& Results() const { return model_; }
@@ -61,6 +62,9 @@ class FrmOptimizeProgress final : public QDialog, public ResultsView {
   void editRequested(int row);
   /// The window closed, by its button or its close box.
   void closed();
+  /// Cancel was pressed, or the window asked to close, while web links were
+  /// being asked.
+  void cancelRequested();
 
  public slots:
   /// Escape closes the window the way the close box does.
@@ -86,6 +90,8 @@ class FrmOptimizeProgress final : public QDialog, public ResultsView {
   ResultsModel model_;
   bool running_ = false;
   bool busy_ = false;
+  bool asking_web_ = false;
+  bool close_after_run_ = false;
   QPersistentModelIndex current_row_;
   int menu_row_ = -1;
 
@@ -94,6 +100,7 @@ class FrmOptimizeProgress final : public QDialog, public ResultsView {
   QLabel* lblProcObjs_ = nullptr;
   QLabel* lblWarns_ = nullptr;
   QLabel* lblErrs_ = nullptr;
+  QLabel* lblWebPending_ = nullptr;
   ProgressBar* Bar_ = nullptr;
   QPushButton* cmdOK_ = nullptr;
   QTreeView* lvwObjects_ = nullptr;

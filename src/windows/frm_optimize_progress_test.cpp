@@ -11,13 +11,16 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include "fakes.h"
 #include "optimizer/object_display.h"
 #include "optimizer/optimization_run.h"
 #include "temp_folder.h"
+#include "web/loopback_http_server.h"
 #include "windows/progress_bar.h"
+#include "windows/qt_web_link_asker.h"
 
 namespace quorvel {
 namespace {
@@ -138,6 +141,85 @@ TEST_F(FrmOptimizeProgressTest, ARealRunFillsTheListCountersAndBar) {
   const QImage& bar = Child<ProgressBar>("Bar")->Image();
   EXPECT_EQ(bar.pixel(bar.width() - 1, 0), qRgb(0, 0, 128));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(FrmOptimizeProgressTest, CancelAndClosingStopTheWebRequestsAtOnce) {
+  std::string err;
+  // A server that would keep every answer for a minute.
+  const auto server = web::LoopbackHttpServer::Start(
+      [](const web::HttpRequest&) {
+        web::HttpReply reply;
+        reply.delay = std::chrono::seconds(60);
+        return reply;
+      },
+      &err);
+  ASSERT_NE(server, nullptr) << err;
+  TempFolder site, data, logs, app;
+  data.Write("Log.voz", "<html>#%LogCore%#</html>\r\n");
+  const std::string page =
+      site.Write("index.htm", "<a href=\"" + server->Url("/a") + "\">\n<a href=\"" +
+                                  server->Url("/b") + "\">\n");
+  RunOptions options;
+  options.check_web = true;
+  options.log_folder = logs.path();
+  options.log_file = LogFileFor(logs.path(), false);
+  RecordingShell shell;
+  web::WebCheckOptions web_options;
+  web_options.timeout = std::chrono::seconds(120);
+  web_options.use_environment_proxy = false;
+  const FrmOptimizeProgress::RunPage run = [&](FrmOptimizeProgress& w) {
+    QtWebLinkAsker asker(web_options);
+    QObject::connect(&w, &FrmOptimizeProgress::cancelRequested, &asker, &QtWebLinkAsker::Cancel);
+    RunServices services;
+    services.application_folder = app.path();
+    services.data_folder = data.path() + "/";
+    services.view = &w;
+    services.shell = &shell;
+    services.web_links = &asker;
+    ProcessPage(page, options, services);
+  };
+  // Cancel is pressed, or the window closed, once it says links are being
+  // asked; a window serves one run, so each case has its own.
+  for (const bool by_closing : {false, true}) {
+    FrmOptimizeProgress window(prompts_, run);
+    window.show();
+    auto* pending = window.findChild<QLabel*>(QStringLiteral("lblWebPending"));
+    auto* button = window.findChild<QPushButton*>(QStringLiteral("cmdOK"));
+    ASSERT_NE(pending, nullptr);
+    QSignalSpy closed(&window, &FrmOptimizeProgress::closed);
+    bool pressed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (pressed || !pending->isVisible() || server->TotalCount() < 2 * (by_closing ? 2 : 1)) {
+        return;
+      }
+      pressed = true;
+      EXPECT_EQ(pending->text(), "Web links still being asked: 2");
+      EXPECT_EQ(button->text(), "Cancel");
+      if (by_closing) {
+        window.close();
+        EXPECT_TRUE(window.isVisible());  // not while the run still uses it
+      } else {
+        button->click();
+      }
+    });
+    poll.start(10);
+    button->click();  // Start; returns when the run is over
+
+    EXPECT_TRUE(pressed);
+    EXPECT_FALSE(pending->isVisible());
+    EXPECT_EQ(closed.count(), by_closing ? 1 : 0);
+    const ResultsModel& rows = window.Results();
+    ASSERT_EQ(rows.rowCount(), 2);
+    for (int row = 0; row < rows.rowCount(); ++row) {
+      EXPECT_EQ(rows.EntryAt(row).kind, ObjectKind::kWebLink) << row;
+    }
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblErrs"))->text(), "0");
+    if (!by_closing) {
+      EXPECT_EQ(button->text(), "OK");
+      window.close();
+    }
+  }
 }
 
 TEST_F(FrmOptimizeProgressTest, MenuOffersWhatTheRowsTagAllows) {
