@@ -199,13 +199,13 @@ QWidget* FrmMain::BuildLayoutPanel() {
   PlaceTwips(cmbActionBL_, 720, 600, 2055, 315);
   Label(panel, strings::kMainOnBrokenLinks, 720, 360, cmbActionBL_);
   cmdCfgBL_ = Button(panel, strings::kMainConfigure, 720, 960, 1095, 340);
-  chkLayout_ = Check(panel, strings::kMainPerformLayout, 720, 1380, 2775, 255);
-  chkEveryLink_ = Check(panel, strings::kMainEveryLink, 720, 1640, 2895, 255);
-  chkCheckWeb_ = Check(panel, strings::kMainCheckWeb, 720, 1900, 2895, 255);
-  chkOptForLocal_ = Check(panel, strings::kMainOptForLocal, 720, 2160, 2895, 255);
-  chkEraseEL_ = Check(panel, strings::kMainEraseEmptyLines, 720, 2420, 2895, 255);
-  txtSiteRoot_ = TextBox(panel, 720, 2860, 4335, 270);
-  Label(panel, strings::kMainSiteRoot, 720, 2660, txtSiteRoot_);
+  chkLayout_ = Check(panel, strings::kMainPerformLayout, 720, 1320, 2775, 255);
+  chkEveryLink_ = Check(panel, strings::kMainEveryLink, 720, 1560, 2895, 255);
+  chkCheckWeb_ = Check(panel, strings::kMainCheckWeb, 720, 1800, 2895, 255);
+  chkOptForLocal_ = Check(panel, strings::kMainOptForLocal, 720, 2040, 2895, 255);
+  chkEraseEL_ = Check(panel, strings::kMainEraseEmptyLines, 720, 2280, 2895, 255);
+  txtSiteRoot_ = TextBox(panel, 720, 2760, 4335, 300);
+  Label(panel, strings::kMainSiteRoot, 720, 2540, txtSiteRoot_);
   txtSiteRoot_->setPlaceholderText(QStringLiteral("(the page's folder)"));
   connect(cmbActionBL_, &QComboBox::currentIndexChanged, this,
           [this](int index) { cmdCfgBL_->setEnabled(index != 0); });
