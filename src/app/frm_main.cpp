@@ -206,6 +206,8 @@ QWidget* FrmMain::BuildLayoutPanel() {
   txtSiteRoot_ = TextBox(panel, 720, 2880, 4335, 315);
   Label(panel, strings::kMainSiteRoot, 720, 2640, txtSiteRoot_);
   txtSiteRoot_->setPlaceholderText(QStringLiteral("(the page's folder)"));
+  chkCheckAnchors_ = Check(panel, strings::kMainCheckAnchors, 720, 3300, 2895, 255);
+  chkStrictCase_ = Check(panel, strings::kMainStrictCase, 720, 3600, 3495, 255);
   connect(cmbActionBL_, &QComboBox::currentIndexChanged, this,
           [this](int index) { cmdCfgBL_->setEnabled(index != 0); });
   connect(cmdCfgBL_, &QPushButton::clicked, this, [this] {
@@ -419,6 +421,8 @@ RunOptions FrmMain::CurrentRunOptions() const {
   options.erase_empty_lines = chkEraseEL_->isChecked();
   options.layout = chkLayout_->isChecked();
   options.every_link = chkEveryLink_->isChecked();
+  options.check_anchors = chkCheckAnchors_->isChecked();
+  options.strict_case = chkStrictCase_->isChecked();
   options.site_root = S(txtSiteRoot_->text().trimmed());
   options.action_bl =
       cmbActionBL_->currentIndex() == 1 ? BrokenLinkAction::kAutoRepair : BrokenLinkAction::kIgnore;

@@ -98,6 +98,8 @@ class FrmMain final : public QWidget {
   QCheckBox* chkOptForLocal() const { return chkOptForLocal_; }
   QCheckBox* chkEraseEL() const { return chkEraseEL_; }
   QCheckBox* chkEveryLink() const { return chkEveryLink_; }
+  QCheckBox* chkCheckAnchors() const { return chkCheckAnchors_; }
+  QCheckBox* chkStrictCase() const { return chkStrictCase_; }
   QLineEdit* txtSiteRoot() const { return txtSiteRoot_; }
   QLineEdit* txtLogFolder() const { return txtLogFolder_; }
   QPushButton* cmdBrowseLFF() const { return cmdBrowseLFF_; }
@@ -185,6 +187,8 @@ class FrmMain final : public QWidget {
   QCheckBox* chkOptForLocal_ = nullptr;
   QCheckBox* chkEraseEL_ = nullptr;
   QCheckBox* chkEveryLink_ = nullptr;
+  QCheckBox* chkCheckAnchors_ = nullptr;
+  QCheckBox* chkStrictCase_ = nullptr;
   QLineEdit* txtSiteRoot_ = nullptr;
   QLineEdit* txtFileExt_ = nullptr;
   QLineEdit* txtMaxSize_ = nullptr;

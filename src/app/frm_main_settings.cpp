@@ -44,6 +44,8 @@ void FrmMain::LoadSettings() {
   load_flag(chkOptForLocal_, kOptions, kOptimizeLocal);
   load_flag(chkEraseEL_, kOptions, kEraseEmptyLines);
   load_flag(chkEveryLink_, kOptions, kEveryLink);
+  load_flag(chkCheckAnchors_, kOptions, kCheckAnchors);
+  load_flag(chkStrictCase_, kOptions, kStrictCase);
   txtSiteRoot_->setText(Q(store.GetSetting(kOptions, kSiteRoot, "")));
   template_editor_ = store.GetSetting(kOptions, kARDefEditor, "notepad.exe");
 
@@ -92,6 +94,8 @@ void FrmMain::SaveSettings(const SaveProgress& progress, QStringList* failures) 
       {kOptions, kOptimizeLocal, Flag(chkOptForLocal_), 40},
       {kOptions, kEraseEmptyLines, Flag(chkEraseEL_), 45},
       {kOptions, kEveryLink, Flag(chkEveryLink_), 46},
+      {kOptions, kCheckAnchors, Flag(chkCheckAnchors_), 46},
+      {kOptions, kStrictCase, Flag(chkStrictCase_), 46},
       {kOptions, kSiteRoot, S(txtSiteRoot_->text().trimmed()), 47},
       {kOptions, kARDefEditor, template_editor_, 50},
       {kLogFile, kLogFilePath, S(txtLogFolder_->text()), 55},

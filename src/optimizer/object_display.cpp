@@ -28,6 +28,8 @@ std::string StatusText(const LinkObject& object) {
       return object.extension + " Image";
     case ObjectKind::kMissingSrc:
       return "Image not present";
+    case ObjectKind::kBrokenAnchor:
+      return "Broken anchor";
   }
   return {};
 }
@@ -44,6 +46,7 @@ std::optional<RowIcon> IconOf(const LinkObject& object) {
     case ObjectKind::kOtherFile:
       return RowIcon::kOtherFile;
     case ObjectKind::kBrokenLink:
+    case ObjectKind::kBrokenAnchor:
       return RowIcon::kBrokenLink;
     case ObjectKind::kRepairedLink:
       return RowIcon::kRepairedLink;

@@ -8,6 +8,7 @@
 #include "optimizer/layout_checks.h"
 #include "optimizer/run_interfaces.h"
 #include "optimizer/run_options.h"
+#include "optimizer/site_context.h"
 
 namespace quorvel {
 
@@ -22,6 +23,8 @@ struct RunServices {
   /// Creates documents for broken links under AutoRepair; none means every
   /// repair fails.
   BrokenLinkRepairer* repairer = nullptr;
+  /// Shared by the pages of one site run; none means the run keeps its own.
+  SiteContext* site = nullptr;
 };
 
 /// Something the user should be told once the run is over.

@@ -20,6 +20,10 @@ struct RunOptions {
   bool layout = false;
   /// Check every href and src of a line, not only the first of each.
   bool every_link = false;
+  /// A local link's '#name' must name an id or <a name> of its target page.
+  bool check_anchors = false;
+  /// Warn when a link finds its target only by ignoring letter case.
+  bool strict_case = false;
   /// The folder a link starting with '/' is resolved against; empty means
   /// the page's own folder.
   std::string site_root;
