@@ -13,6 +13,9 @@ packages=(
   libgmock-dev
   libbenchmark-dev
   libsqlite3-dev
+  nlohmann-json3-dev
+  libxml2-utils
+  python3-jsonschema
   pkg-config
   python3
   qt6-base-dev
