@@ -51,21 +51,23 @@ std::string FormatTsv(const CollectedResults& results) {
   return out;
 }
 
+nlohmann::ordered_json ObjectJson(const LinkObject& object) {
+  const ObjectTexts row = DisplayTexts(object);
+  nlohmann::ordered_json item;
+  item["name"] = ValidUtf8(row.name);
+  item["path"] = ValidUtf8(row.path);
+  item["size"] = row.size;
+  item["status"] = ValidUtf8(row.status);
+  item["icon"] = row.icon ? nlohmann::ordered_json(static_cast<int>(*row.icon)) : nullptr;
+  item["tag"] = row.tag;
+  item["line"] = object.line;
+  item["column"] = object.column;
+  return item;
+}
+
 nlohmann::ordered_json PageJson(const CollectedResults& results, const RunSummary& summary) {
   nlohmann::ordered_json objects = nlohmann::ordered_json::array();
-  for (const LinkObject& object : results.rows()) {
-    const ObjectTexts row = DisplayTexts(object);
-    nlohmann::ordered_json item;
-    item["name"] = ValidUtf8(row.name);
-    item["path"] = ValidUtf8(row.path);
-    item["size"] = row.size;
-    item["status"] = ValidUtf8(row.status);
-    item["icon"] = row.icon ? nlohmann::ordered_json(static_cast<int>(*row.icon)) : nullptr;
-    item["tag"] = row.tag;
-    item["line"] = object.line;
-    item["column"] = object.column;
-    objects.push_back(std::move(item));
-  }
+  for (const LinkObject& object : results.rows()) objects.push_back(ObjectJson(object));
   nlohmann::ordered_json page;
   page["page"] = ValidUtf8(summary.page);
   page["log"] = ValidUtf8(summary.log_file);

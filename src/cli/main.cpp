@@ -13,6 +13,7 @@
 #include "cli/cli_options.h"
 #include "cli/collected_results.h"
 #include "cli/page_discovery.h"
+#include "cli/row_spool.h"
 #include "cli/site_reports.h"
 #include "cli/site_run.h"
 #include "cli/terminal_prompts.h"
@@ -122,16 +123,18 @@ int main(int argc, char** argv) {
   std::ostream& out = command_line.output ? static_cast<std::ostream&>(file) : std::cout;
 
   int status = kExitClean;
-  const bool one_page_form =
-      discovery.single_page &&
-      (command_line.format == OutputFormat::kTable || command_line.format == OutputFormat::kTsv ||
-       command_line.format == OutputFormat::kJson);
   if (discovery.single_page) {
     const std::string& page = discovery.pages.front().path;
+    // JSON and TSV rows go through a spool, so a large page costs little
+    // memory; the table needs every row for its column widths.
+    const bool spooled =
+        command_line.format == OutputFormat::kJson || command_line.format == OutputFormat::kTsv;
+    RowSpool spool(command_line.format == OutputFormat::kJson ? RowSpool::Form::kJson
+                                                              : RowSpool::Form::kTsv);
     PageResult result;
     result.page = page;
     result.name = discovery.pages.front().name;
-    services.view = &result.results;
+    services.view = spooled ? static_cast<ResultsView*>(&spool) : &result.results;
     result.outcome = ProcessPage(page, options, services);
     const RunOutcome& outcome = result.outcome;
     for (const RunNotice& notice : outcome.notices) {
@@ -140,18 +143,13 @@ int main(int argc, char** argv) {
       prompts.ShowMessage(MessageIcon::kInformation, kApplicationTitle, notice.text);
     }
     const RunSummary summary{page, options.log_file, outcome.rating, outcome.unchecked};
-    if (one_page_form) {
-      switch (command_line.format) {
-        case OutputFormat::kTsv:
-          out << FormatTsv(result.results);
-          break;
-        case OutputFormat::kJson:
-          out << FormatJson(result.results, summary);
-          break;
-        default:
-          out << FormatTable(result.results, summary);
-          break;
+    if (spooled) {
+      if (!spool.WriteReport(summary, out)) {
+        std::cerr << "quorvel-check: the temporary file of the rows failed\n";
+        return kExitLogNotWritten;
       }
+    } else if (command_line.format == OutputFormat::kTable) {
+      out << FormatTable(result.results, summary);
     } else {
       const auto writer = MakeReportWriter(command_line.format, out);
       SiteTotals totals;
