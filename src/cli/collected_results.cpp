@@ -65,6 +65,16 @@ nlohmann::ordered_json ObjectJson(const LinkObject& object) {
   return item;
 }
 
+std::string ObjectJsonText(const LinkObject& object) {
+  const ObjectTexts row = DisplayTexts(object);
+  return "{\"name\": " + JsonQuoted(ValidUtf8(row.name)) +
+         ", \"path\": " + JsonQuoted(ValidUtf8(row.path)) + ", \"size\": " + JsonQuoted(row.size) +
+         ", \"status\": " + JsonQuoted(ValidUtf8(row.status)) + ", \"icon\": " +
+         (row.icon ? std::to_string(static_cast<int>(*row.icon)) : std::string("null")) +
+         ", \"tag\": " + JsonQuoted(row.tag) + ", \"line\": " + std::to_string(object.line) +
+         ", \"column\": " + std::to_string(object.column) + "}";
+}
+
 nlohmann::ordered_json PageJson(const CollectedResults& results, const RunSummary& summary) {
   nlohmann::ordered_json objects = nlohmann::ordered_json::array();
   for (const LinkObject& object : results.rows()) objects.push_back(ObjectJson(object));

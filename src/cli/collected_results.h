@@ -52,6 +52,9 @@ nlohmann::ordered_json PageJson(const CollectedResults& results, const RunSummar
 /// The JSON object of one row.
 nlohmann::ordered_json ObjectJson(const LinkObject& object);
 
+/// ObjectJson(object) as SpacedJson writes it, made without the document.
+std::string ObjectJsonText(const LinkObject& object);
+
 /// The TSV row of `object`, without its line end.
 std::string TsvRow(const LinkObject& object);
 

@@ -1,5 +1,6 @@
 #include "cli/report_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -79,6 +80,16 @@ std::string ValidUtf8(std::string_view bytes) {
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
   return out;
+}
+
+std::string JsonQuoted(std::string_view text) {
+  // Most texts need no escapes; the library does the rest.
+  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x20 && u < 0x7F && c != '"' && c != '\\';
+  });
+  if (plain) return '"' + std::string(text) + '"';
+  return nlohmann::ordered_json(std::string(text)).dump();
 }
 
 std::string SpacedJson(const nlohmann::ordered_json& value) {

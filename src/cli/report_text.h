@@ -14,6 +14,9 @@ std::string ValidUtf8(std::string_view bytes);
 /// items, ": " after keys, members in the order they were added.
 std::string SpacedJson(const nlohmann::ordered_json& value);
 
+/// `text` (valid UTF-8) as a JSON string with its quotes.
+std::string JsonQuoted(std::string_view text);
+
 /// `text` made safe inside XML attribute values and text: valid UTF-8,
 /// markup characters escaped, characters XML 1.0 forbids replaced by U+FFFD.
 std::string XmlText(std::string_view text);

@@ -32,7 +32,7 @@ void RowSpool::Flush() {
   if (!last_) return;
   std::string text;
   if (form_ == Form::kJson) {
-    text = SpacedJson(ObjectJson(*last_));
+    text = ObjectJsonText(*last_);
     if (rows_ > 1) text.insert(0, ", ");
   } else {
     text = ValidUtf8(TsvRow(*last_)) + '\n';

@@ -344,7 +344,10 @@ RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
   }
   if (options.erase_empty_lines) EraseEmptyLines(page, services.application_folder);
 
-  const std::string contents = ReadWholeFile(page);
+  std::string contents = ReadWholeFile(page);
+  // The log is a numbered copy of every line and the findings; room for it
+  // up front spares a large page's log its copies as it grows.
+  run.log().Reserve(run.log().text().size() + contents.size() + contents.size() / 4 + 4096);
   services.view->SetProgress(20);
 
   std::int64_t n = 0;
@@ -353,6 +356,8 @@ RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
   } else {
     ForEachLine(contents, [&](const TextLine& line) { run.ProcessLine(++n, line.text); });
   }
+  // The page's text is not needed any more; the log still is.
+  std::string().swap(contents);
   if (options.layout) run.AddLayoutFindings();
   services.view->SetProgress(70);
 
