@@ -346,8 +346,9 @@ RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
 
   std::string contents = ReadWholeFile(page);
   // The log is a numbered copy of every line and the findings; room for it
-  // up front spares a large page's log its copies as it grows.
-  run.log().Reserve(run.log().text().size() + contents.size() + contents.size() / 4 + 4096);
+  // up front spares a large page's log its copies as it grows. Pages not
+  // written to stay out of the resident set, so the room may be generous.
+  run.log().Reserve(run.log().text().size() + 2 * contents.size() + 65536);
   services.view->SetProgress(20);
 
   std::int64_t n = 0;
