@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     file.open(*command_line.output, std::ios::binary | std::ios::trunc);
     if (!file) {
       std::cerr << "quorvel-check: cannot write " << *command_line.output << '\n';
-      return kExitUsage;
+      return kExitLogNotWritten;
     }
   }
   std::ostream& out = command_line.output ? static_cast<std::ostream&>(file) : std::cout;
