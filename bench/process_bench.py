@@ -8,13 +8,14 @@ loop, and generated sites with one and two jobs.
 CHECK is quorvel-check, BENCH is quorvel_bench (its --bare-process mode is
 the bare loop as a process). Times are the median wall time of R rounds,
 run alternately so both sides see the same machine; peak memory is the
-largest resident set of any round (from wait4).
+largest resident set of any round (GNU time's %M).
 """
 import argparse
 import os
 import shutil
 import statistics
 import subprocess
+import tempfile
 import time
 
 
@@ -71,14 +72,18 @@ def make_site(folder, pages, lines):
 
 def run(command):
     """Wall seconds and peak resident set (MB) of one process."""
-    start = time.perf_counter()
-    proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(proc.pid, 0)
-    wall = time.perf_counter() - start
-    code = os.waitstatus_to_exitcode(status)
-    if code not in (0, 1):
+    # GNU time reports the program's own peak; a child forked from this
+    # script would start with the script's resident set.
+    with tempfile.NamedTemporaryFile("r") as report:
+        start = time.perf_counter()
+        proc = subprocess.run(["/usr/bin/time", "-f", "%x %M", "-o", report.name] + command,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+        wall = time.perf_counter() - start
+        fields = report.read().split()
+    code, peak_kb = int(fields[-2]), int(fields[-1])
+    if code not in (0, 1) or proc.returncode not in (0, 1):
         raise SystemExit(f"{command[0]} exited with {code}")
-    return wall, usage.ru_maxrss / 1024
+    return wall, peak_kb / 1024
 
 
 def measure(commands, rounds):

@@ -16,6 +16,7 @@ packages=(
   nlohmann-json3-dev
   libxml2-utils
   python3-jsonschema
+  time
   pkg-config
   python3
   qt6-base-dev
