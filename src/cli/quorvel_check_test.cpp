@@ -295,6 +295,34 @@ TEST_F(SiteRunTest, TableListsFindingsThenPagesThenTotals) {
       std::string::npos);
 }
 
+TEST_F(QuorvelCheckTest, AFolderGivesThePagesBelowItOnly) {
+  for (const char* name : {"a.htm", "b/B.HTML", "b/c.shtml", "d.xhtml", "e.html.bak", "f.txt"}) {
+    site_.Write(name, "<a href=\"x.htm\">\n");
+  }
+  site_.Write(".hidden/g.htm", "<a href=\"x.htm\">\n");
+  TempFolder elsewhere;
+  elsewhere.Write("h.htm", "<a href=\"x.htm\">\n");
+  std::filesystem::create_directory_symlink(elsewhere.path(), site_ / "linked");
+  // Logs written inside the site are not pages of it on the next run.
+  const std::string logs = site_ / "logs";
+  std::filesystem::create_directory(logs);
+  Check("--no-settings --log-folder '" + logs + "' '" + site_.path() + "'");
+  const Invocation run =
+      Check("--no-settings --format tsv --log-folder '" + logs + "' '" + site_.path() + "'");
+  EXPECT_EQ(run.status, 1) << run.err;
+  std::string pages;
+  std::size_t start = 0;
+  for (std::size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1) {
+    pages +=
+        run.out.substr(start, run.out.find('\t', start) - start).substr(site_.path().size()) + ' ';
+  }
+  EXPECT_EQ(pages, "/a.htm /b/B.HTML /b/c.shtml /d.xhtml ");
+  EXPECT_NE(site_.Read("logs/quorvel-site/b/B.HTML.log.txt"), "<missing>");
+
+  TempFolder empty;
+  EXPECT_EQ(Check("'" + empty.path() + "'").status, 2);
+}
+
 TEST_F(SiteRunTest, ReportsValidateAndTextIsUtf8) {
   const Invocation sarif = RunSite("--format sarif");
   EXPECT_TRUE(Valid("sarif", sarif.out)) << sarif.out;
