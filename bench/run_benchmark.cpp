@@ -5,6 +5,9 @@
 //   quorvel_bench --peak-memory N [--bare]
 //                                       one run over an N-line page, printing
 //                                       the peak resident set before and after
+//   quorvel_bench --bare-process PAGE FOLDER
+//                                       the bare loop once over a page on disk,
+//                                       for timing it as a whole process
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -259,6 +262,13 @@ int main(int argc, char** argv) {
       return kExitUsage;
     }
     return PeakMemory(lines, bare);
+  }
+
+  if (argc == 4 && std::string_view(argv[1]) == "--bare-process") {
+    const BareFigures figures = BareLoop(argv[2], argv[3]);
+    std::printf("lines=%lld present=%lld missing=%lld\n", static_cast<long long>(figures.lines),
+                static_cast<long long>(figures.present), static_cast<long long>(figures.missing));
+    return 0;
   }
 
   for (const std::int64_t lines : kPageLines) {

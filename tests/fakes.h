@@ -27,8 +27,10 @@ class RecordingView final : public ResultsView {
   }
   void SetProgress(int percent) override { progress.push_back(percent); }
   void SetWebLinksPending(std::size_t count) override { pending.push_back(count); }
+  void AddFinding(const Finding& finding) override { findings.push_back(finding); }
 
   std::vector<LinkObject> rows;
+  std::vector<Finding> findings;
   std::int64_t processed = 0;
   std::int64_t warnings = -1;
   std::int64_t errors = -1;

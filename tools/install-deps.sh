@@ -14,6 +14,10 @@ packages=(
   libbenchmark-dev
   libsqlite3-dev
   libcurl4-openssl-dev
+  nlohmann-json3-dev
+  libxml2-utils
+  python3-jsonschema
+  time
   pkg-config
   python3
   qt6-base-dev

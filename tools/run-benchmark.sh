@@ -11,21 +11,35 @@
 #                            (default "1000 30000 300000"; empty skips it)
 #   QUORVEL_BENCH_WEB_LINKS   links of the web benchmark (default 2000; empty
 #                            skips it)
+#   QUORVEL_BENCH_SITES      page counts of the generated sites timed as whole
+#                            quorvel-check processes with -j 1 and -j 2
+#                            (default "1000 10000"; empty skips the sites)
+#   QUORVEL_BENCH_PROCESSES  0 skips the whole-process figures
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 build_dir=${QUORVEL_BENCH_BUILD_DIR:-build-bench}
 memory_lines=${QUORVEL_BENCH_LINES-1000 30000 300000}
 web_links=${QUORVEL_BENCH_WEB_LINKS-2000}
+site_pages=${QUORVEL_BENCH_SITES-1000 10000}
 
 tools/install-deps.sh
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BUILD_BENCHMARKS=ON
-cmake --build "$build_dir" -j"${QUORVEL_JOBS:-$(nproc)}" --target quorvel_bench quorvel_web_bench
+cmake --build "$build_dir" -j"${QUORVEL_JOBS:-$(nproc)}" --target quorvel_bench quorvel-check \
+  quorvel_web_bench
 bench="$build_dir/bin/quorvel_bench"
 
 # The default half second gives the 30,000-line run one noisy iteration; a
 # --benchmark_min_time among the arguments comes later and wins.
 "$bench" --benchmark_min_time=2 "$@"
+
+if [[ "${QUORVEL_BENCH_PROCESSES:-1}" != 0 ]]; then
+  echo
+  # The generated sites stay in the build folder, so later runs skip writing them.
+  read -r -a sites <<<"$site_pages"
+  python3 bench/process_bench.py "$build_dir/bin/quorvel-check" "$bench" "$build_dir/process-bench" \
+    --site-pages "${sites[@]}"
+fi
 
 if [[ -n "$web_links" ]]; then
   echo

@@ -198,14 +198,17 @@ QWidget* FrmMain::BuildLayoutPanel() {
                           QString::fromUtf8(strings::kMainActionAutoRepair)});
   PlaceTwips(cmbActionBL_, 720, 600, 2055, 315);
   Label(panel, strings::kMainOnBrokenLinks, 720, 360, cmbActionBL_);
-  cmdCfgBL_ = Button(panel, strings::kMainConfigure, 720, 960, 1095, 340);
-  chkLayout_ = Check(panel, strings::kMainPerformLayout, 720, 1320, 2775, 255);
-  chkEveryLink_ = Check(panel, strings::kMainEveryLink, 720, 1560, 2895, 255);
-  chkCheckWeb_ = Check(panel, strings::kMainCheckWeb, 720, 1800, 2895, 255);
-  chkOptForLocal_ = Check(panel, strings::kMainOptForLocal, 720, 2040, 2895, 255);
-  chkEraseEL_ = Check(panel, strings::kMainEraseEmptyLines, 720, 2280, 2895, 255);
-  txtSiteRoot_ = TextBox(panel, 720, 2760, 4335, 300);
-  Label(panel, strings::kMainSiteRoot, 720, 2540, txtSiteRoot_);
+  // Configure stands beside the list, so every page option fits below.
+  cmdCfgBL_ = Button(panel, strings::kMainConfigure, 2880, 588, 1095, 340);
+  chkLayout_ = Check(panel, strings::kMainPerformLayout, 720, 1020, 2775, 255);
+  chkEveryLink_ = Check(panel, strings::kMainEveryLink, 720, 1270, 2895, 255);
+  chkCheckAnchors_ = Check(panel, strings::kMainCheckAnchors, 720, 1520, 2895, 255);
+  chkStrictCase_ = Check(panel, strings::kMainStrictCase, 720, 1770, 3495, 255);
+  chkCheckWeb_ = Check(panel, strings::kMainCheckWeb, 720, 2020, 2895, 255);
+  chkOptForLocal_ = Check(panel, strings::kMainOptForLocal, 720, 2270, 2895, 255);
+  chkEraseEL_ = Check(panel, strings::kMainEraseEmptyLines, 720, 2520, 2895, 255);
+  txtSiteRoot_ = TextBox(panel, 2160, 2800, 2895, 285);
+  Label(panel, strings::kMainSiteRoot, 720, 2850, txtSiteRoot_);
   txtSiteRoot_->setPlaceholderText(QStringLiteral("(the page's folder)"));
   connect(cmbActionBL_, &QComboBox::currentIndexChanged, this,
           [this](int index) { cmdCfgBL_->setEnabled(index != 0); });
@@ -421,6 +424,8 @@ RunOptions FrmMain::CurrentRunOptions() const {
   options.layout = chkLayout_->isChecked();
   options.every_link = chkEveryLink_->isChecked();
   options.check_web = chkCheckWeb_->isChecked();
+  options.check_anchors = chkCheckAnchors_->isChecked();
+  options.strict_case = chkStrictCase_->isChecked();
   options.site_root = S(txtSiteRoot_->text().trimmed());
   options.action_bl =
       cmbActionBL_->currentIndex() == 1 ? BrokenLinkAction::kAutoRepair : BrokenLinkAction::kIgnore;

@@ -99,6 +99,8 @@ class FrmMain final : public QWidget {
   QCheckBox* chkEraseEL() const { return chkEraseEL_; }
   QCheckBox* chkEveryLink() const { return chkEveryLink_; }
   QCheckBox* chkCheckWeb() const { return chkCheckWeb_; }
+  QCheckBox* chkCheckAnchors() const { return chkCheckAnchors_; }
+  QCheckBox* chkStrictCase() const { return chkStrictCase_; }
   QLineEdit* txtSiteRoot() const { return txtSiteRoot_; }
   QLineEdit* txtLogFolder() const { return txtLogFolder_; }
   QPushButton* cmdBrowseLFF() const { return cmdBrowseLFF_; }
@@ -187,6 +189,8 @@ class FrmMain final : public QWidget {
   QCheckBox* chkEraseEL_ = nullptr;
   QCheckBox* chkEveryLink_ = nullptr;
   QCheckBox* chkCheckWeb_ = nullptr;
+  QCheckBox* chkCheckAnchors_ = nullptr;
+  QCheckBox* chkStrictCase_ = nullptr;
   QLineEdit* txtSiteRoot_ = nullptr;
   QLineEdit* txtFileExt_ = nullptr;
   QLineEdit* txtMaxSize_ = nullptr;

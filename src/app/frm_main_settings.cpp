@@ -45,6 +45,8 @@ void FrmMain::LoadSettings() {
   load_flag(chkEraseEL_, kOptions, kEraseEmptyLines);
   load_flag(chkEveryLink_, kOptions, kEveryLink);
   load_flag(chkCheckWeb_, kOptions, kCheckWeb);
+  load_flag(chkCheckAnchors_, kOptions, kCheckAnchors);
+  load_flag(chkStrictCase_, kOptions, kStrictCase);
   txtSiteRoot_->setText(Q(store.GetSetting(kOptions, kSiteRoot, "")));
   template_editor_ = store.GetSetting(kOptions, kARDefEditor, "notepad.exe");
 
@@ -94,6 +96,8 @@ void FrmMain::SaveSettings(const SaveProgress& progress, QStringList* failures) 
       {kOptions, kEraseEmptyLines, Flag(chkEraseEL_), 45},
       {kOptions, kEveryLink, Flag(chkEveryLink_), 46},
       {kOptions, kCheckWeb, Flag(chkCheckWeb_), 46},
+      {kOptions, kCheckAnchors, Flag(chkCheckAnchors_), 46},
+      {kOptions, kStrictCase, Flag(chkStrictCase_), 46},
       {kOptions, kSiteRoot, S(txtSiteRoot_->text().trimmed()), 47},
       {kOptions, kARDefEditor, template_editor_, 50},
       {kLogFile, kLogFilePath, S(txtLogFolder_->text()), 55},

@@ -40,6 +40,8 @@ RunOptions LoadRunOptions(const SettingsStore& store, const std::string& temp_fo
   options.layout = ReadFlag(store, kOptions, kLayoutChecks);
   options.every_link = ReadFlag(store, kOptions, kEveryLink);
   options.check_web = ReadFlag(store, kOptions, kCheckWeb);
+  options.check_anchors = ReadFlag(store, kOptions, kCheckAnchors);
+  options.strict_case = ReadFlag(store, kOptions, kStrictCase);
   options.site_root = store.GetSetting(kOptions, kSiteRoot, "");
   options.opt_for_local = ReadFlag(store, kOptions, kOptimizeLocal);
   options.erase_empty_lines = ReadFlag(store, kOptions, kEraseEmptyLines);

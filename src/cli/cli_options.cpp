@@ -20,6 +20,10 @@ const std::map<std::string_view, std::pair<Toggle, bool>>& Toggles() {
       {"--first-links", {&CommandLine::every_link, false}},
       {"--check-web", {&CommandLine::check_web, true}},
       {"--no-check-web", {&CommandLine::check_web, false}},
+      {"--check-anchors", {&CommandLine::check_anchors, true}},
+      {"--no-check-anchors", {&CommandLine::check_anchors, false}},
+      {"--strict-case", {&CommandLine::strict_case, true}},
+      {"--no-strict-case", {&CommandLine::strict_case, false}},
       {"--local", {&CommandLine::local, true}},
       {"--no-local", {&CommandLine::local, false}},
       {"--erase-empty-lines", {&CommandLine::erase_empty_lines, true}},
@@ -44,6 +48,16 @@ std::optional<int> PositiveNumber(const std::string& text) {
   return value;
 }
 
+bool ParseJobs(const std::string& value, int* jobs, std::string* err) {
+  const long long n = LeadingNumber(value);
+  if (value.empty() || n < 1 || n > 1024 || std::to_string(n) != value) {
+    *err = "--jobs takes a number from 1 to 1024, got \"" + value + "\"";
+    return false;
+  }
+  *jobs = static_cast<int>(n);
+  return true;
+}
+
 }  // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* command_line,
@@ -53,11 +67,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* command
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (options_ended || arg.empty() || arg[0] != '-' || arg == "-") {
-      if (!out.page.empty()) {
-        *err = "only one page can be given (got \"" + out.page + "\" and \"" + arg + "\")";
-        return false;
-      }
-      out.page = arg;
+      out.paths.push_back(arg);
       continue;
     }
     if (arg == "--") {
@@ -78,9 +88,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* command
       out.action_bl = BrokenLinkAction::kAutoRepair;
     } else if (arg == "--ignore-broken") {
       out.action_bl = BrokenLinkAction::kIgnore;
+    } else if (arg.starts_with("-j") && arg.size() > 2 && arg != "--jobs") {
+      if (!ParseJobs(arg.substr(2), &out.jobs, err)) return false;
     } else if (arg == "--log-folder" || arg == "--limit" || arg == "--viewer" ||
                arg == "--format" || arg == "--rule" || arg == "--root" || arg == "--web-timeout" ||
-               arg == "--web-jobs" || arg == "--web-jobs-per-host" || arg == "--exclude") {
+               arg == "--web-jobs" || arg == "--web-jobs-per-host" || arg == "--exclude" ||
+               arg == "-j" || arg == "--jobs" || arg == "--output") {
       if (i + 1 >= args.size()) {
         *err = "option " + arg + " needs a value";
         return false;
@@ -97,6 +110,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* command
                                 : out.web_jobs_per_host) = *number;
       } else if (arg == "--exclude") {
         out.web_excludes.push_back(value);
+      } else if (arg == "-j" || arg == "--jobs") {
+        if (!ParseJobs(value, &out.jobs, err)) return false;
+      } else if (arg == "--output") {
+        if (value.empty()) {
+          *err = "--output needs a file";
+          return false;
+        }
+        out.output = value;
       } else if (arg == "--root") {
         if (value.empty()) {
           *err = "--root needs a folder";
@@ -136,8 +157,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* command
         out.format = OutputFormat::kTsv;
       } else if (value == "json") {
         out.format = OutputFormat::kJson;
+      } else if (value == "junit") {
+        out.format = OutputFormat::kJunit;
+      } else if (value == "sarif") {
+        out.format = OutputFormat::kSarif;
       } else {
-        *err = "--format takes table, tsv or json, got \"" + value + "\"";
+        *err = "--format takes table, tsv, json, junit or sarif, got \"" + value + "\"";
         return false;
       }
     } else {
@@ -145,7 +170,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* command
       return false;
     }
   }
-  if (out.page.empty() && !out.help && !out.version) {
+  if (out.paths.empty() && !out.help && !out.version) {
     *err = "no page given";
     return false;
   }
@@ -156,6 +181,8 @@ void ApplyCommandLine(const CommandLine& command_line, RunOptions& options) {
   if (command_line.layout) options.layout = *command_line.layout;
   if (command_line.every_link) options.every_link = *command_line.every_link;
   if (command_line.check_web) options.check_web = *command_line.check_web;
+  if (command_line.check_anchors) options.check_anchors = *command_line.check_anchors;
+  if (command_line.strict_case) options.strict_case = *command_line.strict_case;
   if (command_line.site_root) options.site_root = *command_line.site_root;
   if (command_line.local) options.opt_for_local = *command_line.local;
   if (command_line.erase_empty_lines) options.erase_empty_lines = *command_line.erase_empty_lines;
@@ -177,13 +204,21 @@ RunOptions FirstStartOptions(const std::string& temp_folder) {
 }
 
 std::string UsageText() {
-  return R"(Usage: quorvel-check [OPTIONS] PAGE
+  return R"(Usage: quorvel-check [OPTIONS] PATH...
 
 Checks every linked object of an HTML page, checks its skeleton, rates it
-from 1 to 5 and writes a log. Options start from those the desktop program
-saved; the flags below override them.
+from 1 to 5 and writes a log. Each PATH is a page or a folder; a folder
+means every .htm, .html, .shtml and .xhtml page below it (hidden folders
+and links to folders left out). Options start from those the desktop
+program saved; the flags below override them.
 
 Options:
+  -j, --jobs N                   pages checked at once (one per processor)
+  --check-anchors, --no-check-anchors
+                                 a link's #name must exist in its page (off)
+  --strict-case, --no-strict-case
+                                 warn when a link finds its file only by
+                                 ignoring letter case (off)
   --layout, --no-layout          check the page's skeleton tags (default: off)
   --every-link, --first-links    check every href and src of a line, or only
                                  the first of each (first)
@@ -195,7 +230,8 @@ Options:
   --exclude REGEX                web links matching REGEX are listed, not
                                  asked; repeatable
   --root DIR                     site root: where links starting with '/' are
-                                 looked for (the page's folder)
+                                 looked for (the one folder given, else the
+                                 page's folder)
   --local, --no-local            rewrite root-relative links for local use (off)
   --erase-empty-lines, --keep-empty-lines
                                  remove the page's empty lines (off)
@@ -209,12 +245,17 @@ Options:
                                  in order, replacing the saved rules
   --no-settings                  start from first-start defaults, not from the
                                  options the desktop program saved
-  --format table|tsv|json        output form (table)
+  --format FORMAT                output form: table, tsv, json, junit or sarif
+                                 (table)
+  --output FILE                  write the output to FILE, not standard output
   --help                         show this text
   --version                      show the version
 
+A run over several pages or a folder writes one log per page into the log
+folder's quorvel-site/ folder, with an index.
+
 Exit status: 0 no error found, 1 errors found, 2 usage error or missing page,
-3 the log could not be written.
+3 a log or the output could not be written.
 )";
 }
 

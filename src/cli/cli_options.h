@@ -9,16 +9,21 @@
 
 namespace quorvel::cli {
 
-enum class OutputFormat { kTable, kTsv, kJson };
+enum class OutputFormat { kTable, kTsv, kJson, kJunit, kSarif };
 
 /// What the command line asked for. Each optional is set only when its flag
 /// was given, so flags can be laid over saved options.
 struct CommandLine {
-  std::string page;
+  /// Pages and folders, as given.
+  std::vector<std::string> paths;
   bool no_settings = false;
   bool help = false;
   bool version = false;
   OutputFormat format = OutputFormat::kTable;
+  /// Pages checked at once; 0 means one per processor.
+  int jobs = 0;
+  /// Where the output goes instead of standard output.
+  std::optional<std::string> output;
 
   std::optional<bool> layout;
   std::optional<bool> every_link;
@@ -28,6 +33,8 @@ struct CommandLine {
   int web_jobs = 32;
   int web_jobs_per_host = 4;
   std::vector<std::string> web_excludes;
+  std::optional<bool> check_anchors;
+  std::optional<bool> strict_case;
   std::optional<std::string> site_root;
   std::optional<bool> local;
   std::optional<bool> erase_empty_lines;

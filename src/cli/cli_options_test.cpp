@@ -53,7 +53,10 @@ TEST(CommandLineTest, FlagsSetTheirOptionsAndTheLastOneWins) {
 TEST(CommandLineTest, UsageErrors) {
   const std::vector<std::vector<std::string>> bad = {
       {},
-      {"a.htm", "b.htm"},
+      {"-j", "0", "p"},
+      {"--jobs", "x", "p"},
+      {"-j2x", "p"},
+      {"--output", "", "p"},
       {"--limit"},
       {"--limit", "=5", "p"},
       {"--limit", "gif", "p"},
@@ -70,8 +73,28 @@ TEST(CommandLineTest, UsageErrors) {
   CommandLine command_line;
   std::string err;
   EXPECT_TRUE(ParseCommandLine({"--", "--odd-name.htm"}, &command_line, &err));
-  EXPECT_EQ(command_line.page, "--odd-name.htm");
+  EXPECT_EQ(command_line.paths, std::vector<std::string>{"--odd-name.htm"});
   EXPECT_TRUE(ParseCommandLine({"--help"}, &command_line, &err));
+}
+
+TEST(CommandLineTest, SiteRunsTakeManyPathsJobsAndReports) {
+  CommandLine command_line;
+  std::string err;
+  ASSERT_TRUE(ParseCommandLine({"a.htm", "-j", "3", "docs", "--format", "sarif", "--output",
+                                "out.sarif", "--check-anchors", "--strict-case"},
+                               &command_line, &err))
+      << err;
+  EXPECT_EQ(command_line.paths, (std::vector<std::string>{"a.htm", "docs"}));
+  EXPECT_EQ(command_line.jobs, 3);
+  EXPECT_EQ(command_line.format, OutputFormat::kSarif);
+  EXPECT_EQ(command_line.output, "out.sarif");
+  RunOptions options;
+  ApplyCommandLine(command_line, options);
+  EXPECT_TRUE(options.check_anchors);
+  EXPECT_TRUE(options.strict_case);
+  ASSERT_TRUE(ParseCommandLine({"-j4", "--format", "junit", "p"}, &command_line, &err));
+  EXPECT_EQ(command_line.jobs, 4);
+  EXPECT_EQ(command_line.format, OutputFormat::kJunit);
 }
 
 }  // namespace

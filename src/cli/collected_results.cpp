@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
+#include "cli/report_text.h"
 #include "optimizer/object_display.h"
 
 namespace quorvel::cli {
@@ -28,38 +28,6 @@ std::string IconText(const ObjectTexts& row) {
   return row.icon ? std::to_string(static_cast<int>(*row.icon)) : std::string();
 }
 
-std::string JsonString(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          std::array<char, 8> escaped{};
-          std::snprintf(escaped.data(), escaped.size(), "\\u%04x", static_cast<unsigned>(c));
-          out += escaped.data();
-        } else {
-          out += c;  // UTF-8 passes through as it is.
-        }
-    }
-  }
-  return out + "\"";
-}
-
 /// Cells leave tabs and line breaks out, so one row stays one line.
 std::string TsvCell(std::string_view text) {
   std::string out(text);
@@ -74,43 +42,73 @@ std::string WebFields(const LinkObject& object) {
   if (object.web->http_status != 0) {
     return ", \"http_status\": " + std::to_string(object.web->http_status);
   }
-  return ", \"error\": " + JsonString(object.web->error);
+  return ", \"error\": " + JsonQuoted(object.web->error);
 }
 
 }  // namespace
 
+std::string TsvRow(const LinkObject& object) {
+  const ObjectTexts row = DisplayTexts(object);
+  return TsvCell(row.name) + '\t' + TsvCell(row.path) + '\t' + TsvCell(row.size) + '\t' +
+         TsvCell(row.status) + '\t' + IconText(row) + '\t' + TsvCell(row.tag) + '\t' +
+         std::to_string(object.line) + '\t' + std::to_string(object.column);
+}
+
 std::string FormatTsv(const CollectedResults& results) {
   std::string out;
-  for (const LinkObject& object : results.rows()) {
-    const ObjectTexts row = DisplayTexts(object);
-    out += TsvCell(row.name) + '\t' + TsvCell(row.path) + '\t' + TsvCell(row.size) + '\t' +
-           TsvCell(row.status) + '\t' + IconText(row) + '\t' + TsvCell(row.tag) + '\t' +
-           std::to_string(object.line) + '\t' + std::to_string(object.column) + '\n';
-  }
+  for (const LinkObject& object : results.rows()) out += ValidUtf8(TsvRow(object)) + '\n';
   return out;
 }
 
-std::string FormatJson(const CollectedResults& results, const RunSummary& summary) {
-  std::string out = "{\"page\": " + JsonString(summary.page) +
-                    ", \"log\": " + JsonString(summary.log_file) +
-                    ", \"processed\": " + std::to_string(results.processed()) +
-                    ", \"warnings\": " + std::to_string(results.warnings()) +
-                    ", \"errors\": " + std::to_string(results.errors()) +
-                    ", \"rating\": " + std::to_string(summary.rating) +
-                    ", \"unchecked\": " + std::to_string(summary.unchecked) + ", \"objects\": [";
-  bool first = true;
-  for (const LinkObject& object : results.rows()) {
-    if (!first) out += ", ";
-    first = false;
-    const ObjectTexts row = DisplayTexts(object);
-    const std::string icon = IconText(row);
-    out += "{\"name\": " + JsonString(row.name) + ", \"path\": " + JsonString(row.path) +
-           ", \"size\": " + JsonString(row.size) + ", \"status\": " + JsonString(row.status) +
-           ", \"icon\": " + (icon.empty() ? "null" : icon) + ", \"tag\": " + JsonString(row.tag) +
-           WebFields(object) + ", \"line\": " + std::to_string(object.line) +
-           ", \"column\": " + std::to_string(object.column) + "}";
+nlohmann::ordered_json ObjectJson(const LinkObject& object) {
+  const ObjectTexts row = DisplayTexts(object);
+  nlohmann::ordered_json item;
+  item["name"] = ValidUtf8(row.name);
+  item["path"] = ValidUtf8(row.path);
+  item["size"] = row.size;
+  item["status"] = ValidUtf8(row.status);
+  item["icon"] = row.icon ? nlohmann::ordered_json(static_cast<int>(*row.icon)) : nullptr;
+  item["tag"] = row.tag;
+  if (object.web && object.web->broken) {
+    if (object.web->http_status != 0) {
+      item["http_status"] = object.web->http_status;
+    } else {
+      item["error"] = object.web->error;
+    }
   }
-  return out + "]}\n";
+  item["line"] = object.line;
+  item["column"] = object.column;
+  return item;
+}
+
+std::string ObjectJsonText(const LinkObject& object) {
+  const ObjectTexts row = DisplayTexts(object);
+  return "{\"name\": " + JsonQuoted(ValidUtf8(row.name)) +
+         ", \"path\": " + JsonQuoted(ValidUtf8(row.path)) + ", \"size\": " + JsonQuoted(row.size) +
+         ", \"status\": " + JsonQuoted(ValidUtf8(row.status)) + ", \"icon\": " +
+         (row.icon ? std::to_string(static_cast<int>(*row.icon)) : std::string("null")) +
+         ", \"tag\": " + JsonQuoted(row.tag) + WebFields(object) +
+         ", \"line\": " + std::to_string(object.line) +
+         ", \"column\": " + std::to_string(object.column) + "}";
+}
+
+nlohmann::ordered_json PageJson(const CollectedResults& results, const RunSummary& summary) {
+  nlohmann::ordered_json objects = nlohmann::ordered_json::array();
+  for (const LinkObject& object : results.rows()) objects.push_back(ObjectJson(object));
+  nlohmann::ordered_json page;
+  page["page"] = ValidUtf8(summary.page);
+  page["log"] = ValidUtf8(summary.log_file);
+  page["processed"] = results.processed();
+  page["warnings"] = results.warnings();
+  page["errors"] = results.errors();
+  page["rating"] = summary.rating;
+  page["unchecked"] = summary.unchecked;
+  page["objects"] = std::move(objects);
+  return page;
+}
+
+std::string FormatJson(const CollectedResults& results, const RunSummary& summary) {
+  return SpacedJson(PageJson(results, summary)) + '\n';
 }
 
 std::string FormatTable(const CollectedResults& results, const RunSummary& summary) {
@@ -154,7 +152,7 @@ std::string FormatTable(const CollectedResults& results, const RunSummary& summa
            " (more than one on a line; --every-link checks them)\n";
   }
   out += "Log:               " + summary.log_file + '\n';
-  return out;
+  return ValidUtf8(out);
 }
 
 }  // namespace quorvel::cli

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,17 @@ class CollectedResults final : public ResultsView {
   void IncrementProcessedObjects() override { ++processed_; }
   void SetTotals(std::int64_t warnings, std::int64_t errors) override;
   void SetProgress(int /*percent*/) override {}
+  void AddFinding(const Finding& finding) override { findings_.push_back(finding); }
 
   const std::vector<LinkObject>& rows() const { return rows_; }
+  const std::vector<Finding>& findings() const { return findings_; }
   std::int64_t processed() const { return processed_; }
   std::int64_t warnings() const { return warnings_; }
   std::int64_t errors() const { return errors_; }
 
  private:
   std::vector<LinkObject> rows_;
+  std::vector<Finding> findings_;
   std::int64_t processed_ = 0;
   std::int64_t warnings_ = 0;
   std::int64_t errors_ = 0;
@@ -41,5 +45,17 @@ struct RunSummary {
 std::string FormatTable(const CollectedResults& results, const RunSummary& summary);
 std::string FormatTsv(const CollectedResults& results);
 std::string FormatJson(const CollectedResults& results, const RunSummary& summary);
+
+/// The JSON document of one page, as FormatJson prints it without its line end.
+nlohmann::ordered_json PageJson(const CollectedResults& results, const RunSummary& summary);
+
+/// The JSON object of one row.
+nlohmann::ordered_json ObjectJson(const LinkObject& object);
+
+/// ObjectJson(object) as SpacedJson writes it, made without the document.
+std::string ObjectJsonText(const LinkObject& object);
+
+/// The TSV row of `object`, without its line end.
+std::string TsvRow(const LinkObject& object);
 
 }  // namespace quorvel::cli

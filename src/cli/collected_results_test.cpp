@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/report_text.h"
+
 namespace quorvel::cli {
 namespace {
 
@@ -47,6 +49,16 @@ TEST_F(PrintersTest, JsonIsOneObjectWithRowsInOrder) {
       "\"icon\": 2, \"tag\": \"2\", \"line\": 2, \"column\": 10}, "
       "{\"name\": \"s.js\", \"path\": \"\", \"size\": \"3\", \"status\": \".JS Image\", "
       "\"icon\": null, \"tag\": \"\", \"line\": 3, \"column\": 10}]}\n");
+}
+
+TEST_F(PrintersTest, RowTextIsTheLibrarysFormOfTheRow) {
+  LinkObject odd = Object(ObjectKind::kBrokenLink, "a\\b\"\x01\xe9\xc3\xa9.htm", {}, 4);
+  for (const LinkObject& object : {results_.rows()[0], results_.rows()[2], odd}) {
+    EXPECT_EQ(ObjectJsonText(object), SpacedJson(ObjectJson(object)));
+  }
+  // Page bytes that are not UTF-8 are read as Latin-1.
+  EXPECT_TRUE(
+      ObjectJsonText(odd).starts_with("{\"name\": \"a\\\\b\\\"\\u0001\xc3\xa9\xc3\xa9.htm\""));
 }
 
 TEST_F(PrintersTest, TsvHasEightCellsPerRowAndNothingElse) {

@@ -1,10 +1,13 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app_folders.h"
@@ -12,6 +15,10 @@
 #include "app/sqlite_settings_store.h"
 #include "cli/cli_options.h"
 #include "cli/collected_results.h"
+#include "cli/page_discovery.h"
+#include "cli/row_spool.h"
+#include "cli/site_reports.h"
+#include "cli/site_run.h"
 #include "cli/terminal_prompts.h"
 #include "foundation/app_paths.h"
 #include "foundation/file_system.h"
@@ -62,17 +69,6 @@ int main(int argc, char** argv) {
     std::cout << "quorvel-check " QUORVEL_VERSION "\n";
     return kExitClean;
   }
-  // Pages name their files as a case-blind server would; so may the user.
-  const auto found = ResolveExisting(command_line.page);
-  if (!found || FolderExists(*found)) {
-    std::cerr << "quorvel-check: no such page: " << command_line.page << '\n';
-    return kExitUsage;
-  }
-  // Targets, repairs and the report all name the page by its full path.
-  std::error_code ec;
-  const auto absolute = std::filesystem::absolute(*found, ec);
-  const auto page = ec ? *found : absolute.lexically_normal().string();
-
   MemorySettingsStore first_start;
   std::unique_ptr<SqliteSettingsStore> saved;
   if (!command_line.no_settings) saved = OpenSavedSettings();
@@ -80,6 +76,7 @@ int main(int argc, char** argv) {
 
   RunOptions options = LoadRunOptions(settings, UserTempFolder());
   ApplyCommandLine(command_line, options);
+  std::error_code ec;
   if (!options.site_root.empty()) {
     const auto root = ResolveExisting(options.site_root);
     if (!root || !FolderExists(*root)) {
@@ -110,6 +107,8 @@ int main(int argc, char** argv) {
   services.shell = &shell;
   services.repairer = &repairer;
 
+  // One checker for the whole run, so each address is asked once however
+  // many pages link to it.
   std::unique_ptr<web::WebLinkChecker> checker;
   std::unique_ptr<web::CheckerWebLinkAsker> web_asker;
   if (options.check_web) {
@@ -133,29 +132,91 @@ int main(int argc, char** argv) {
     services.web_links = web_asker.get();
   }
 
-  const RunOutcome outcome = ProcessPage(page, options, services);
-  for (const RunNotice& notice : outcome.notices) {
-    // The log's failure has its own line and exit status below.
-    if (notice.kind == RunNotice::Kind::kLogNotWritten) continue;
-    prompts.ShowMessage(MessageIcon::kInformation, kApplicationTitle, notice.text);
+  Discovery discovery;
+  if (!DiscoverPages(command_line.paths, options.site_root,
+                     FullPath(SiteLogFolder(options.log_folder)), &discovery, &err)) {
+    std::cerr << "quorvel-check: " << err << '\n';
+    return kExitUsage;
   }
+  // One folder is the site root unless another was given.
+  if (options.site_root.empty()) options.site_root = discovery.only_folder;
 
-  const RunSummary summary{page, options.log_file, outcome.rating, outcome.unchecked};
-  switch (command_line.format) {
-    case OutputFormat::kTable:
-      std::cout << FormatTable(results, summary);
-      break;
-    case OutputFormat::kTsv:
-      std::cout << FormatTsv(results);
-      break;
-    case OutputFormat::kJson:
-      std::cout << FormatJson(results, summary);
-      break;
+  std::ofstream file;
+  if (command_line.output) {
+    file.open(*command_line.output, std::ios::binary | std::ios::trunc);
+    if (!file) {
+      std::cerr << "quorvel-check: cannot write " << *command_line.output << '\n';
+      return kExitLogNotWritten;
+    }
   }
-  std::cout.flush();
-  if (!outcome.log_error.empty()) {
-    std::cerr << "quorvel-check: the log was not written: " << outcome.log_error << '\n';
+  std::ostream& out = command_line.output ? static_cast<std::ostream&>(file) : std::cout;
+
+  int status = kExitClean;
+  if (discovery.single_page) {
+    const std::string& page = discovery.pages.front().path;
+    // JSON and TSV rows go through a spool, so a large page costs little
+    // memory; the table needs every row for its column widths.
+    // Web answers change rows long after they were added, so then every row
+    // stays in memory.
+    const bool spooled =
+        (command_line.format == OutputFormat::kJson || command_line.format == OutputFormat::kTsv) &&
+        !options.check_web;
+    RowSpool spool(command_line.format == OutputFormat::kJson ? RowSpool::Form::kJson
+                                                              : RowSpool::Form::kTsv);
+    PageResult result;
+    result.page = page;
+    result.name = discovery.pages.front().name;
+    services.view = spooled ? static_cast<ResultsView*>(&spool) : &result.results;
+    result.outcome = ProcessPage(page, options, services);
+    const RunOutcome& outcome = result.outcome;
+    for (const RunNotice& notice : outcome.notices) {
+      // The log's failure has its own line and exit status below.
+      if (notice.kind == RunNotice::Kind::kLogNotWritten) continue;
+      prompts.ShowMessage(MessageIcon::kInformation, kApplicationTitle, notice.text);
+    }
+    const RunSummary summary{page, options.log_file, outcome.rating, outcome.unchecked};
+    if (spooled) {
+      if (!spool.WriteReport(summary, out)) {
+        std::cerr << "quorvel-check: the temporary file of the rows failed\n";
+        return kExitLogNotWritten;
+      }
+    } else if (command_line.format == OutputFormat::kTable) {
+      out << FormatTable(result.results, summary);
+    } else {
+      const auto writer = MakeReportWriter(command_line.format, out);
+      SiteTotals totals;
+      totals.Add(result);
+      writer->AddPage(result);
+      writer->Finish(totals);
+    }
+    if (!outcome.log_error.empty()) {
+      std::cerr << "quorvel-check: the log was not written: " << outcome.log_error << '\n';
+      status = kExitLogNotWritten;
+    } else if (outcome.errors > 0) {
+      status = kExitErrorsFound;
+    }
+  } else {
+    const int jobs = command_line.jobs > 0
+                         ? command_line.jobs
+                         : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const auto writer = MakeReportWriter(command_line.format, out);
+    const SiteRunOutcome outcome = RunSite(discovery.pages, options, services, jobs, *writer);
+    for (const std::string& notice : outcome.notices) {
+      prompts.ShowMessage(MessageIcon::kInformation, kApplicationTitle, notice);
+    }
+    for (const std::string& log_error : outcome.log_errors) {
+      std::cerr << "quorvel-check: a log was not written: " << log_error << '\n';
+    }
+    if (!outcome.log_errors.empty()) {
+      status = kExitLogNotWritten;
+    } else if (outcome.totals.errors > 0) {
+      status = kExitErrorsFound;
+    }
+  }
+  out.flush();
+  if (!out) {
+    std::cerr << "quorvel-check: the output could not be written\n";
     return kExitLogNotWritten;
   }
-  return outcome.errors > 0 ? kExitErrorsFound : kExitClean;
+  return status;
 }

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/sqlite_settings_store.h"
 #include "temp_folder.h"
@@ -246,10 +249,170 @@ TEST_F(QuorvelCheckTest, WebLinksAreAskedOnceEachWhenSwitchedOn) {
             std::string::npos)
       << log;
 
+  // A site run asks each address once, however many pages link to it.
+  site_.Write("more/second.htm", "<a href=\"" + ok + "\"><img src=\"x.gif\">\n");
+  const int asked_before = server->Count("/Docs/OK");
+  run = Check("--check-web -j 2 --format tsv --log-folder '" + logs_.path() + "' '" + site_.path() +
+              "'");
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(server->Count("/Docs/OK"), asked_before + 1);
+
   run = Check("--check-web --web-timeout 0 " + common);
   EXPECT_EQ(run.status, 2);
   run = Check("--check-web --exclude '(' " + common);
   EXPECT_EQ(run.status, 2);
+}
+
+/// A small site with one of each finding, and a clean page.
+class SiteRunTest : public QuorvelCheckTest {
+ protected:
+  SiteRunTest() {
+    site_.Write("index.htm",
+                "<html><head><title>Home</title></head><body>\n"
+                "<a href=\"docs/intro.htm#setup\">\n"
+                "<a href=\"docs/intro.htm#nowhere\">\n"
+                "<a href=\"Docs/Guide.HTM\">\n"
+                "</body></html>\n");
+    site_.Write("docs/intro.htm",
+                "<h2 id=\"setup\">Set-up</h2>\n<a href=\"../missing.htm\">\n"
+                "<img src=\"../img/none.gif\">\n<a href=\"https://example.com/\">\n");
+    site_.Write("docs/guide.htm", "<a href=\"intro.htm\"><img src=\"../img/logo.gif\">\n");
+    site_.Write("img/logo.gif", "GIF89a");
+    site_.Write("caf\xe9.htm", "<a href=\"caf\xe9.htm#\xe0\">\n");
+    // Neither hidden folders nor the run's own logs are pages of the site.
+    site_.Write(".git/x.htm", "<a href=\"nowhere.htm\">\n");
+    site_.Write("notes.txt", "not a page");
+  }
+
+  Invocation RunSite(const std::string& flags) {
+    return Check("--no-settings --check-anchors --strict-case --log-folder '" + logs_.path() +
+                 "' " + flags + " '" + site_.path() + "'");
+  }
+
+  /// Every file below the log folder with its bytes.
+  std::string Logs() const {
+    std::string all;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(logs_.path())) {
+      if (entry.is_regular_file()) names.push_back(entry.path().string());
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+      all += name + "\n" + logs_.Read(name.substr(logs_.path().size() + 1)) + "\n";
+    }
+    return all;
+  }
+
+  bool Valid(const std::string& kind, const std::string& report) {
+    const std::string file = work_.Write("report." + kind, report);
+    const std::string command = std::string("python3 '") + QUORVEL_SCHEMA_DIR +
+                                "/validate_report.py' " + kind + " '" + file + "' >&2";
+    return std::system(command.c_str()) == 0;
+  }
+};
+
+TEST_F(SiteRunTest, OutputAndLogsAreTheSameWhateverTheNumberOfJobs) {
+  for (const std::string format : {"table", "json", "tsv", "junit", "sarif"}) {
+    const Invocation one = RunSite("-j 1 --format " + format);
+    const std::string one_logs = Logs();
+    const Invocation four = RunSite("-j 4 --format " + format);
+    EXPECT_EQ(one.status, 1) << format << one.err;
+    EXPECT_EQ(four.status, 1) << format;
+    EXPECT_EQ(one.out, four.out) << format;
+    EXPECT_EQ(one_logs, Logs()) << format;
+  }
+}
+
+TEST_F(SiteRunTest, TableListsFindingsThenPagesThenTotals) {
+  const Invocation run = RunSite("");
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.out,
+            "caf\xc3\xa9.htm\n"
+            "       1  Broken anchor          caf\xc3\xa9.htm#\xc3\xa0\n"
+            "\n"
+            "docs/intro.htm\n"
+            "       2  Broken link            ../missing.htm\n"
+            "       3  Image not present      ../img/none.gif\n"
+            "\n"
+            "index.htm\n"
+            "       3  Broken anchor          docs/intro.htm#nowhere\n"
+            "       4  Letter case differs    docs/guide.htm\n"
+            "\n"
+            "Page            Objects  Warnings  Errors  Rating\n"
+            "caf\xc3\xa9.htm             1         0       1     4/5\n"
+            "docs/guide.htm        2         0       0     5/5\n"
+            "docs/intro.htm        2         0       1     4/5\n"
+            "index.htm             3         1       1     4/5\n"
+            "\n"
+            "Pages:             4\n"
+            "Processed objects: 8\n"
+            "Warnings:          1\n"
+            "Errors:            3\n"
+            "Pages per rating:  5/5: 1, 4/5: 3, 3/5: 0, 2/5: 0, 1/5: 0\n"
+            "Logs:              " +
+                logs_.path() + "/quorvel-site/index.txt\n");
+  EXPECT_NE(logs_.Read("quorvel-site/docs/intro.htm.log.txt").find("Error 1 at line 2"),
+            std::string::npos);
+  const std::string index = logs_.Read("quorvel-site/index.txt");
+  EXPECT_NE(index.find("index.htm\t4/5\t1\t1\tindex.htm.log.txt\r\n"), std::string::npos) << index;
+  EXPECT_NE(
+      logs_.Read("quorvel-site/index.htm.log.txt")
+          .find("Letter case differs from the file's name \"" + site_.path() + "/docs/guide.htm\""),
+      std::string::npos);
+}
+
+TEST_F(QuorvelCheckTest, AFolderGivesThePagesBelowItOnly) {
+  for (const char* name : {"a.htm", "b/B.HTML", "b/c.shtml", "d.xhtml", "e.html.bak", "f.txt"}) {
+    site_.Write(name, "<a href=\"x.htm\">\n");
+  }
+  site_.Write(".hidden/g.htm", "<a href=\"x.htm\">\n");
+  TempFolder elsewhere;
+  elsewhere.Write("h.htm", "<a href=\"x.htm\">\n");
+  std::filesystem::create_directory_symlink(elsewhere.path(), site_ / "linked");
+  // Logs written inside the site are not pages of it on the next run.
+  const std::string logs = site_ / "logs";
+  std::filesystem::create_directory(logs);
+  Check("--no-settings --log-folder '" + logs + "' '" + site_.path() + "'");
+  const Invocation run =
+      Check("--no-settings --format tsv --log-folder '" + logs + "' '" + site_.path() + "'");
+  EXPECT_EQ(run.status, 1) << run.err;
+  std::string pages;
+  std::size_t start = 0;
+  for (std::size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1) {
+    pages +=
+        run.out.substr(start, run.out.find('\t', start) - start).substr(site_.path().size()) + ' ';
+  }
+  EXPECT_EQ(pages, "/a.htm /b/B.HTML /b/c.shtml /d.xhtml ");
+  EXPECT_NE(site_.Read("logs/quorvel-site/b/B.HTML.log.txt"), "<missing>");
+
+  TempFolder empty;
+  EXPECT_EQ(Check("'" + empty.path() + "'").status, 2);
+}
+
+TEST_F(SiteRunTest, ReportsValidateAndTextIsUtf8) {
+  const Invocation sarif = RunSite("--format sarif");
+  EXPECT_TRUE(Valid("sarif", sarif.out)) << sarif.out;
+  EXPECT_NE(sarif.out.find("\"ruleId\":\"broken-anchor\""), std::string::npos);
+  EXPECT_NE(sarif.out.find("\"startLine\":3,\"startColumn\":10"), std::string::npos);
+  const Invocation junit = RunSite("--format junit");
+  EXPECT_TRUE(Valid("junit", junit.out)) << junit.out;
+  EXPECT_NE(junit.out.find("<failure type=\"Image not present\""), std::string::npos);
+  // JSON is read strictly by the schema check's reader too.
+  const Invocation json = RunSite("--format json --output '" + (work_ / "site.json") + "'");
+  EXPECT_EQ(json.out, "");
+  EXPECT_NE(work_.Read("site.json").find("\"totals\": {\"pages\": 4"), std::string::npos);
+  EXPECT_EQ(std::system(("python3 -c 'import json,sys; json.loads(open(sys.argv[1], "
+                         "encoding=\"utf-8\").read())' '" +
+                         (work_ / "site.json") + "'")
+                            .c_str()),
+            0);
+
+  // One page gives the same reports.
+  const std::string page = "'" + (site_ / "index.htm") + "'";
+  EXPECT_TRUE(
+      Valid("sarif", Check("--format sarif --log-folder '" + logs_.path() + "' " + page).out));
+  EXPECT_TRUE(
+      Valid("junit", Check("--format junit --log-folder '" + logs_.path() + "' " + page).out));
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ class LogBody final {
   std::string Take() { return std::move(text_); }
 
   void Append(std::string_view text) { text_ += text; }
+  /// Makes room for `bytes` in all, so a long log grows without copies.
+  void Reserve(std::size_t bytes) { text_.reserve(bytes); }
   void AppendLine(std::int64_t n, std::string_view line);
   /// `message` starts with ": " and is already in the body's form.
   void AppendWarning(std::int64_t count, std::int64_t n, std::string_view message);

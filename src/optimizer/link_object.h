@@ -19,6 +19,7 @@ enum class ObjectKind {
   kWebLink,           ///< href to another site
   kPresentSrc,        ///< local src, target exists
   kMissingSrc,        ///< local src, target missing
+  kBrokenAnchor,      ///< local href, target page exists but lacks the '#name' it asks for
   kBrokenWebLink,     ///< href to another site that did not answer as it should
 };
 

@@ -30,6 +30,8 @@ std::string StatusText(const LinkObject& object) {
       return "Image not present";
     case ObjectKind::kBrokenWebLink:
       return object.web ? object.web->status_text : "Broken web link";
+    case ObjectKind::kBrokenAnchor:
+      return "Broken anchor";
   }
   return {};
 }
@@ -47,6 +49,7 @@ std::optional<RowIcon> IconOf(const LinkObject& object) {
       return RowIcon::kOtherFile;
     case ObjectKind::kBrokenLink:
     case ObjectKind::kBrokenWebLink:
+    case ObjectKind::kBrokenAnchor:
       return RowIcon::kBrokenLink;
     case ObjectKind::kRepairedLink:
       return RowIcon::kRepairedLink;

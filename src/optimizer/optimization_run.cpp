@@ -11,12 +11,55 @@
 #include "optimizer/link_target.h"
 #include "optimizer/local_use_rewriter.h"
 #include "optimizer/object_checks.h"
+#include "optimizer/page_anchors.h"
 #include "optimizer/page_rewriter.h"
 #include "optimizer/rating.h"
 
 namespace quorvel {
 
 namespace {
+
+constexpr std::string_view kBrokenAnchorMessage = ": Anchor not found in the linked document.";
+
+/// A log message ("`: text`", possibly wrapped) as one plain line.
+std::string PlainMessage(std::string_view message) {
+  if (message.starts_with(": ")) message.remove_prefix(2);
+  std::string out;
+  bool blank = false;
+  for (const char c : message) {
+    if (c == '\r' || c == '\n' || c == ' ' || c == '\t') {
+      blank = true;
+      continue;
+    }
+    if (blank && !out.empty()) out += ' ';
+    blank = false;
+    out += c;
+  }
+  return out;
+}
+
+std::string LetterCaseMessage(std::string_view real_name, LogForm form) {
+  const std::string shown = form == LogForm::kHtml ? EscapeHtml(real_name) : std::string(real_name);
+  return ": Letter case differs from the file's name \"" + shown +
+         "\": the link breaks on a case-sensitive web server.";
+}
+
+/// An attribute's value as written (letter case kept), references decoded
+/// and outer blanks removed.
+std::string WrittenValue(std::string_view line, const FoundAttribute& found) {
+  if (found.offset > line.size()) return {};
+  std::string value = DecodeCharacterReferences(line.substr(found.offset, found.length));
+  const auto first = value.find_first_not_of(" \t\r\n\f");
+  const auto last = value.find_last_not_of(" \t\r\n\f");
+  return first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
+}
+
+/// The text after '#' of a value, or nullopt when it has none.
+std::optional<std::string> FragmentOf(const std::string& value) {
+  const auto hash = value.find('#');
+  if (hash == std::string::npos) return std::nullopt;
+  return value.substr(hash + 1);
+}
 
 constexpr const char* kMissingTemplateMessage =
     "The web page template used for display HTML version\r\n"
@@ -27,11 +70,12 @@ constexpr const char* kMissingTemplateMessage =
 class PageRun final {
  public:
   PageRun(const std::string& page, const RunOptions& options, const RunServices& services,
-          LogForm form)
+          SiteContext& site, LogForm form)
       : base_{page, options.site_root},
         confine_folder_(SiteRootOf(base_)),
         options_(options),
         services_(services),
+        site_(site),
         log_(form) {}
 
   LogBody& log() { return log_; }
@@ -82,7 +126,14 @@ class PageRun final {
       (row.severity == Severity::kError ? errors_ : warnings_) += 1;
     }
     for (const LayoutCheck& row : layout_.rows()) {
-      if (!row.found) log_.AppendLayoutFinding(LayoutFindingText(row));
+      if (row.found) continue;
+      log_.AppendLayoutFinding(LayoutFindingText(row));
+      Finding finding;
+      finding.kind = FindingKind::kLayout;
+      finding.error = row.severity == Severity::kError;
+      finding.link = std::string(row.tag_text);
+      finding.message = std::string(row.message);
+      services_.view->AddFinding(finding);
     }
   }
 
@@ -102,7 +153,7 @@ class PageRun final {
   void ScanLine(std::int64_t n, std::string_view line) {
     const std::vector<FoundAttribute> found = ScanLinkAttributes(line, scan_state_);
     if (options_.every_link) {
-      for (const FoundAttribute& attribute : found) Check(n, attribute);
+      for (const FoundAttribute& attribute : found) Check(n, line, attribute);
       return;
     }
     // The first href is checked before the first src, wherever they stand.
@@ -117,11 +168,11 @@ class PageRun final {
         ++unchecked_;
       }
     }
-    if (first_href != nullptr) Check(n, *first_href);
-    if (first_src != nullptr) Check(n, *first_src);
+    if (first_href != nullptr) Check(n, line, *first_href);
+    if (first_src != nullptr) Check(n, line, *first_src);
   }
 
-  void Check(std::int64_t n, const FoundAttribute& found) {
+  void Check(std::int64_t n, std::string_view line, const FoundAttribute& found) {
     if (found.link.empty()) return;
     LinkObject object;
     object.attribute = found.attribute;
@@ -129,8 +180,10 @@ class PageRun final {
     object.url = found.written;
     object.line = n;
     object.column = static_cast<std::int64_t>(found.offset) + 1;
+    // Anchors and file names compare in the letter case the page wrote.
+    if (options_.check_anchors || options_.strict_case) written_ = WrittenValue(line, found);
     if (found.attribute == LinkAttribute::kHref) {
-      CheckHref(std::move(object));
+      CheckHref(std::move(object), options_.check_anchors ? FragmentOf(written_) : std::nullopt);
     } else {
       CheckSrc(std::move(object));
     }
@@ -143,7 +196,7 @@ class PageRun final {
     object.names_document = target.kind == TargetKind::kFile;
   }
 
-  void CheckHref(LinkObject object) {
+  void CheckHref(LinkObject object, const std::optional<std::string>& fragment) {
     if (!IsLocalLink(object.link)) {
       object.kind = ObjectKind::kWebLink;
       const std::size_t index = services_.view->AddRow(object);
@@ -157,13 +210,10 @@ class PageRun final {
 
     if (const auto found = Lookup(target)) {
       object.size = *found;
-      if (target.kind != TargetKind::kFile) {
-        object.kind = ObjectKind::kExistingDocument;
-        services_.view->AddRow(object);
-        return;
-      }
       const std::string& ext = target.extension;
-      if (ext == "HTM" || ext == "TML") {
+      const bool page = target.kind == TargetKind::kThisPage ||
+                        (target.kind == TargetKind::kFile && (ext == "HTM" || ext == "TML"));
+      if (target.kind != TargetKind::kFile || ext == "HTM" || ext == "TML") {
         object.kind = ObjectKind::kExistingDocument;
       } else if (ext == "ZIP" || ext == "RAR") {
         object.kind = ObjectKind::kArchive;
@@ -172,15 +222,54 @@ class PageRun final {
       } else {
         object.kind = ObjectKind::kOtherFile;
       }
-      services_.view->AddRow(object);
-      CheckTargetSize(object, target);
+      const std::string real =
+          options_.strict_case || (page && fragment) ? RealName(target) : target.path;
+      const bool anchor_broken = page && fragment && !AnchorFound(site_.AnchorsOf(real), *fragment);
+      if (anchor_broken) object.kind = ObjectKind::kBrokenAnchor;
+      const std::size_t index = services_.view->AddRow(object);
+      CheckLetterCase(index, object, target, real);
+      if (anchor_broken) {
+        log_.AppendError(++errors_, object.line, kBrokenAnchorMessage);
+        Report(FindingKind::kBrokenAnchor, true, index, object, kBrokenAnchorMessage);
+      }
+      if (target.kind == TargetKind::kFile) CheckTargetSize(index, object, target);
       return;
     }
 
     object.kind = ObjectKind::kBrokenLink;
     const std::size_t index = services_.view->AddRow(object);
     log_.AppendError(++errors_, object.line, kBrokenLinkMessage);
+    Report(FindingKind::kBrokenLink, true, index, object, kBrokenLinkMessage);
     if (options_.action_bl == BrokenLinkAction::kAutoRepair) Repair(index, object, target);
+  }
+
+  /// The target's path as it is on disk (the page itself as the run names it).
+  std::string RealName(const LinkTarget& target) {
+    if (target.kind == TargetKind::kThisPage) return target.path;
+    return lookup_.Resolve(target.path).value_or(target.path);
+  }
+
+  void CheckLetterCase(std::size_t index, const LinkObject& object, const LinkTarget& target,
+                       const std::string& real) {
+    if (!options_.strict_case || target.kind == TargetKind::kThisPage) return;
+    if (real == ResolveLocalLink(written_, base_).path) return;
+    const std::string message = LetterCaseMessage(real, log_.form());
+    log_.AppendWarning(++warnings_, object.line, message);
+    Report(FindingKind::kLetterCase, false, index, object, message);
+  }
+
+  void Report(FindingKind kind, bool error, std::size_t index, const LinkObject& object,
+              std::string_view message, bool counted = true) {
+    Finding finding;
+    finding.kind = kind;
+    finding.error = error;
+    finding.counted = counted;
+    finding.line = object.line;
+    finding.column = object.column;
+    finding.link = object.link;
+    finding.message = PlainMessage(message);
+    finding.row = index;
+    services_.view->AddFinding(finding);
   }
 
   void Repair(std::size_t index, LinkObject object, const LinkTarget& target) {
@@ -210,24 +299,32 @@ class PageRun final {
     if (const auto found = Lookup(target)) {
       object.kind = ObjectKind::kPresentSrc;
       object.size = *found;
-      services_.view->AddRow(object);
-      if (target.kind != TargetKind::kFolder) CheckTargetSize(object, target);
+      const std::size_t index = services_.view->AddRow(object);
+      if (options_.strict_case) CheckLetterCase(index, object, target, RealName(target));
+      if (target.kind != TargetKind::kFolder) CheckTargetSize(index, object, target);
       return;
     }
     object.kind = ObjectKind::kMissingSrc;
-    services_.view->AddRow(object);
+    const std::size_t index = services_.view->AddRow(object);
+    Report(FindingKind::kMissingObject, false, index, object,
+           "The object refers to a file that does not exist.", false);
   }
 
-  void CheckTargetSize(const LinkObject& object, const LinkTarget& target) {
+  void CheckTargetSize(std::size_t index, const LinkObject& object, const LinkTarget& target) {
     if (CheckSize(target.extension, object.size.value_or(0), options_.ext_max_sizes)) return;
     log_.AppendWarning(++warnings_, object.line,
                        SizeWarningMessage(object.attribute, object.link, target.path, log_.form()));
+    Report(FindingKind::kSizeLimit, false, index, object,
+           SizeWarningMessage(object.attribute, object.link, target.path, LogForm::kPlainText));
   }
 
   const LinkBase base_;
   const std::string confine_folder_;
   const RunOptions& options_;
   const RunServices& services_;
+  SiteContext& site_;
+  /// The value of the attribute being checked, as written.
+  std::string written_;
   LogBody log_;
   LayoutChecks layout_;
   FileLookup lookup_;
@@ -263,7 +360,9 @@ RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
 
   const std::string page_title = FileTitle(page);
   const std::string page_size = std::to_string(FileSize(page).value_or(0));
-  PageRun run(page, options, services, web_log ? LogForm::kHtml : LogForm::kPlainText);
+  SiteContext own_site;
+  SiteContext& site = services.site != nullptr ? *services.site : own_site;
+  PageRun run(page, options, services, site, web_log ? LogForm::kHtml : LogForm::kPlainText);
   if (!web_log) run.log().Append(ReportHeader(page_title, page_size));
   services.view->SetProgress(10);
 
@@ -276,7 +375,11 @@ RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
   }
   if (options.erase_empty_lines) EraseEmptyLines(page, services.application_folder);
 
-  const std::string contents = ReadWholeFile(page);
+  std::string contents = ReadWholeFile(page);
+  // The log is a numbered copy of every line and the findings; room for it
+  // up front spares a large page's log its copies as it grows. Pages not
+  // written to stay out of the resident set, so the room may be generous.
+  run.log().Reserve(run.log().text().size() + 2 * contents.size() + 65536);
   services.view->SetProgress(20);
 
   std::int64_t n = 0;
@@ -286,6 +389,8 @@ RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
     ForEachLine(contents, [&](const TextLine& line) { run.ProcessLine(++n, line.text); });
   }
   run.AskWebLinks();
+  // The page's text is not needed any more; the log still is.
+  std::string().swap(contents);
   if (options.layout) run.AddLayoutFindings();
   services.view->SetProgress(70);
 
@@ -309,7 +414,7 @@ RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
                             ReportFields(page_title, page_size, outcome.warnings, outcome.errors,
                                          run.log().Take(), outcome.rating));
     std::string err;
-    if (!CopyBanner(services.data_folder, log_folder, &err)) outcome.log_error = err;
+    if (!site.CopyBannerOnce(services.data_folder, log_folder, &err)) outcome.log_error = err;
   } else {
     log_text = run.log().Take();
   }

@@ -8,6 +8,7 @@
 #include "optimizer/layout_checks.h"
 #include "optimizer/run_interfaces.h"
 #include "optimizer/run_options.h"
+#include "optimizer/site_context.h"
 
 namespace quorvel {
 
@@ -25,6 +26,8 @@ struct RunServices {
   /// Asks web links when RunOptions::check_web is on; none means they are
   /// only listed.
   WebLinkAsker* web_links = nullptr;
+  /// Shared by the pages of one site run; none means the run keeps its own.
+  SiteContext* site = nullptr;
 };
 
 /// Something the user should be told once the run is over.

@@ -425,6 +425,85 @@ TEST_F(OptimizationRunTest, WebLinksAreAskedOnlyWhenSwitchedOnAndFailuresAreErro
   EXPECT_NE(Log().find("Web link not reachable: &lt;404&gt;."), std::string::npos);
 }
 
+TEST_F(OptimizationRunTest, AnchorsMustNameAnIdOrANamedLinkExactly) {
+  options_.check_anchors = true;
+  site_.Write("guide.htm",
+              "<h2 id=\"Intro\">\n<a\nname='setup'>\n<!-- <p id=\"hidden\"> -->\n"
+              "<p id=\"caf&eacute;\" title=\"id=fake\"><div id=two%20words>");
+  site_.Write("notes.txt", "no anchors here");
+  const RunOutcome outcome =
+      Run("<p id=\"here\">\n"
+          "<a href=\"guide.htm#Intro\">\n"         // found, letter case kept
+          "<a href=\"guide.htm#intro\">\n"         // anchors are case-sensitive
+          "<a href=\"GUIDE.htm#setup\">\n"         // <a name> counts
+          "<a href=\"guide.htm#hidden\">\n"        // comments do not
+          "<a href=\"guide.htm#fake\">\n"          // nor text inside other values
+          "<a href=\"guide.htm#two%20words\">\n"   // as written
+          "<a href=\"#here\"><a href=\"#top\">\n"  // the page itself; #top always exists
+          "<a href=\"#there\">\n"
+          "<a href=\"notes.txt#x\"><a href=\"guide.htm\">\n");
+  std::vector<std::pair<std::int64_t, std::string>> statuses;
+  for (const LinkObject& row : view_.rows) statuses.emplace_back(row.line, StatusText(row));
+  EXPECT_EQ(statuses, (std::vector<std::pair<std::int64_t, std::string>>{
+                          {2, "Existing link"},
+                          {3, "Broken anchor"},
+                          {4, "Existing link"},
+                          {5, "Broken anchor"},
+                          {6, "Broken anchor"},
+                          {7, "Existing link"},
+                          {8, "Existing link"},
+                          {9, "Broken anchor"},
+                          {10, "TXT File"},
+                      }));
+  const ObjectTexts broken = DisplayTexts(view_.rows[1]);
+  EXPECT_EQ(broken.icon, RowIcon::kBrokenLink);
+  EXPECT_EQ(broken.tag, "");
+  EXPECT_FALSE(OffersRepair(view_.rows[1]));
+  EXPECT_EQ(outcome.errors, 4);
+  ASSERT_EQ(view_.findings.size(), 4u);
+  EXPECT_EQ(view_.findings[0].kind, FindingKind::kBrokenAnchor);
+  EXPECT_EQ(view_.findings[0].row, 1u);
+  EXPECT_EQ(view_.findings[0].message, "Anchor not found in the linked document.");
+  EXPECT_NE(Log().find("Error 1 at line 3: Anchor not found in the linked document."),
+            std::string::npos);
+
+  // Off, nothing is looked at.
+  options_.check_anchors = false;
+  view_.rows.clear();
+  EXPECT_EQ(Run("<a href=\"guide.htm#nowhere\">\n").errors, 0);
+}
+
+TEST_F(OptimizationRunTest, LetterCaseWarningNamesTheFileAsOnDisk) {
+  site_.Write("Docs/Guide.htm", "g");
+  site_.Write("img/Logo.GIF", "g");
+  options_.strict_case = true;
+  const RunOutcome outcome =
+      Run("<a href=\"docs/guide.htm\">\n<img src=\"img/Logo.GIF\">\n<img src=\"IMG/logo.gif\">\n");
+  EXPECT_EQ(outcome.warnings, 2);
+  EXPECT_EQ(outcome.errors, 0);
+  ASSERT_EQ(view_.findings.size(), 2u);
+  EXPECT_EQ(view_.findings[0].kind, FindingKind::kLetterCase);
+  EXPECT_EQ(view_.findings[0].line, 1);
+  EXPECT_EQ(view_.findings[1].line, 3);
+  const std::string expected = "Warning 1 at line 1: Letter case differs from the file's name \"" +
+                               site_.path() +
+                               "/Docs/Guide.htm\": the link breaks on a case-sensitive web server.";
+  EXPECT_NE(Log().find(expected), std::string::npos) << Log();
+  // The rows stay as they are.
+  EXPECT_EQ(StatusText(view_.rows[0]), "Existing link");
+  EXPECT_EQ(StatusText(view_.rows[2]), "GIF Image");
+}
+
+TEST_F(OptimizationRunTest, SiteContextReadsEachTargetPageOnce) {
+  options_.check_anchors = true;
+  site_.Write("a.htm", "<p id=x>");
+  SiteContext site;
+  services_.site = &site;
+  Run("<a href=\"a.htm#x\">\n<a href=\"a.htm#y\">\n", "one.htm");
+  Run("<a href=\"A.htm#x\">\n", "two.htm");
+  EXPECT_EQ(site.pages_read(), 1u);
+}
+
 TEST_F(OptimizationRunTest, UnwritableLogIsReported) {
   options_.log_folder = site_ / "no-such-folder";
   options_.log_file = LogFileFor(options_.log_folder, false);

@@ -3,12 +3,43 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "optimizer/link_object.h"
 
 namespace quorvel {
+
+/// What a finding is about; each kind has its own log entry or row status.
+enum class FindingKind {
+  kBrokenLink,     ///< error: a local href whose target is missing
+  kMissingObject,  ///< a local src whose target is missing (not counted)
+  kBrokenAnchor,   ///< error: the target page lacks the link's '#name'
+  kSizeLimit,      ///< warning: the target is bigger than its extension's limit
+  kLetterCase,     ///< warning: the target was found only by ignoring letter case
+  kLayout,         ///< warning or error: a skeleton tag is missing
+};
+
+/// One thing a run found wrong, as reports for other programs list it.
+struct Finding {
+  FindingKind kind = FindingKind::kBrokenLink;
+  /// Counted among the page's errors (true) or warnings (false); a missing
+  /// object is neither and has `counted` false.
+  bool error = false;
+  bool counted = true;
+  /// 1-based; 0 when the finding is about the whole page.
+  std::int64_t line = 0;
+  std::int64_t column = 0;
+  /// The link as scanned (the tag's text for a layout finding).
+  std::string link;
+  /// Plain text, one line.
+  std::string message;
+  /// The row it is about, as AddRow numbered it; none for a layout finding.
+  std::optional<std::size_t> row;
+
+  bool operator==(const Finding&) const = default;
+};
 
 /// Where a run shows its rows, counters and progress as it goes.
 class ResultsView {
@@ -17,6 +48,8 @@ class ResultsView {
   /// Adds a row at the end and returns its index.
   virtual std::size_t AddRow(const LinkObject& object) = 0;
   virtual void UpdateRow(std::size_t index, const LinkObject& object) = 0;
+  /// A finding, reported after the row it is about.
+  virtual void AddFinding(const Finding& /*finding*/) {}
   /// The processed-objects counter goes up by one. The view owns the count,
   /// so a second run in the same view goes on counting from where it stood.
   virtual void IncrementProcessedObjects() = 0;

@@ -22,6 +22,10 @@ struct RunOptions {
   bool every_link = false;
   /// Ask the servers of web links whether the links work.
   bool check_web = false;
+  /// A local link's '#name' must name an id or <a name> of its target page.
+  bool check_anchors = false;
+  /// Warn when a link finds its target only by ignoring letter case.
+  bool strict_case = false;
   /// The folder a link starting with '/' is resolved against; empty means
   /// the page's own folder.
   std::string site_root;

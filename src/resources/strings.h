@@ -69,6 +69,8 @@ inline constexpr const char* kMainOptForLocal = "&Optimize the page also for loc
 inline constexpr const char* kMainEraseEmptyLines = "Erase &empty lines in the page source";
 inline constexpr const char* kMainEveryLink = "Check e&very link on a line";
 inline constexpr const char* kMainCheckWeb = "Check &web links";
+inline constexpr const char* kMainCheckAnchors = "Check a&nchors";
+inline constexpr const char* kMainStrictCase = "Warn when letter &case differs";
 inline constexpr const char* kMainSiteRoot = "Site roo&t folder:";
 // Log panel
 inline constexpr const char* kMainLogHeading = "Log File  ";

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <mutex>
 
 #include "optimizer/run_interfaces.h"
 #include "web/web_answer.h"
@@ -14,6 +15,8 @@ WebLinkStatus StatusOf(const WebAnswer& answer);
 
 /// The run's web-link seam on top of a WebLinkChecker. `progress(answered,
 /// total)` is told after each answer. The checker must outlive the asker.
+/// Pages checked side by side may call Ask at once: they take turns, and
+/// share what the checker already found.
 class CheckerWebLinkAsker final : public WebLinkAsker {
  public:
   using Progress = std::function<void(std::size_t answered, std::size_t total)>;
@@ -26,6 +29,7 @@ class CheckerWebLinkAsker final : public WebLinkAsker {
  private:
   WebLinkChecker& checker_;
   Progress progress_;
+  std::mutex mutex_;
 };
 
 }  // namespace quorvel::web

@@ -1,0 +1,152 @@
+#!/usr/bin/env python3
+"""Whole-process figures of quorvel-check: one large page against the bare
+loop, and generated sites with one and two jobs.
+
+    process_bench.py CHECK BENCH WORKDIR [--page-lines N] [--rounds R]
+                     [--site-pages P ...] [--site-lines L]
+
+CHECK is quorvel-check, BENCH is quorvel_bench (its --bare-process mode is
+the bare loop as a process). Times are the median wall time of R rounds,
+run alternately so both sides see the same machine; peak memory is the
+largest resident set of any round (GNU time's %M).
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import tempfile
+import time
+
+
+def seven_in_ten(i, salt):
+    return (i * 7 + salt) % 10 < 7
+
+
+def page_line(i, prefix):
+    n = i % 4
+    return (f'<p><a href="{prefix}docs/s{n}/page{i}.htm">Page {i}</a> '
+            f'<img src="{prefix}img/s{n}/pic{i // 10}.gif" alt=""></p>\r\n')
+
+
+def write_targets(folder, lines):
+    """The targets of lines 1..lines, seven in ten of each kind present."""
+    for n in range(4):
+        os.makedirs(os.path.join(folder, f"docs/s{n}"), exist_ok=True)
+        os.makedirs(os.path.join(folder, f"img/s{n}"), exist_ok=True)
+    for i in range(1, lines + 1):
+        n = i % 4
+        if seven_in_ten(i, 0):
+            with open(os.path.join(folder, f"docs/s{n}/page{i}.htm"), "wb") as f:
+                f.write(b"<html></html>\r\n")
+        if seven_in_ten(i // 10, 3):
+            with open(os.path.join(folder, f"img/s{n}/pic{i // 10}.gif"), "wb") as f:
+                f.write(b"GIF89a")
+
+
+def make_page(folder, lines):
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    write_targets(folder, lines)
+    page = os.path.join(folder, "page.htm")
+    with open(page, "w", newline="") as f:
+        f.writelines(page_line(i, "") for i in range(1, lines + 1))
+    return page
+
+
+def make_site(folder, pages, lines):
+    """`pages` pages of `lines` lines in folders of 100, sharing one set of targets."""
+    if os.path.exists(os.path.join(folder, ".complete")):
+        return
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    write_targets(folder, lines)
+    text = "".join(page_line(i, "../") for i in range(1, lines + 1))
+    for p in range(pages):
+        sub = os.path.join(folder, f"part{p // 100:03d}")
+        os.makedirs(sub, exist_ok=True)
+        with open(os.path.join(sub, f"page{p:05d}.htm"), "w", newline="") as f:
+            f.write(text)
+    open(os.path.join(folder, ".complete"), "w").close()
+
+
+def run(command):
+    """Wall seconds and peak resident set (MB) of one process."""
+    # GNU time reports the program's own peak; a child forked from this
+    # script would start with the script's resident set.
+    with tempfile.NamedTemporaryFile("r") as report:
+        start = time.perf_counter()
+        proc = subprocess.run(["/usr/bin/time", "-f", "%x %M", "-o", report.name] + command,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+        wall = time.perf_counter() - start
+        fields = report.read().split()
+    code, peak_kb = int(fields[-2]), int(fields[-1])
+    if code not in (0, 1) or proc.returncode not in (0, 1):
+        raise SystemExit(f"{command[0]} exited with {code}")
+    return wall, peak_kb / 1024
+
+
+def measure(commands, rounds):
+    walls = {name: [] for name in commands}
+    peaks = {name: 0.0 for name in commands}
+    for _ in range(rounds):
+        for name, command in commands.items():
+            wall, peak = run(command)
+            walls[name].append(wall)
+            peaks[name] = max(peaks[name], peak)
+    return {name: (statistics.median(walls[name]), peaks[name]) for name in commands}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("check")
+    parser.add_argument("bench")
+    parser.add_argument("workdir")
+    parser.add_argument("--page-lines", type=int, default=30000)
+    parser.add_argument("--rounds", type=int, default=10)
+    parser.add_argument("--site-pages", type=int, nargs="*", default=[1000, 10000])
+    parser.add_argument("--site-lines", type=int, default=300)
+    parser.add_argument("--site-rounds", type=int, default=1)
+    args = parser.parse_args()
+
+    work = os.path.abspath(args.workdir)
+    logs = os.path.join(work, "logs")
+    os.makedirs(logs, exist_ok=True)
+    check = [args.check, "--no-settings", "--log-folder", logs]
+
+    if args.page_lines > 0:
+        folder = os.path.join(work, "page")
+        page = make_page(folder, args.page_lines)
+        figures = measure({
+            "quorvel-check --format json": check + ["--format", "json", page],
+            "bare loop": [args.bench, "--bare-process", page, folder],
+        }, args.rounds)
+        run_wall, run_peak = figures["quorvel-check --format json"]
+        bare_wall, bare_peak = figures["bare loop"]
+        print(f"One {args.page_lines:,}-line page as a whole process "
+              f"(median of {args.rounds} rounds):")
+        print(f"  quorvel-check --format json  {run_wall * 1000:8.1f} ms  peak {run_peak:6.1f} MB")
+        print(f"  bare loop                    {bare_wall * 1000:8.1f} ms  peak {bare_peak:6.1f} MB")
+        print(f"  ratio                        {run_wall / bare_wall:8.2f}x  (target <= 1.5x, "
+              f"peak <= 12 MB)")
+
+    if args.site_pages:
+        print(f"\nGenerated sites of {args.site_lines}-line pages "
+              f"(--format json to /dev/null, one log per page):")
+        print(f"  {'pages':>7} {'jobs':>4} {'seconds':>8} {'pages/s':>8} {'peak MB':>8}")
+        rates = {}
+        for pages in args.site_pages:
+            site = os.path.join(work, f"site-{pages}")
+            make_site(site, pages, args.site_lines)
+            for jobs in (1, 2):
+                command = check + ["--format", "json", "-j", str(jobs), site]
+                wall, peak = measure({"site": command}, args.site_rounds)["site"]
+                rates[(pages, jobs)] = pages / wall
+                print(f"  {pages:>7} {jobs:>4} {wall:8.2f} {pages / wall:8.0f} {peak:8.1f}")
+        for pages in args.site_pages:
+            print(f"  {pages} pages: -j 2 gives {rates[(pages, 2)] / rates[(pages, 1)]:.2f}x the "
+                  f"pages per second of -j 1 (target >= 1.8x)")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,67 @@
+#include "cli/row_spool.h"
+
+#include <array>
+#include <string>
+
+#include "cli/report_text.h"
+
+namespace quorvel::cli {
+
+RowSpool::RowSpool(Form form) : form_(form), spool_(std::tmpfile()) { failed_ = spool_ == nullptr; }
+
+RowSpool::~RowSpool() {
+  if (spool_ != nullptr) std::fclose(spool_);
+}
+
+std::size_t RowSpool::AddRow(const LinkObject& object) {
+  Flush();
+  last_ = std::make_unique<LinkObject>(object);
+  return rows_++;
+}
+
+void RowSpool::UpdateRow(std::size_t index, const LinkObject& object) {
+  if (last_ && index + 1 == rows_) *last_ = object;
+}
+
+void RowSpool::SetTotals(std::int64_t warnings, std::int64_t errors) {
+  warnings_ = warnings;
+  errors_ = errors;
+}
+
+void RowSpool::Flush() {
+  if (!last_) return;
+  std::string text;
+  if (form_ == Form::kJson) {
+    text = ObjectJsonText(*last_);
+    if (rows_ > 1) text.insert(0, ", ");
+  } else {
+    text = ValidUtf8(TsvRow(*last_)) + '\n';
+  }
+  last_.reset();
+  if (!failed_ && std::fwrite(text.data(), 1, text.size(), spool_) != text.size()) failed_ = true;
+}
+
+bool RowSpool::WriteReport(const RunSummary& summary, std::ostream& out) {
+  Flush();
+  if (failed_) return false;
+  if (form_ == Form::kJson) {
+    // The document's head holds the totals, so it is made from an empty page.
+    CollectedResults totals;
+    for (std::int64_t i = 0; i < processed_; ++i) totals.IncrementProcessedObjects();
+    totals.SetTotals(warnings_, errors_);
+    std::string head = SpacedJson(PageJson(totals, summary));
+    head.resize(head.size() - 2);  // the empty "[]}" loses "]}"
+    out << head;
+  }
+  std::rewind(spool_);
+  std::array<char, 65536> buffer{};
+  std::size_t got = 0;
+  while ((got = std::fread(buffer.data(), 1, buffer.size(), spool_)) > 0) {
+    out.write(buffer.data(), static_cast<std::streamsize>(got));
+  }
+  if (std::ferror(spool_)) return false;
+  if (form_ == Form::kJson) out << "]}\n";
+  return true;
+}
+
+}  // namespace quorvel::cli

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <ostream>
+
+#include "cli/collected_results.h"
+
+namespace quorvel::cli {
+
+/// A results view for one page that keeps only its last row: earlier rows
+/// are written out as JSON or TSV text into a temporary file as the next one
+/// comes, so a page of any size costs little memory. The last row is held
+/// back because a repair may still change it.
+class RowSpool final : public ResultsView {
+ public:
+  enum class Form { kJson, kTsv };
+  explicit RowSpool(Form form);
+  ~RowSpool() override;
+  RowSpool(const RowSpool&) = delete;
+  RowSpool& operator=(const RowSpool&) = delete;
+
+  std::size_t AddRow(const LinkObject& object) override;
+  void UpdateRow(std::size_t index, const LinkObject& object) override;
+  void IncrementProcessedObjects() override { ++processed_; }
+  void SetTotals(std::int64_t warnings, std::int64_t errors) override;
+  void SetProgress(int /*percent*/) override {}
+
+  /// Writes the page's report as FormatJson or FormatTsv would. false when
+  /// the temporary file failed.
+  bool WriteReport(const RunSummary& summary, std::ostream& out);
+
+ private:
+  void Flush();
+
+  Form form_;
+  std::FILE* spool_ = nullptr;
+  bool failed_ = false;
+  std::size_t rows_ = 0;
+  std::unique_ptr<LinkObject> last_;
+  std::int64_t processed_ = 0;
+  std::int64_t warnings_ = 0;
+  std::int64_t errors_ = 0;
+};
+
+}  // namespace quorvel::cli

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "cli/cli_options.h"
+#include "cli/collected_results.h"
+#include "optimizer/optimization_run.h"
+
+namespace quorvel::cli {
+
+/// One page's run, as the reports of a run need it.
+struct PageResult {
+  /// The full path, and the name below the site root.
+  std::string page;
+  std::string name;
+  CollectedResults results;
+  RunOutcome outcome;
+};
+
+/// The sums of a run over many pages.
+struct SiteTotals {
+  std::int64_t pages = 0;
+  std::int64_t objects = 0;
+  std::int64_t warnings = 0;
+  std::int64_t errors = 0;
+  /// Pages per rating, [1] to [5].
+  std::array<std::int64_t, 6> ratings{};
+  /// The index of the pages' logs (empty for a one-page run).
+  std::string index;
+
+  void Add(const PageResult& page);
+};
+
+/// Writes a run's report as its pages come in, in order, keeping little:
+/// each page is written when it is added, and only what the closing part
+/// needs stays.
+class ReportWriter {
+ public:
+  virtual ~ReportWriter() = default;
+  virtual void AddPage(const PageResult& page) = 0;
+  virtual void Finish(const SiteTotals& totals) = 0;
+};
+
+/// The report of a run over many pages (or, for junit and sarif, also of one
+/// page) in `format`, written to `out`.
+std::unique_ptr<ReportWriter> MakeReportWriter(OutputFormat format, std::ostream& out);
+
+/// The name reports give a finding's kind ("Broken link", ...).
+std::string FindingTitle(FindingKind kind);
+
+/// The JUnit testsuite of one page.
+std::string JunitSuite(const PageResult& page);
+
+/// The SARIF results of one page, as JSON text, one per finding.
+std::string SarifResults(const PageResult& page, bool* any);
+
+}  // namespace quorvel::cli

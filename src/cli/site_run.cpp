@@ -1,0 +1,182 @@
+#include "cli/site_run.h"
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "cli/ordered_pool.h"
+#include "foundation/file_system.h"
+#include "foundation/text_utils.h"
+#include "log/html_fragments.h"
+#include "log/report.h"
+
+namespace quorvel::cli {
+
+namespace {
+
+/// Lets page runs on several threads share one repairer, which may ask the
+/// user: one repair at a time.
+class SerialRepairer final : public BrokenLinkRepairer {
+ public:
+  explicit SerialRepairer(BrokenLinkRepairer* inner) : inner_(inner) {}
+  bool Repair(const std::string& page, const std::string& link, const std::string& out_file,
+              const std::string& confine_folder) override {
+    if (inner_ == nullptr) return false;
+    std::lock_guard lock(mutex_);
+    return inner_->Repair(page, link, out_file, confine_folder);
+  }
+
+ private:
+  BrokenLinkRepairer* inner_;
+  std::mutex mutex_;
+};
+
+std::string LogNameOf(const SitePage& page, bool web_log) {
+  return page.name + (web_log ? ".log.html" : ".log.txt");
+}
+
+/// Percent-encodes what a relative link in the HTML index may not hold.
+std::string LinkTo(const std::string& relative) {
+  std::string out;
+  for (const char c : relative) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u <= 0x20 || u >= 0x7F || c == '%' || c == '"' || c == '#' || c == '?' || c == '<' ||
+        c == '>' || c == '\\') {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += '%';
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+/// The index of a site run's logs, built line by line as pages come in.
+class LogIndex final {
+ public:
+  explicit LogIndex(bool html) : html_(html) {
+    if (html_) {
+      text_ =
+          "<html>\r\n<head><meta charset=\"utf-8\"><title>Quorvel site report</title></head>\r\n"
+          "<body>\r\n<h1>Quorvel site report</h1>\r\n<table border=\"1\">\r\n"
+          "<tr><th>Page</th><th>Rating</th><th>Errors</th><th>Warnings</th><th>Log</th></tr>"
+          "\r\n";
+    } else {
+      text_ = "Quorvel site report\r\n\r\nPage\tRating\tErrors\tWarnings\tLog\r\n";
+    }
+  }
+
+  void Add(const SitePage& page, const RunOutcome& outcome, bool log_named_html) {
+    const std::string log = LogNameOf(page, log_named_html);
+    const std::string counts = std::to_string(outcome.rating);
+    if (html_) {
+      text_ += "<tr><td>" + EscapeHtml(page.name) + "</td><td>" + counts + "/5</td><td>" +
+               std::to_string(outcome.errors) + "</td><td>" + std::to_string(outcome.warnings) +
+               "</td><td><a href=\"" + EscapeHtml(LinkTo(log)) + "\">" + EscapeHtml(log) +
+               "</a></td></tr>\r\n";
+    } else {
+      text_ += page.name + '\t' + counts + "/5\t" + std::to_string(outcome.errors) + '\t' +
+               std::to_string(outcome.warnings) + '\t' + log + "\r\n";
+    }
+  }
+
+  std::string Finish(const SiteTotals& totals) {
+    const std::string sums = "Pages: " + std::to_string(totals.pages) +
+                             ", errors: " + std::to_string(totals.errors) +
+                             ", warnings: " + std::to_string(totals.warnings);
+    if (html_) return text_ + "</table>\r\n<p>" + sums + "</p>\r\n</body>\r\n</html>";
+    return text_ + "\r\n" + sums;
+  }
+
+ private:
+  bool html_;
+  std::string text_;
+};
+
+}  // namespace
+
+std::string SiteLogFolder(const std::string& log_folder) {
+  std::string folder = log_folder;
+  AddTrailingSlash(folder);
+  return folder + "quorvel-site";
+}
+
+SiteRunOutcome RunSite(const std::vector<SitePage>& pages, const RunOptions& options,
+                       const RunServices& services, int jobs, ReportWriter& writer) {
+  const std::string log_root = SiteLogFolder(options.log_folder);
+  // The report template decides the logs' form as it does for one page.
+  const bool template_missing =
+      !FileExists(services.data_folder + std::string(kReportTemplateName));
+  const bool web_log = options.web_log && !template_missing;
+  SiteContext site;
+  SerialRepairer repairer(services.repairer);
+  std::mutex staging_mutex;
+  std::map<std::thread::id, std::string> staging_folders;
+
+  const auto check = [&](std::size_t i) {
+    // Rewrites stage their temporary file in the application folder; each
+    // thread has its own.
+    std::string staging;
+    if (options.opt_for_local || options.erase_empty_lines) {
+      std::lock_guard lock(staging_mutex);
+      std::string& folder = staging_folders[std::this_thread::get_id()];
+      if (folder.empty()) {
+        folder = services.application_folder;
+        AddTrailingSlash(folder);
+        folder += "site-" + std::to_string(staging_folders.size());
+        MakePath(folder);
+      }
+      staging = folder;
+    }
+    const SitePage& page = pages[i];
+    RunOptions page_options = options;
+    page_options.log_file = log_root + '/' + LogNameOf(page, options.web_log);
+    page_options.log_folder = FolderOf(page_options.log_file);
+    page_options.show_log = false;
+    MakePath(page_options.log_folder);
+    RunServices page_services = services;
+    if (!staging.empty()) page_services.application_folder = staging;
+    page_services.repairer = &repairer;
+    page_services.site = &site;
+    PageResult result;
+    result.page = page.path;
+    result.name = page.name;
+    page_services.view = &result.results;
+    result.outcome = ProcessPage(page.path, page_options, page_services);
+    return result;
+  };
+
+  SiteRunOutcome outcome;
+  outcome.totals.index = log_root + (web_log ? "/index.html" : "/index.txt");
+  LogIndex index(web_log);
+  std::set<std::string> notices_seen;
+  RunInOrder<PageResult>(pages.size(), jobs, check, [&](PageResult&& result) {
+    outcome.totals.Add(result);
+    index.Add(pages[outcome.totals.pages - 1], result.outcome, options.web_log);
+    for (const RunNotice& notice : result.outcome.notices) {
+      if (notice.kind == RunNotice::Kind::kLogNotWritten) continue;
+      if (notices_seen.insert(notice.text).second) outcome.notices.push_back(notice.text);
+    }
+    if (!result.outcome.log_error.empty()) {
+      outcome.log_errors.push_back(result.name + ": " + result.outcome.log_error);
+    }
+    writer.AddPage(result);
+  });
+
+  std::string err;
+  if (!WriteLogFile(outcome.totals.index, index.Finish(outcome.totals), &err)) {
+    outcome.log_errors.push_back("index: " + err);
+  } else if (options.show_log && services.shell != nullptr) {
+    const std::string viewer = options.default_viewer.empty() || template_missing
+                                   ? kDefaultViewer
+                                   : options.default_viewer;
+    services.shell->Open(viewer, outcome.totals.index, log_root);
+  }
+  writer.Finish(outcome.totals);
+  return outcome;
+}
+
+}  // namespace quorvel::cli

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "optimizer/page_anchors.h"
+
+namespace quorvel {
+
+/// What the pages of one run share, so that a site run reads each target
+/// page once however many pages link to it. Every member may be called from
+/// several page runs at once. Checks that run alongside the page scan (and
+/// their caches) belong here too.
+class SiteContext final {
+ public:
+  SiteContext() = default;
+  SiteContext(const SiteContext&) = delete;
+  SiteContext& operator=(const SiteContext&) = delete;
+
+  /// The anchors of the page at `path` (as resolved on disk), read on the
+  /// first call; an unreadable page has none.
+  const AnchorSet& AnchorsOf(const std::string& path);
+
+  /// Copies the log banner into `log_folder` the first time the folder is
+  /// named, so pages logging into one folder do not write the same file at
+  /// once.
+  bool CopyBannerOnce(const std::string& data_folder, const std::string& log_folder,
+                      std::string* err);
+
+  /// How many pages AnchorsOf has read.
+  std::size_t pages_read() const;
+
+ private:
+  struct AnchorEntry {
+    std::once_flag read;
+    AnchorSet anchors;
+  };
+
+  mutable std::mutex mutex_;
+  std::map<std::string, std::unique_ptr<AnchorEntry>> anchors_;
+  std::size_t pages_read_ = 0;
+  std::mutex banner_mutex_;
+  std::set<std::string> banner_folders_;
+};
+
+}  // namespace quorvel
