@@ -199,7 +199,9 @@ QWidget* FrmMain::BuildLayoutPanel() {
   PlaceTwips(cmbActionBL_, 720, 600, 2055, 315);
   Label(panel, strings::kMainOnBrokenLinks, 720, 360, cmbActionBL_);
   // Configure stands beside the list, so every page option fits below.
-  cmdCfgBL_ = Button(panel, strings::kMainConfigure, 2880, 588, 1095, 340);
+  cmdCfgBL_ = Button(panel, strings::kMainConfigure, 3000, 588, 1095, 340);
+  cmdCfgBL_->move(std::max(cmdCfgBL_->x(), cmbActionBL_->geometry().right() + 1 + 8),
+                  cmdCfgBL_->y());
   chkLayout_ = Check(panel, strings::kMainPerformLayout, 720, 1020, 2775, 255);
   chkEveryLink_ = Check(panel, strings::kMainEveryLink, 720, 1270, 2895, 255);
   chkCheckAnchors_ = Check(panel, strings::kMainCheckAnchors, 720, 1520, 2895, 255);
