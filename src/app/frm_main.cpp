@@ -12,7 +12,6 @@
 #include <QStackedWidget>
 #include <QToolTip>
 
-#include "app/settings_catalogue.h"
 #include "app/vertical_menu.h"
 #include "foundation/file_system.h"
 #include "foundation/settings_store.h"
@@ -20,6 +19,7 @@
 #include "foundation/user_prompts.h"
 #include "resources/resources.h"
 #include "resources/strings.h"
+#include "settings/settings_catalogue.h"
 #include "windows/desktop_services.h"
 #include "windows/dialog_look.h"
 #include "windows/info_box.h"

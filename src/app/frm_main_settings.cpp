@@ -5,11 +5,11 @@
 #include <QPushButton>
 
 #include "app/frm_main.h"
-#include "app/settings_catalogue.h"
 #include "foundation/app_paths.h"
 #include "foundation/settings_store.h"
 #include "foundation/text_utils.h"
 #include "resources/resources.h"
+#include "settings/settings_catalogue.h"
 #include "windows/sorting_tree.h"
 
 namespace quorvel {

@@ -4,9 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_folders.h"
-#include "app/settings_catalogue.h"
-#include "app/sqlite_settings_store.h"
 #include "cli/cli_options.h"
 #include "cli/collected_results.h"
 #include "cli/terminal_prompts.h"
@@ -15,6 +12,9 @@
 #include "foundation/memory_settings_store.h"
 #include "foundation/shell.h"
 #include "optimizer/optimization_run.h"
+#include "settings/app_folders.h"
+#include "settings/settings_catalogue.h"
+#include "settings/sqlite_settings_store.h"
 #include "templates/auto_repair.h"
 #include "templates/template_choice.h"
 #include "templates/template_store.h"

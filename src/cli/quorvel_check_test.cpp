@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/sqlite_settings_store.h"
+#include "settings/sqlite_settings_store.h"
 #include "temp_folder.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/settings_catalogue.h"
 #include "foundation/text_utils.h"
 #include "resources/resources.h"
 #include "resources/strings.h"
+#include "settings/settings_catalogue.h"
 #include "windows/dialog_look.h"
 #include "windows/frm_template_wizard.h"
 #include "windows/sorting_tree.h"

@@ -1,7 +1,7 @@
 #include "windows/info_box.h"
 
-#include "app/settings_catalogue.h"
 #include "resources/strings.h"
+#include "settings/settings_catalogue.h"
 
 namespace quorvel {
 
