@@ -6,11 +6,16 @@
 #include <QDialog>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolTip>
+#include <array>
+#include <map>
+#include <utility>
 
 #include "app/vertical_menu.h"
 #include "foundation/file_system.h"
@@ -86,6 +91,8 @@ FrmMain::FrmMain(MainWindowServices services, QWidget* parent)
       run_dialog_([](QDialog& dialog) { dialog.exec(); }) {
   BuildWindow();
   ConfigureMenu();
+  BuildPanelShortcuts();
+  UpdatePanelShortcuts();
 }
 
 FrmMain::~FrmMain() = default;
@@ -132,6 +139,7 @@ void FrmMain::BuildWindow() {
   connect(cmdAbout_, &QPushButton::clicked, this, &FrmMain::ShowAbout);
   connect(cmdOptimize_, &QPushButton::clicked, this, &FrmMain::Optimize);
   connect(cmdCancel_, &QPushButton::clicked, this, &QWidget::close);
+  CentreOnScreen(this);
 }
 
 void FrmMain::FitWidth(QWidget* rule) {
@@ -235,9 +243,10 @@ QWidget* FrmMain::BuildObjectsPanel() {
   lvwExtMaxSizes_->setHeaderLabels({QString::fromUtf8(strings::kObjectsColumnExtension),
                                     QString::fromUtf8(strings::kObjectsColumnMaxSize)});
   lvwExtMaxSizes_->setColumnWidth(0, Twips(3615) / 2);
-  connect(lvwExtMaxSizes_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-    SizeRowClicked(lvwExtMaxSizes_->indexOfTopLevelItem(item));
-  });
+  connect(lvwExtMaxSizes_, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* item) { SizeRowChosen(item); });
+  connect(lvwExtMaxSizes_, &QTreeWidget::itemClicked, this,
+          [this](QTreeWidgetItem* item) { SizeRowChosen(item); });
   connect(cmdSet_, &QPushButton::clicked, this, &FrmMain::SetLimit);
   connect(cmdRemove_, &QPushButton::clicked, this, &FrmMain::RemoveLimit);
   return panel;
@@ -312,6 +321,91 @@ void FrmMain::ChooseMenuItem(int bar, int item) {
   menu_->SetCurrentBar(bar);
   menu_->SetCurrentItem(item);
   lblBanner_->setText(QString::fromUtf8(strings::kTwoBlanks) + menu_->ItemCaption());
+  UpdatePanelShortcuts();
+}
+
+namespace {
+
+/// The Alt+letter of a control with an underlined letter, or an empty key.
+QKeySequence MnemonicOf(const QWidget* widget) {
+  if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+    return QKeySequence::mnemonic(button->text());
+  }
+  if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+    if (label->buddy() != nullptr) return QKeySequence::mnemonic(label->text());
+  }
+  return {};
+}
+
+/// What the control's own mnemonic does: a label hands the focus to its
+/// buddy, a button is pressed.
+void ActOnMnemonic(QWidget* widget) {
+  if (auto* label = qobject_cast<QLabel*>(widget)) {
+    label->buddy()->setFocus(Qt::ShortcutFocusReason);
+    return;
+  }
+  widget->setFocus(Qt::ShortcutFocusReason);
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->click();
+}
+
+// The menu's (bar, item) of each panel, in the order of the panels.
+constexpr std::array<std::pair<int, int>, 5> kPanelItems = {
+    {{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}}};
+
+}  // namespace
+
+void FrmMain::BuildPanelShortcuts() {
+  for (int panel = 0; panel < tabs_->count(); ++panel) {
+    for (QWidget* control : tabs_->widget(panel)->findChildren<QWidget*>()) {
+      const QKeySequence key = MnemonicOf(control);
+      if (key.isEmpty()) continue;
+      auto* shortcut = new QShortcut(key, this);
+      connect(shortcut, &QShortcut::activated, this, [this, panel, control] {
+        const auto [bar, item] = kPanelItems[static_cast<std::size_t>(panel)];
+        ChooseMenuItem(bar, item);
+        ActOnMnemonic(control);
+      });
+      panel_shortcuts_.push_back({shortcut, panel});
+    }
+  }
+}
+
+void FrmMain::UpdatePanelShortcuts() {
+  // A hidden panel's mnemonic works when no control on view uses its letter
+  // and no other hidden panel does either.
+  const int shown = tabs_->currentIndex();
+  QList<QKeySequence> on_view;
+  for (const QWidget* control :
+       {static_cast<QWidget*>(cmdAbout_), static_cast<QWidget*>(cmdOptimize_),
+        static_cast<QWidget*>(cmdCancel_)}) {
+    on_view << MnemonicOf(control);
+  }
+  // Letters by how many controls of hidden panels use them.
+  std::map<QString, int> hidden_uses;
+  for (const PanelShortcut& entry : panel_shortcuts_) {
+    if (entry.panel == shown) {
+      on_view << entry.shortcut->key();
+    } else {
+      ++hidden_uses[entry.shortcut->key().toString()];
+    }
+  }
+  for (const PanelShortcut& entry : panel_shortcuts_) {
+    const QKeySequence key = entry.shortcut->key();
+    entry.shortcut->setEnabled(entry.panel != shown && !on_view.contains(key) &&
+                               hidden_uses[key.toString()] == 1);
+  }
+}
+
+void FrmMain::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  if (auto* focused = qobject_cast<QPushButton*>(focusWidget())) {
+    focused->click();
+  } else if (cmdOptimize_->isEnabled()) {
+    cmdOptimize_->click();
+  }
 }
 
 void FrmMain::SetPageCaption(const QString& page) {
@@ -370,10 +464,8 @@ void FrmMain::RecordPage(const QString& page) {
   item->setIcon(0, resources::RecentRowPicture());
 }
 
-void FrmMain::SizeRowClicked(int row) {
-  const QTreeWidgetItem* item = lvwExtMaxSizes_->topLevelItem(row);
+void FrmMain::SizeRowChosen(const QTreeWidgetItem* item) {
   if (item == nullptr) return;
-  remembered_size_row_ = row + 1;
   txtFileExt_->setText(item->text(0));
   txtMaxSize_->setText(item->text(1));
 }
@@ -395,10 +487,9 @@ void FrmMain::SetLimit() {
 }
 
 void FrmMain::RemoveLimit() {
-  // The remembered place may hold another row after a sort; that row goes.
-  QTreeWidgetItem* item =
-      remembered_size_row_ > 0 ? lvwExtMaxSizes_->topLevelItem(remembered_size_row_ - 1) : nullptr;
-  if (item != nullptr) {
+  // The highlighted row goes, wherever a sort has moved it.
+  QTreeWidgetItem* item = lvwExtMaxSizes_->currentItem();
+  if (item != nullptr && item->isSelected()) {
     const std::string key = TrimBlanks(S(item->text(0)));
     const SettingsStore::Pairs stored = services_.store->GetAllSettings(settings::kObjectsSizes);
     for (const auto& pair : stored) {

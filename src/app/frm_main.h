@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "optimizer/layout_checks.h"
 #include "optimizer/run_options.h"
@@ -14,7 +15,9 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QShortcut;
 class QStackedWidget;
+class QTreeWidgetItem;
 
 namespace quorvel {
 
@@ -82,8 +85,6 @@ class FrmMain final : public QWidget {
 
   /// The progress window of the current optimization, if one is open.
   FrmOptimizeProgress* ProgressWindow() const { return progress_window_; }
-  /// The page of the most recent run, whose links the results window repairs.
-  const std::string& LastPage() const { return last_page_; }
 
   // The controls, by the names users and tests know them.
   QLabel* lblBanner() const { return lblBanner_; }
@@ -126,12 +127,10 @@ class FrmMain final : public QWidget {
   using DialogRunner = std::function<void(QDialog&)>;
   void SetDialogRunner(DialogRunner runner) { run_dialog_ = std::move(runner); }
 
- signals:
-  /// A progress window was opened for a page.
-  void progressWindowOpened(FrmOptimizeProgress* window);
-
  protected:
   void closeEvent(QCloseEvent* event) override;
+  /// Enter presses the focused button, else Optimize, as in a dialog.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void BuildWindow();
@@ -141,6 +140,8 @@ class FrmMain final : public QWidget {
   QWidget* BuildObjectsPanel();
   QWidget* BuildLogPanel();
   void ConfigureMenu();
+  void BuildPanelShortcuts();
+  void UpdatePanelShortcuts();
   void FitWidth(QWidget* rule);
 
   void SetPageCaption(const QString& page);
@@ -149,7 +150,7 @@ class FrmMain final : public QWidget {
   void BrowseLogFolder();
   void BrowseViewer();
   void RecentClicked(int row);
-  void SizeRowClicked(int row);
+  void SizeRowChosen(const QTreeWidgetItem* item);
   void SetLimit();
   void RemoveLimit();
   void OpenProgressWindow(const QString& page);
@@ -165,9 +166,14 @@ class FrmMain final : public QWidget {
   std::string last_path1_;
   std::string last_path3_;
   std::string template_editor_ = "notepad.exe";
-  std::string last_page_;
   int pages_added_ = 0;
-  int remembered_size_row_ = 0;  // 1-based; 0 until a row is clicked
+  /// A mnemonic of a control on a panel that is not on view: it brings the
+  /// panel forward and acts as the control's own mnemonic would.
+  struct PanelShortcut {
+    QShortcut* shortcut;
+    int panel;
+  };
+  std::vector<PanelShortcut> panel_shortcuts_;
   bool found_other_instance_ = false;
   bool shut_down_ = false;
   FrmOptimizeProgress* progress_window_ = nullptr;

@@ -1,5 +1,7 @@
 // The main window's hand-over to the progress window, and its shut-down.
+#include <QApplication>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QLineEdit>
 
 #include "app/frm_main.h"
@@ -41,7 +43,6 @@ void FrmMain::OpenProgressWindow(const QString& page) {
   });
   progress_window_ = window;
   window->show();
-  emit progressWindowOpened(window);
 }
 
 void FrmMain::RunPage(FrmOptimizeProgress& window, const std::string& page) {
@@ -54,7 +55,6 @@ void FrmMain::RunPage(FrmOptimizeProgress& window, const std::string& page) {
   run.view = &window;
   run.shell = services_.shell;
   run.repairer = &repairer;
-  last_page_ = page;
   const RunOutcome outcome = ProcessPage(page, options, run);
   for (const RunNotice& notice : outcome.notices) {
     const MessageIcon icon = notice.kind == RunNotice::Kind::kReportTemplateMissing
@@ -102,6 +102,7 @@ void FrmMain::ShutDown() {
   dialog.SetLabel(FrmProgressDialog::kActivity, QString::fromUtf8(strings::kShutdownGettingReady));
   dialog.SetCancelEnabled(false);
   dialog.show();
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
   QStringList failures;
   if (!found_other_instance_) {

@@ -3,11 +3,11 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "app/application_setup.h"
 #include "app/frm_main.h"
 #include "app/single_instance.h"
 #include "foundation/memory_settings_store.h"
 #include "foundation/shell.h"
-#include "resources/resources.h"
 #include "resources/strings.h"
 #include "settings/app_folders.h"
 #include "settings/settings_catalogue.h"
@@ -19,10 +19,7 @@
 int main(int argc, char** argv) {
   using namespace quorvel;
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Quorvel"));
-  QApplication::setApplicationDisplayName(QString::fromUtf8(strings::kAppTitle));
-  QApplication::setDesktopFileName(QStringLiteral("quorvel"));
-  QApplication::setWindowIcon(resources::AppIcon());
+  SetUpApplication();
 
   QtUserPrompts prompts;
   std::string err;

@@ -146,8 +146,8 @@ class PageRun final {
       } else {
         object.kind = ObjectKind::kOtherFile;
       }
-      services_.view->AddRow(object);
       CheckTargetSize(object, target);
+      services_.view->AddRow(object);
       return;
     }
 
@@ -184,16 +184,17 @@ class PageRun final {
     if (const auto found = Lookup(target)) {
       object.kind = ObjectKind::kPresentSrc;
       object.size = *found;
-      services_.view->AddRow(object);
       if (target.kind != TargetKind::kFolder) CheckTargetSize(object, target);
+      services_.view->AddRow(object);
       return;
     }
     object.kind = ObjectKind::kMissingSrc;
     services_.view->AddRow(object);
   }
 
-  void CheckTargetSize(const LinkObject& object, const LinkTarget& target) {
+  void CheckTargetSize(LinkObject& object, const LinkTarget& target) {
     if (CheckSize(target.extension, object.size.value_or(0), options_.ext_max_sizes)) return;
+    object.over_size_limit = true;
     log_.AppendWarning(++warnings_, object.line,
                        SizeWarningMessage(object.attribute, object.link, target.path, log_.form()));
   }

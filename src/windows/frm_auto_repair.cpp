@@ -113,6 +113,7 @@ FrmAutoRepair::FrmAutoRepair(SettingsStore& settings, const TemplateStore& templ
 
   cmdOK_ = AddButton(this, "cmdOK", strings::kAutoRepairOK);
   cmdCancel_ = AddButton(this, "cmdCancel", strings::kAutoRepairCancel);
+  cmdOK_->setDefault(true);
   const int list_right = lvwARCfg_->geometry().right() + 1;
   place(cmdOK_, 4320, 3840, 1095, 340);
   place(cmdCancel_, 5520, 3840, 1095, 340);

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -294,6 +295,38 @@ TEST_F(FrmAutoRepairTest, ATemplateMadeByTheWizardJoinsTheEndOfTheTemplateList) 
   EXPECT_EQ(dialog.cmbTemplates()->itemText(before), QStringLiteral("aaa"));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(dialog.findChild<FrmTemplateWizard*>(), nullptr);
+}
+
+TEST_F(FrmAutoRepairTest, EnterPressesOkWhereverTheFocusIs) {
+  FrmAutoRepair& dialog = Open();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  dialog.txtCriteria()->setFocus();
+  dialog.txtCriteria()->setText(QStringLiteral("news"));
+  ChooseTemplate(QStringLiteral("news"));
+  dialog.cmdSet()->click();
+  dialog.txtCriteria()->setFocus();
+  QTest::keyClick(dialog.txtCriteria(), Qt::Key_Return);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(Stored(), (Pairs{{"news", "news"}}));
+}
+
+TEST(ProgramFiltersTest, ListExecutableFilesFirstThenAll) {
+  const std::vector<FileFilter> filters = ProgramFilters();
+  ASSERT_EQ(filters.size(), 2u);
+  EXPECT_EQ(filters[0].description, "Programs (executable files)");
+  EXPECT_TRUE(filters[0].executables_only);
+  EXPECT_FALSE(filters[1].executables_only);
+
+  TempFolder folder;
+  const std::string program = folder.Write("geany", "#!/bin/sh\n");
+  const std::string text = folder.Write("notes.exe", "not a program here");
+  ASSERT_EQ(std::system(("chmod 755 '" + program + "'").c_str()), 0);
+  EXPECT_TRUE(ShownAsProgram(program));
+  EXPECT_FALSE(ShownAsProgram(text));
+  EXPECT_TRUE(ShownAsProgram(folder.path()));
+  EXPECT_FALSE(ShownAsProgram(folder / "absent"));
 }
 
 }  // namespace

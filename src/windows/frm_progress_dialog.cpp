@@ -56,6 +56,7 @@ FrmProgressDialog::FrmProgressDialog(QWidget* parent)
 
 void FrmProgressDialog::SetIcon(const QIcon& icon) {
   imgIcon_->setPixmap(icon.pixmap(QSize(kIconSize, kIconSize), devicePixelRatioF()));
+  if (isVisible()) imgIcon_->repaint();
 }
 
 void FrmProgressDialog::SetCaption(const QString& caption) { setWindowTitle(caption); }
@@ -65,6 +66,9 @@ void FrmProgressDialog::SetLabel(Label label, const QString& text) {
   target->setText(text);
   target->adjustSize();
   FitWidth();
+  // The caller may block next (a locked settings store waits): paint now so
+  // the dialog never shows the step before.
+  if (isVisible()) repaint();
 }
 
 void FrmProgressDialog::SetPercent(int percent) {

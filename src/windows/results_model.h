@@ -15,17 +15,21 @@ namespace quorvel {
 
 /// The results list: one row per linked object, in the order the run met
 /// them until the user sorts. Once sorted, the list stays sorted: added rows
-/// take their place in the order. Changed rows keep their place.
+/// take their place in the order. Changed rows keep their place. A filter
+/// hides rows from view; it changes neither the rows nor their ids.
 class ResultsModel final : public QAbstractTableModel {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(ResultsModel)
 
  public:
-  enum Column { kName = 0, kPath, kSize, kStatus, kColumnCount };
+  enum Column { kName = 0, kPath, kSize, kStatus, kLine, kColumnCount };
   /// The row's hidden tag, as a QString.
   static constexpr int kTagRole = Qt::UserRole + 1;
   /// The row's link as written on the page, as a QString.
   static constexpr int kLinkRole = Qt::UserRole + 2;
+
+  /// Which rows are on view.
+  enum class Show { kAll, kProblems, kTextContains };
 
   explicit ResultsModel(QObject* parent = nullptr);
 
@@ -51,11 +55,22 @@ class ResultsModel final : public QAbstractTableModel {
   /// on every click, whichever column, so the first click sorts descending.
   void SortByHeaderClick(int column);
   bool IsSorted() const { return sorted_; }
+  /// Shows every row, only the problems (broken links, missing pictures,
+  /// objects over their size limit), or the rows whose link or status
+  /// contains `text` (ASCII case ignored).
+  void SetFilter(Show show, const std::string& text = {});
+  /// Every row the run added, shown or not.
+  std::size_t EntryCount() const { return entries_.size(); }
   int SortColumn() const { return sort_column_; }
   Qt::SortOrder Direction() const { return direction_; }
 
  private:
   bool RowLess(std::size_t a, std::size_t b) const;
+  bool Shown(std::size_t id) const;
+  /// The place of `id` in `display_`, or display_.end().
+  std::vector<std::size_t>::iterator PlaceOf(std::size_t id);
+  /// Where `id` goes among the rows on view.
+  std::vector<std::size_t>::iterator InsertionPlace(std::size_t id);
 
   /// A row and its display texts, made once so sorting compares text only.
   struct Entry {
@@ -68,6 +83,8 @@ class ResultsModel final : public QAbstractTableModel {
   bool sorted_ = false;
   int sort_column_ = kName;
   Qt::SortOrder direction_ = Qt::AscendingOrder;
+  Show show_ = Show::kAll;
+  std::string filter_text_;  // lower case
   std::array<QIcon, 8> pictures_;
 };
 
