@@ -421,10 +421,11 @@ void FrmMain::TakeCommandLine(const QString& command_line) {
 }
 
 void FrmMain::BrowsePage() {
-  const std::string page = services_.desktop->OpenFileDialog(this, PageFilters(), last_path1_);
+  const std::string page =
+      services_.desktop->OpenFileDialog(this, PageFilters(), options_.page_folder);
   if (page.empty()) return;
   txtPage_->setText(Q(page));
-  last_path1_ = FolderOf(page);
+  options_.page_folder = FolderOf(page);
   SetPageCaption(Q(page));
 }
 
@@ -437,10 +438,11 @@ void FrmMain::BrowseLogFolder() {
 }
 
 void FrmMain::BrowseViewer() {
-  const std::string viewer = services_.desktop->OpenFileDialog(this, ProgramFilters(), last_path3_);
+  const std::string viewer =
+      services_.desktop->OpenFileDialog(this, ProgramFilters(), options_.viewer_folder);
   if (viewer.empty()) return;
   txtDefaultViewer_->setText(Q(viewer));
-  last_path3_ = FolderOf(viewer);
+  options_.viewer_folder = FolderOf(viewer);
 }
 
 void FrmMain::RecentClicked(int row) {
@@ -502,26 +504,6 @@ void FrmMain::RemoveLimit() {
   }
   txtFileExt_->clear();
   txtMaxSize_->clear();
-}
-
-RunOptions FrmMain::CurrentRunOptions() const {
-  RunOptions options;
-  options.opt_for_local = chkOptForLocal_->isChecked();
-  options.erase_empty_lines = chkEraseEL_->isChecked();
-  options.layout = chkLayout_->isChecked();
-  options.every_link = chkEveryLink_->isChecked();
-  options.site_root = S(txtSiteRoot_->text().trimmed());
-  options.action_bl =
-      cmbActionBL_->currentIndex() == 1 ? BrokenLinkAction::kAutoRepair : BrokenLinkAction::kIgnore;
-  options.web_log = web_log_;
-  options.log_file = log_file_;
-  options.log_folder = S(txtLogFolder_->text());
-  options.default_viewer = S(txtDefaultViewer_->text());
-  options.show_log = chkShowLog_->isChecked();
-  for (const QStringList& row : lvwExtMaxSizes_->Rows()) {
-    options.ext_max_sizes.push_back({S(row.value(0)), S(row.value(1))});
-  }
-  return options;
 }
 
 void FrmMain::Optimize() {

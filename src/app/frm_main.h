@@ -8,6 +8,7 @@
 
 #include "optimizer/layout_checks.h"
 #include "optimizer/run_options.h"
+#include "settings/desktop_options.h"
 
 class QCheckBox;
 class QDialog;
@@ -55,7 +56,7 @@ class FrmMain final : public QWidget {
   explicit FrmMain(MainWindowServices services, QWidget* parent = nullptr);
   ~FrmMain() override;
 
-  /// Fills the controls from the settings store and derives the log file.
+  /// Loads the options from the settings store and shows them.
   void LoadSettings();
   /// One step of the save at exit: the key being written and the percentage
   /// after it.
@@ -63,6 +64,8 @@ class FrmMain final : public QWidget {
   /// Writes every setting; a failing write is reported in `failures` and the
   /// save goes on with the next.
   void SaveSettings(const SaveProgress& progress, QStringList* failures);
+  /// The options as the controls hold them now.
+  DesktopOptions CurrentOptions() const;
 
   /// The log file path of the next run.
   const std::string& LogFile() const { return log_file_; }
@@ -117,10 +120,8 @@ class FrmMain final : public QWidget {
   QPushButton* cmdAbout() const { return cmdAbout_; }
   QPushButton* cmdCancel() const { return cmdCancel_; }
 
-  const std::string& TemplateEditor() const { return template_editor_; }
-  void SetTemplateEditor(const std::string& editor) { template_editor_ = editor; }
-  /// The folder last used when choosing the template editor program.
-  std::string LastPath2;
+  const std::string& TemplateEditor() const { return options_.template_editor; }
+  void SetTemplateEditor(const std::string& editor) { options_.template_editor = editor; }
 
   /// Shows a modal dialog and returns when it is closed; tests replace it so
   /// that nothing waits for a person.
@@ -144,6 +145,7 @@ class FrmMain final : public QWidget {
   void UpdatePanelShortcuts();
   void FitWidth(QWidget* rule);
 
+  void ShowOptions();
   void SetPageCaption(const QString& page);
   void DeriveLogFile();
   void BrowsePage();
@@ -161,11 +163,12 @@ class FrmMain final : public QWidget {
   void ShowAutoRepairConfiguration();
 
   MainWindowServices services_;
+  /// The options that live outside the controls (folders last used, the
+  /// template editor, the results window's size); the rest are read from
+  /// the controls when needed.
+  DesktopOptions options_;
   std::string log_file_;
   bool web_log_ = false;
-  std::string last_path1_;
-  std::string last_path3_;
-  std::string template_editor_ = "notepad.exe";
   int pages_added_ = 0;
   /// A mnemonic of a control on a panel that is not on view: it brings the
   /// panel forward and acts as the control's own mnemonic would.

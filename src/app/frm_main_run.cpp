@@ -34,10 +34,13 @@ void FrmMain::OpenProgressWindow(const QString& page) {
   new RepairCommands(*window, SiteRootOf({page.toStdString(), CurrentRunOptions().site_root}),
                      TemplateStore(services_.templates_folder, services_.data_folder),
                      *services_.store, *services_.prompts, *services_.desktop, *services_.shell,
-                     template_editor_, services_.application_folder);
+                     options_.template_editor, services_.application_folder);
   window->setWindowTitle(QString::fromUtf8(strings::kProgressCaptionPrefix) +
                          QString::fromStdString(FileTitle(page.toStdString())));
-  connect(window, &FrmOptimizeProgress::closed, this, [this] {
+  window->RestoreSize(QSize(options_.results_width, options_.results_height));
+  connect(window, &FrmOptimizeProgress::closed, this, [this, window] {
+    options_.results_width = window->width();
+    options_.results_height = window->height();
     progress_window_ = nullptr;
     show();
   });
@@ -73,7 +76,7 @@ void FrmMain::ShowAbout() {
 void FrmMain::ShowAutoRepairConfiguration() {
   const TemplateStore templates(services_.templates_folder, services_.data_folder);
   FrmAutoRepair dialog(*services_.store, templates, *services_.prompts, *services_.shell,
-                       *services_.desktop, template_editor_, LastPath2,
+                       *services_.desktop, options_.template_editor, options_.editor_folder,
                        services_.application_folder, this);
   run_dialog_(dialog);
 }

@@ -9,6 +9,8 @@ namespace quorvel {
 struct SizeLimit {
   std::string extension;
   std::string max_size;
+
+  bool operator==(const SizeLimit&) const = default;
 };
 
 enum class BrokenLinkAction : int { kIgnore = 0, kAutoRepair = 1 };

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "settings/desktop_options.h"
+
 namespace quorvel {
 
 int ReadStoredNumber(std::string_view text) {
@@ -24,33 +26,8 @@ int ReadStoredNumber(std::string_view text) {
   return static_cast<int>(rounded);
 }
 
-namespace {
-
-bool ReadFlag(const SettingsStore& store, const char* section, const char* key) {
-  return ReadStoredNumber(store.GetSetting(section, key, "0")) != 0;
-}
-
-}  // namespace
-
 RunOptions LoadRunOptions(const SettingsStore& store, const std::string& temp_folder) {
-  using namespace settings;
-  RunOptions options;
-  const int fill_mode = ReadStoredNumber(store.GetSetting(kOptions, kFillMode, "0"));
-  options.action_bl = fill_mode == 1 ? BrokenLinkAction::kAutoRepair : BrokenLinkAction::kIgnore;
-  options.layout = ReadFlag(store, kOptions, kLayoutChecks);
-  options.every_link = ReadFlag(store, kOptions, kEveryLink);
-  options.site_root = store.GetSetting(kOptions, kSiteRoot, "");
-  options.opt_for_local = ReadFlag(store, kOptions, kOptimizeLocal);
-  options.erase_empty_lines = ReadFlag(store, kOptions, kEraseEmptyLines);
-  options.log_folder = store.GetSetting(kLogFile, kLogFilePath, temp_folder);
-  options.default_viewer = store.GetSetting(kLogFile, kDefaultViewer, "notepad.exe");
-  options.show_log = ReadFlag(store, kLogFile, kShowLog);
-  options.web_log = ReadFlag(store, kLogFile, kHTMLLog);
-  for (const auto& [extension, max_size] : store.GetAllSettings(kObjectsSizes)) {
-    options.ext_max_sizes.push_back({extension, max_size});
-  }
-  options.log_file = LogFileFor(options.log_folder, options.web_log);
-  return options;
+  return ToRunOptions(LoadDesktopOptions(store, {temp_folder, ""}));
 }
 
 }  // namespace quorvel
