@@ -22,6 +22,7 @@ packages=(
   xvfb
   xauth
   fonts-dejavu-core
+  clang-format
 )
 
 missing=()
