@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -228,7 +229,14 @@ void FrmOptimizeProgress::BuildMenu() {
 }
 
 std::size_t FrmOptimizeProgress::AddRow(const LinkObject& object) {
-  return model_.AddEntry(object);
+  // During a run rows reach the list in batches, a few times a second.
+  const std::size_t id = model_.AddEntry(object, running_);
+  if (running_ && since_shown_.elapsed() >= 250) {
+    ShowHeldRows();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    since_shown_.start();
+  }
+  return id;
 }
 
 void FrmOptimizeProgress::UpdateRow(std::size_t index, const LinkObject& object) {
@@ -236,13 +244,22 @@ void FrmOptimizeProgress::UpdateRow(std::size_t index, const LinkObject& object)
 }
 
 void FrmOptimizeProgress::IncrementProcessedObjects() {
-  // The caption is the count: it is read back and written one higher.
+  ++held_count_;
+  if (!running_) ShowHeldRows();
+}
+
+void FrmOptimizeProgress::ShowHeldRows() {
+  model_.ShowHeldEntries();
+  if (held_count_ == 0) return;
+  // The caption is the count: it is read back and written that much higher.
   const qlonglong count = lblProcObjs_->text().toLongLong();
-  lblProcObjs_->setText(QString::number(count + 1));
+  lblProcObjs_->setText(QString::number(count + held_count_));
   lblProcObjs_->adjustSize();
+  held_count_ = 0;
 }
 
 void FrmOptimizeProgress::SetTotals(std::int64_t warnings, std::int64_t errors) {
+  ShowHeldRows();
   lblWarns_->setText(QString::number(warnings));
   lblWarns_->adjustSize();
   lblErrs_->setText(QString::number(errors));
@@ -250,6 +267,7 @@ void FrmOptimizeProgress::SetTotals(std::int64_t warnings, std::int64_t errors) 
 }
 
 void FrmOptimizeProgress::SetProgress(int percent) {
+  ShowHeldRows();
   progress_bar_->SetPercent(percent);
   // The run holds the event loop; let the window paint but take no input.
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -333,8 +351,10 @@ void FrmOptimizeProgress::OnOkClicked() {
     return;
   }
   running_ = true;
+  since_shown_.start();
   if (run_page_) run_page_(*this);
   running_ = false;
+  ShowHeldRows();
   cmdOK_->setText(Text(strings::kProgressOK));
 }
 

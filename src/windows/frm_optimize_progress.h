@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -84,6 +85,8 @@ class FrmOptimizeProgress final : public QDialog, public ResultsView {
   /// Places the controls for the window's present size.
   void LayOut();
   void ApplyFilter();
+  /// Puts the rows and the count the run added since the last time on view.
+  void ShowHeldRows();
   void BuildMenu();
   void OnOkClicked();
   void OnCurrentRowChanged(const QModelIndex& current);
@@ -97,6 +100,9 @@ class FrmOptimizeProgress final : public QDialog, public ResultsView {
   RunPage run_page_;
   ResultsModel model_;
   bool running_ = false;
+  /// Objects processed since the counter was last shown.
+  qlonglong held_count_ = 0;
+  QElapsedTimer since_shown_;
   bool busy_ = false;
   int menu_row_ = -1;
   /// The smallest size: the drawn one, grown for the desktop's font.

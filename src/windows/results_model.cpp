@@ -147,21 +147,42 @@ void ResultsModel::SortByHeaderClick(int column) {
   sort(column, direction_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-std::size_t ResultsModel::AddEntry(const LinkObject& object) {
+std::size_t ResultsModel::AddEntry(const LinkObject& object, bool held) {
   const std::size_t id = entries_.size();
   entries_.push_back({object, DisplayTexts(object)});
-  if (!Shown(id)) return id;
-  const auto place = InsertionPlace(id);
-  const int row = static_cast<int>(place - display_.begin());
-  beginInsertRows({}, row, row);
-  display_.insert(place, id);
-  endInsertRows();
+  if (!held) ShowHeldEntries();
   return id;
+}
+
+void ResultsModel::ShowHeldEntries() {
+  if (first_held_ >= entries_.size()) return;
+  std::vector<std::size_t> held;
+  for (std::size_t id = first_held_; id < entries_.size(); ++id) {
+    if (Shown(id)) held.push_back(id);
+  }
+  first_held_ = entries_.size();
+  if (held.empty()) return;
+  if (sorted_) {
+    for (std::size_t id : held) {
+      const auto place = InsertionPlace(id);
+      const int row = static_cast<int>(place - display_.begin());
+      beginInsertRows({}, row, row);
+      display_.insert(place, id);
+      endInsertRows();
+    }
+    return;
+  }
+  // Unsorted, the held rows are the newest: they go at the end in one piece.
+  const int first = static_cast<int>(display_.size());
+  beginInsertRows({}, first, first + static_cast<int>(held.size()) - 1);
+  display_.insert(display_.end(), held.begin(), held.end());
+  endInsertRows();
 }
 
 void ResultsModel::ReplaceEntry(std::size_t id, const LinkObject& object) {
   if (id >= entries_.size()) return;
   entries_[id] = {object, DisplayTexts(object)};
+  if (id >= first_held_) return;  // goes on view with the rest of its batch
   const auto found = PlaceOf(id);
   const bool shown = Shown(id);
   if (found == display_.end()) {
@@ -216,6 +237,7 @@ std::vector<std::size_t>::iterator ResultsModel::InsertionPlace(std::size_t id) 
 
 void ResultsModel::SetFilter(Show show, const std::string& text) {
   beginResetModel();
+  first_held_ = entries_.size();
   show_ = show;
   filter_text_ = text;
   display_.clear();

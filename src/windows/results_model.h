@@ -42,8 +42,11 @@ class ResultsModel final : public QAbstractTableModel {
   void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
   /// Adds a row and returns its id, which stays with the row however the
-  /// list is sorted.
-  std::size_t AddEntry(const LinkObject& object);
+  /// list is sorted. With `held`, the row waits for ShowHeldEntries, so a
+  /// run's rows reach the view in a few batches rather than one by one.
+  std::size_t AddEntry(const LinkObject& object, bool held = false);
+  /// Puts the rows AddEntry held on view.
+  void ShowHeldEntries();
   /// Replaces the row with the id AddEntry gave; unknown ids are ignored.
   void ReplaceEntry(std::size_t id, const LinkObject& object);
   /// The row at `row` as the user sees the list; `row` must be valid.
@@ -80,6 +83,8 @@ class ResultsModel final : public QAbstractTableModel {
   std::vector<Entry> entries_;
   /// Ids of `entries_` in the order the user sees them.
   std::vector<std::size_t> display_;
+  /// Ids from here on were added held and are not on view yet.
+  std::size_t first_held_ = 0;
   bool sorted_ = false;
   int sort_column_ = kName;
   Qt::SortOrder direction_ = Qt::AscendingOrder;
