@@ -1,5 +1,6 @@
 #include "app/frm_main.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -91,6 +92,7 @@ FrmMain::FrmMain(MainWindowServices services, QWidget* parent)
       run_dialog_([](QDialog& dialog) { dialog.exec(); }) {
   BuildWindow();
   ConfigureMenu();
+  FitMenu();
   BuildPanelShortcuts();
   UpdatePanelShortcuts();
 }
@@ -134,6 +136,8 @@ void FrmMain::BuildWindow() {
   cmdAbout_ = Button(this, strings::kMainAbout, 120, 3840, 1095, 340);
   cmdOptimize_ = Button(this, strings::kMainOptimize, 4320, 3840, 1095, 340);
   cmdCancel_ = Button(this, strings::kMainClose, 5520, 3840, 1095, 340);
+  // Optimize keeps its drawn gap to Close however wide the font makes it.
+  cmdOptimize_->move(cmdCancel_->x() - Twips(105) - cmdOptimize_->width(), cmdOptimize_->y());
   FitWidth(rule);
   cmdOptimize_->setDefault(true);
   connect(cmdAbout_, &QPushButton::clicked, this, &FrmMain::ShowAbout);
@@ -153,7 +157,7 @@ void FrmMain::FitWidth(QWidget* rule) {
     }
   }
   const int grow = needed - tabs_->width();
-  if (grow <= 0) return;
+  if (grow <= 0) return FitHeight(rule);
   setFixedSize(width() + grow, height());
   tabs_->resize(needed, tabs_->height());
   lblBanner_->resize(lblBanner_->width() + grow, lblBanner_->height());
@@ -166,6 +170,43 @@ void FrmMain::FitWidth(QWidget* rule) {
         line->resize(needed, line->height());
     }
   }
+  FitHeight(rule);
+}
+
+void FrmMain::FitHeight(QWidget* rule) {
+  int needed = tabs_->height();
+  for (int i = 0; i < tabs_->count(); ++i) {
+    needed = std::max(needed, tabs_->widget(i)->childrenRect().bottom() + 1);
+  }
+  const int grow = needed - tabs_->height();
+  if (grow <= 0) return;
+  setFixedSize(width(), height() + grow);
+  tabs_->resize(tabs_->width(), needed);
+  menu_->resize(menu_->width(), menu_->height() + grow);
+  for (QWidget* below : {rule, static_cast<QWidget*>(cmdAbout_),
+                         static_cast<QWidget*>(cmdOptimize_), static_cast<QWidget*>(cmdCancel_)}) {
+    below->move(below->x(), below->y() + grow);
+  }
+}
+
+void FrmMain::FitMenu() {
+  // The bars' captions and the items' captions set the menu's width; the
+  // panels and everything right of the menu move over by as much.
+  int needed = menu_->width();
+  for (QWidget* control : menu_->findChildren<QAbstractButton*>()) {
+    needed = std::max(needed, control->sizeHint().width() + 4);
+  }
+  const int grow = needed - menu_->width();
+  if (grow <= 0) return;
+  setFixedSize(width() + grow, height());
+  menu_->resize(needed, menu_->height());
+  lblBanner_->resize(lblBanner_->width() + grow, lblBanner_->height());
+  for (QWidget* right : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (right != menu_ && right != lblBanner_ && right != cmdAbout_ && right->x() > menu_->x()) {
+      right->move(right->x() + grow, right->y());
+    }
+  }
+  CentreOnScreen(this);
 }
 
 QWidget* FrmMain::BuildOpenPanel() {
@@ -231,6 +272,9 @@ QWidget* FrmMain::BuildObjectsPanel() {
   intro->setWordWrap(true);
   intro->setGeometry(Twips(600), Twips(240), Twips(4605) - Twips(30),
                      intro->heightForWidth(Twips(4605) - Twips(30)));
+  // The controls under the hint move down as far as a wider font made the
+  // hint outgrow its room; the window then grows to fit (FitToContents).
+  const QList<QWidget*> above = panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
   txtFileExt_ = TextBox(panel, 120, 1080, 1215, 340);
   Label(panel, strings::kObjectsExtension, 120, 840, txtFileExt_);
   txtMaxSize_ = TextBox(panel, 120, 1680, 1215, 340);
@@ -240,6 +284,10 @@ QWidget* FrmMain::BuildObjectsPanel() {
   cmdRemove_ = Button(panel, strings::kObjectsRemove, 120, 2760, 1215, 340);
   lvwExtMaxSizes_ = new SortingTree(panel);
   lvwExtMaxSizes_->setGeometry(Twips(1560), Twips(840), Twips(3615), Twips(2295));
+  const int shift = std::max(0, intro->geometry().bottom() + 1 + 6 - Twips(840));
+  for (QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!above.contains(child)) child->move(child->x(), child->y() + shift);
+  }
   lvwExtMaxSizes_->setHeaderLabels({QString::fromUtf8(strings::kObjectsColumnExtension),
                                     QString::fromUtf8(strings::kObjectsColumnMaxSize)});
   lvwExtMaxSizes_->setColumnWidth(0, Twips(3615) / 2);

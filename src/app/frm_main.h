@@ -144,6 +144,8 @@ class FrmMain final : public QWidget {
   void BuildPanelShortcuts();
   void UpdatePanelShortcuts();
   void FitWidth(QWidget* rule);
+  void FitHeight(QWidget* rule);
+  void FitMenu();
 
   void ShowOptions();
   void SetPageCaption(const QString& page);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFont>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/application_setup.h"
 #include "app/frm_main.h"
 #include "app/vertical_menu.h"
 #include "foundation/memory_settings_store.h"
@@ -216,6 +218,15 @@ class Tour {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  quorvel::SetUpApplication();
+  // QUORVEL_TOUR_FONT="Family,points" draws every window in that font, to
+  // see the layouts with a wider desktop font.
+  if (const char* font = std::getenv("QUORVEL_TOUR_FONT")) {
+    const QStringList parts = QString::fromUtf8(font).split(QLatin1Char(','));
+    QFont chosen(parts.value(0));
+    if (parts.size() > 1) chosen.setPointSizeF(parts[1].toDouble());
+    QApplication::setFont(chosen);
+  }
   if (argc < 3) {
     std::cerr << "usage: quorvel-screenshots OUTPUT_FOLDER SAMPLE_PAGE\n";
     return 2;

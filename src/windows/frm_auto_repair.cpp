@@ -121,7 +121,7 @@ FrmAutoRepair::FrmAutoRepair(SettingsStore& settings, const TemplateStore& templ
   KeepBelow(cmdCancel_, lvwARCfg_, Twips(90));
   // The buttons end flush with the list's right edge, as drawn.
   cmdCancel_->move(std::max(cmdCancel_->x(), list_right - cmdCancel_->width()), cmdCancel_->y());
-  cmdOK_->move(std::max(cmdOK_->x(), cmdCancel_->x() - Twips(105) - cmdOK_->width()), cmdOK_->y());
+  cmdOK_->move(cmdCancel_->x() - Twips(105) - cmdOK_->width(), cmdOK_->y());
 
   setFixedSize(std::max(Twips(kWidth), cmdCancel_->geometry().right() + 1 + Twips(120)),
                std::max(Twips(kHeight), cmdCancel_->geometry().bottom() + 1 + Twips(120)));

@@ -104,7 +104,15 @@ void FrmRepair::LayOut() {
   KeepBelow(Label4_, cmbTemplates_, kGap);
   KeepBelow(Label4_, cmdSuggest_, kGap);
   KeepBelow(Label4_, Image1_, kGap);
-  place(lblTemplDescr_, kMargin, 1920, 5175, 255);
+  // Room for two lines: a longer description wraps instead of running
+  // past the box.
+  lblTemplDescr_->setWordWrap(true);
+  lblTemplDescr_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  lblTemplDescr_->setMargin(2);
+  place(lblTemplDescr_, kMargin, 1920, 5175, 0);
+  lblTemplDescr_->resize(lblTemplDescr_->width(),
+                         std::max(Twips(255), 2 * lblTemplDescr_->fontMetrics().lineSpacing() +
+                                                  2 * lblTemplDescr_->frameWidth() + 4));
   KeepBelow(lblTemplDescr_, Label4_, 0);
   QFrame* rule = EtchedRule(this, kMargin, 2280, 5175);
   rule->setObjectName(QStringLiteral("Line1"));

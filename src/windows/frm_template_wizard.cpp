@@ -31,9 +31,13 @@ constexpr int kHeight = 4335;
 constexpr int kPanelHeight = 3495;
 constexpr int kMissingInputIcon = 250;
 
+/// Pixels between a control and the one above it, and between paragraphs.
+constexpr int kControlGap = 4;
+constexpr int kParagraphGap = 10;
+
 void PlaceBelow(QWidget* widget, const QWidget* above, int x, int y, int w = 0, int h = 0) {
   PlaceTwips(widget, x, y, w, h);
-  widget->move(widget->x(), Below(above, y));
+  widget->move(widget->x(), Below(above, y, kControlGap));
 }
 
 QLabel* AddPicture(QWidget* parent, const char* name, int icon) {
@@ -146,7 +150,7 @@ QWidget* FrmTemplateWizard::BuildStep1() {
   QLabel* intro = AddLabel(panel, "Label2", strings::kWizardIntro, Qt::PlainText);
   PlaceWrapped(intro, 0, Below(title, 600), 4695, 615);
   QLabel* choose = AddLabel(panel, "Label3", strings::kWizardChooseName, Qt::PlainText);
-  PlaceWrapped(choose, 0, Below(intro, 1440), 4695);
+  PlaceWrapped(choose, 0, Below(intro, 1440, kParagraphGap), 4695);
   QLabel* new_template = AddLabel(panel, "Label4", strings::kWizardNewTemplate, Qt::PlainText);
   PlaceBelow(new_template, choose, 0, 2040);
   txtTemplName_ = new QLineEdit(panel);
@@ -170,9 +174,12 @@ QWidget* FrmTemplateWizard::BuildStep2() {
   PlaceBelow(txtWebPage_, web_page, 0, 1080, 3615, 340);
   cmdBrowse_ = AddButton(panel, "cmdBrowse", strings::kWizardBrowse);
   PlaceTwips(cmdBrowse_, 3720, 1080, 1095, 340);
-  cmdBrowse_->move(cmdBrowse_->x(), txtWebPage_->y());
+  // Browse keeps to the panel's right edge; the page box gives way to it.
+  cmdBrowse_->move(Twips(4815) - cmdBrowse_->width(), txtWebPage_->y());
+  txtWebPage_->resize(std::min(txtWebPage_->width(), cmdBrowse_->x() - Twips(105)),
+                      txtWebPage_->height());
   QLabel* hint = AddLabel(panel, "Label8", strings::kWizardDescriptionHint, Qt::PlainText);
-  PlaceWrapped(hint, 0, Below(txtWebPage_, 1800), 4665);
+  PlaceWrapped(hint, 0, Below(txtWebPage_, 1800, kParagraphGap), 4665);
   QLabel* description = AddLabel(panel, "Label9", strings::kWizardDescription, Qt::PlainText);
   PlaceBelow(description, hint, 0, 2760);
   txtTmplDescr_ = new QLineEdit(panel);
