@@ -60,15 +60,6 @@ void Discard(const std::string& folder, const std::initializer_list<std::string>
   std::filesystem::remove(folder, ignored);
 }
 
-// The hourglass for as long as Create works, whichever way it ends.
-class WaitCursor final {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 }  // namespace
 
 FrmTemplateWizard::FrmTemplateWizard(SettingsStore& settings, const TemplateStore& templates,
@@ -84,12 +75,12 @@ FrmTemplateWizard::FrmTemplateWizard(SettingsStore& settings, const TemplateStor
   setWindowTitle(QString::fromUtf8(strings::kWizardCaption));
   setWindowIcon(resources::Icon(250));
 
-  Image1_ = new QLabel(this);
-  Image1_->setObjectName(QStringLiteral("Image1"));
-  Image1_->setFrameShape(QFrame::Box);
-  Image1_->setScaledContents(true);
-  PlaceTwips(Image1_, 120, 120, 2010, 3450);
-  Image1_->setPixmap(resources::Bitmap(300, Image1_->size() * devicePixelRatioF()));
+  banner_ = new QLabel(this);
+  banner_->setObjectName(QStringLiteral("Image1"));
+  banner_->setFrameShape(QFrame::Box);
+  banner_->setScaledContents(true);
+  PlaceTwips(banner_, 120, 120, 2010, 3450);
+  banner_->setPixmap(resources::Bitmap(300, banner_->size() * devicePixelRatioF()));
 
   steps_ = new QStackedWidget(this);
   steps_->setObjectName(QStringLiteral("steps"));
@@ -194,12 +185,12 @@ QWidget* FrmTemplateWizard::BuildStep3() {
   panel->setObjectName(QStringLiteral("steps(3)"));
   QLabel* ready = AddLabel(panel, "Label10", strings::kWizardReady, Qt::PlainText);
   PlaceWrapped(ready, 0, 0, 4605);
-  Bar_ = new ProgressBar(panel);
-  Bar_->setObjectName(QStringLiteral("Bar"));
-  Bar_->SetFillColor(QColor(0, 0, 128));
-  PlaceTwips(Bar_, 120, 1560, 4575, 255);
-  Bar_->move(Bar_->x(), Below(ready, 1560));
-  Bar_->hide();
+  progress_bar_ = new ProgressBar(panel);
+  progress_bar_->setObjectName(QStringLiteral("Bar"));
+  progress_bar_->SetFillColor(QColor(0, 0, 128));
+  PlaceTwips(progress_bar_, 120, 1560, 4575, 255);
+  progress_bar_->move(progress_bar_->x(), Below(ready, 1560));
+  progress_bar_->hide();
   return panel;
 }
 
@@ -258,16 +249,16 @@ void FrmTemplateWizard::Create() {
   }
   std::string failure;
   {
-    const WaitCursor wait;
-    Bar_->show();
+    const BusyCursor busy;
+    progress_bar_->show();
     failure = MakeTemplate(name);
     if (failure.empty()) {
       emit templateCreated(QString::fromStdString(name));
-      Bar_->SetPercent(100);
+      progress_bar_->SetPercent(100);
     }
   }
   if (!failure.empty()) {
-    Bar_->hide();
+    progress_bar_->hide();
     prompts_.ShowMessage(MessageIcon::kCritical, strings::kAppTitle, failure);
     return;
   }
@@ -283,7 +274,7 @@ std::string FrmTemplateWizard::MakeTemplate(const std::string& name) {
   if (::mkdir(folder.c_str(), 0777) != 0) {
     return Failure(strings::kWizardCannotMakeFolder, folder + ": " + std::strerror(errno));
   }
-  Bar_->SetPercent(20);
+  progress_bar_->SetPercent(20);
 
   const std::string page = templates_.PagePath(name);
   const std::string index = templates_.IndexPath(name);
@@ -292,13 +283,13 @@ std::string FrmTemplateWizard::MakeTemplate(const std::string& name) {
     Discard(folder, {page});
     return Failure(strings::kWizardCannotCopyPage, err);
   }
-  Bar_->SetPercent(40);
-  Bar_->SetPercent(60);
+  progress_bar_->SetPercent(40);
+  progress_bar_->SetPercent(60);
   if (!WriteFile(index, "@Description:" + txtTmplDescr_->text().toStdString() + "\r\n", &err)) {
     Discard(folder, {page, index});
     return Failure(strings::kWizardCannotWriteIndex, err);
   }
-  Bar_->SetPercent(80);
+  progress_bar_->SetPercent(80);
   return {};
 }
 
