@@ -12,6 +12,7 @@
 #include "optimizer/optimization_run.h"
 #include "resources/resources.h"
 #include "resources/strings.h"
+#include "settings/auto_repair_rules.h"
 #include "templates/auto_repair.h"
 #include "templates/template_store.h"
 #include "windows/desktop_services.h"
@@ -75,10 +76,21 @@ void FrmMain::ShowAbout() {
 
 void FrmMain::ShowAutoRepairConfiguration() {
   const TemplateStore templates(services_.templates_folder, services_.data_folder);
-  FrmAutoRepair dialog(*services_.store, templates, *services_.prompts, *services_.shell,
-                       *services_.desktop, options_.template_editor, options_.editor_folder,
+  FrmAutoRepair dialog(LoadAutoRepairRules(*services_.store), *services_.store, templates,
+                       *services_.prompts, *services_.shell, *services_.desktop,
+                       options_.template_editor, options_.editor_folder,
                        services_.application_folder, this);
   run_dialog_(dialog);
+  // Removed rules go whichever way the dialog closed; the list only on OK.
+  const std::vector<AutoRepairRule> rules =
+      dialog.result() == QDialog::Accepted ? dialog.Rules() : std::vector<AutoRepairRule>();
+  const std::vector<std::string> failures =
+      StoreAutoRepairRules(*services_.store, rules, dialog.RemovedCriteria());
+  if (!failures.empty()) {
+    std::string text = "These rules could not be saved:";
+    for (const std::string& failure : failures) text += "\r\n" + failure;
+    services_.prompts->ShowMessage(MessageIcon::kCritical, strings::kAppTitle, text);
+  }
 }
 
 void FrmMain::RemoveLog(QStringList* failures) {

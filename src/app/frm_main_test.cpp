@@ -21,6 +21,7 @@
 #include "recording_desktop.h"
 #include "temp_folder.h"
 #include "windows/desktop_services.h"
+#include "windows/frm_auto_repair.h"
 #include "windows/frm_optimize_progress.h"
 #include "windows/sorting_tree.h"
 
@@ -313,6 +314,37 @@ TEST_F(FrmMainTest, ConfigureAndAboutOpenTheirDialogs) {
   window->cmbActionBL()->setCurrentIndex(0);
   EXPECT_FALSE(window->cmdCfgBL()->isEnabled());
   EXPECT_EQ(opened, (QStringList{"About Quorvel", "AutoRepair Configuration"}));
+}
+
+TEST_F(FrmMainTest, TheMainWindowStoresWhatTheAutoRepairDialogCollected) {
+  store_.SaveSetting("AutoRepair", "old", "base");
+  store_.SaveSetting("AutoRepair", "keep", "base");
+  auto window = MakeWindow();
+  window->cmbActionBL()->setCurrentIndex(1);
+  struct Case {
+    bool ok;
+    SettingsStore::Pairs stored;
+  };
+  // Cancel: the removed rule goes all the same, the new one is not kept.
+  // OK: the list is stored.
+  const Case cases[] = {{false, {{"keep", "base"}}}, {true, {{"keep", "base"}, {"news", "x"}}}};
+  for (const Case& c : cases) {
+    window->SetDialogRunner([&c](QDialog& dialog) {
+      auto& rules = dynamic_cast<FrmAutoRepair&>(dialog);
+      SortingTree* list = rules.lvwARCfg();
+      for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        if (list->topLevelItem(i)->text(0) == QStringLiteral("old")) {
+          list->setCurrentItem(list->topLevelItem(i));
+          emit list->itemClicked(list->topLevelItem(i), 0);
+          rules.cmdRemove()->click();
+        }
+      }
+      list->AddRow({QStringLiteral(" news "), QStringLiteral("x")});
+      c.ok ? rules.cmdOK()->click() : rules.cmdCancel()->click();
+    });
+    window->cmdCfgBL()->click();
+    EXPECT_EQ(store_.GetAllSettings("AutoRepair"), c.stored) << c.ok;
+  }
 }
 
 /// A store whose writes of one key fail, as a full disk would make them.

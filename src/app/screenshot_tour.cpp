@@ -24,6 +24,7 @@
 #include "foundation/user_prompts.h"
 #include "resources/resources.h"
 #include "resources/strings.h"
+#include "settings/auto_repair_rules.h"
 #include "templates/template_store.h"
 #include "windows/desktop_services.h"
 #include "windows/frm_about.h"
@@ -98,8 +99,8 @@ class Tour {
     store.SaveSetting("AutoRepair", "products/", "product");
     std::string editor = "notepad.exe";
     std::string last_path2 = app_;
-    FrmAutoRepair configuration(store, templates, prompts, shell, desktop, editor, last_path2,
-                                app_);
+    FrmAutoRepair configuration(LoadAutoRepairRules(store), store, templates, prompts, shell,
+                                desktop, editor, last_path2, app_);
     Save(&configuration, "autorepair-configuration");
     configuration.move(100, 100);
     configuration.show();

@@ -49,8 +49,9 @@ class FrmAutoRepairTest : public ::testing::Test {
     dialog_.reset();
     templates_ = std::make_unique<TemplateStore>(
         templates_folder.empty() ? temp_ / "Templates" : templates_folder, temp_ / "Data");
-    dialog_ = std::make_unique<FrmAutoRepair>(store_, *templates_, prompts_, shell_, desktop_,
-                                              editor_, last_path2_, "/opt/quorvel");
+    dialog_ =
+        std::make_unique<FrmAutoRepair>(LoadAutoRepairRules(store_), store_, *templates_, prompts_,
+                                        shell_, desktop_, editor_, last_path2_, "/opt/quorvel");
     dialog_->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog_.get()));
     return *dialog_;
@@ -59,7 +60,15 @@ class FrmAutoRepairTest : public ::testing::Test {
   void Store(const Pairs& rules) {
     for (const auto& [criteria, name] : rules) store_.SaveSetting("AutoRepair", criteria, name);
   }
-  Pairs Stored() const { return store_.GetAllSettings("AutoRepair"); }
+  /// What the main window stores once the dialog has closed.
+  Pairs Stored() {
+    if (!dialog_->isVisible()) {
+      const std::vector<AutoRepairRule> rules =
+          dialog_->result() == QDialog::Accepted ? dialog_->Rules() : std::vector<AutoRepairRule>();
+      EXPECT_TRUE(StoreAutoRepairRules(store_, rules, dialog_->RemovedCriteria()).empty());
+    }
+    return store_.GetAllSettings("AutoRepair");
+  }
   QList<QStringList> Rows() const { return dialog_->lvwARCfg()->Rows(); }
 
   void ChooseTemplate(const QString& name) {
@@ -182,7 +191,7 @@ TEST_F(FrmAutoRepairTest, OkStoresEveryRowTrimmedAndTheLaterOfTwoEqualKeysWins) 
   EXPECT_EQ(Stored(), (Pairs{{"sport", "base"}, {"news", "shop"}, {"shop", "base"}}));
 }
 
-TEST_F(FrmAutoRepairTest, RemoveDeletesTheStoredRuleAtOnceAndCancelDoesNotBringItBack) {
+TEST_F(FrmAutoRepairTest, RemovedRulesAreDeletedWhenTheDialogClosesEvenByCancel) {
   Store({{"news", "news"}, {"shop", "shop"}, {"sport", "base"}});
   FrmAutoRepair& dialog = Open();
 
@@ -194,7 +203,8 @@ TEST_F(FrmAutoRepairTest, RemoveDeletesTheStoredRuleAtOnceAndCancelDoesNotBringI
 
   ClickRow(0);
   dialog.cmdRemove()->click();
-  EXPECT_EQ(Stored(), (Pairs{{"shop", "shop"}, {"sport", "base"}}));
+  EXPECT_EQ(Stored(), (Pairs{{"news", "news"}, {"shop", "shop"}, {"sport", "base"}}))
+      << "the dialog writes nothing itself";
   EXPECT_EQ(Rows(), (QList<QStringList>{{"shop", "shop"}, {"sport", "base"}}));
   EXPECT_EQ(dialog.txtCriteria()->text(), QString());
   EXPECT_EQ(dialog.cmbTemplates()->currentText(), FirstTemplate());
@@ -208,7 +218,7 @@ TEST_F(FrmAutoRepairTest, RemoveDeletesTheStoredRuleAtOnceAndCancelDoesNotBringI
   ClickRow(2);
   dialog.cmdRemove()->click();
   EXPECT_EQ(Rows(), (QList<QStringList>{{"shop", "shop"}, {"sport", "base"}}));
-  EXPECT_EQ(Stored(), (Pairs{{"sport", "base"}}));
+  EXPECT_EQ(dialog.RemovedCriteria(), (std::vector<std::string>{"news", " shop "}));
 
   dialog.close();
   EXPECT_FALSE(dialog.isVisible());
