@@ -559,7 +559,7 @@ void FrmMain::Optimize() {
   if (!FileExists(S(page))) {
     ShowInfoBox(*services_.store, *services_.prompts,
                 "\"" + S(page) + "\"" + strings::kMainPageNotFound, 7, "InfoNoPage",
-                kInfoBoxOkOnly);
+                InfoBoxButtons::kOkOnly);
     return;
   }
   const std::string browser = services_.desktop->DefaultBrowser();
@@ -568,12 +568,12 @@ void FrmMain::Optimize() {
     if (chkWebLog_->isChecked()) {
       if (viewer != browser &&
           ShowInfoBox(*services_.store, *services_.prompts, strings::kMainAskBrowserViewer, 12,
-                      "InfoOnBrowser", 0) == 1) {
+                      "InfoOnBrowser", InfoBoxButtons::kOkCancel)) {
         txtDefaultViewer_->setText(Q(browser));
       }
     } else if (ToLowerAscii(viewer).find(ToLowerAscii(browser)) != std::string::npos &&
                ShowInfoBox(*services_.store, *services_.prompts, strings::kMainAskNotepadViewer,
-                           253, "InfoOnTxtViewer", 0) == 1) {
+                           253, "InfoOnTxtViewer", InfoBoxButtons::kOkCancel)) {
       txtDefaultViewer_->setText(QString::fromUtf8(strings::kMainNotepad));
     }
   }

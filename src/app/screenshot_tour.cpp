@@ -22,6 +22,7 @@
 #include "foundation/shell.h"
 #include "foundation/text_utils.h"
 #include "foundation/user_prompts.h"
+#include "optimizer/run_options.h"
 #include "resources/resources.h"
 #include "resources/strings.h"
 #include "settings/auto_repair_rules.h"
@@ -97,7 +98,7 @@ class Tour {
     const TemplateStore templates(app_ + "/Templates/", app_ + "/Data/");
     store.SaveSetting("AutoRepair", "news", "news");
     store.SaveSetting("AutoRepair", "products/", "product");
-    std::string editor = "notepad.exe";
+    std::string editor = kDefaultViewer;
     std::string last_path2 = app_;
     FrmAutoRepair configuration(LoadAutoRepairRules(store), store, templates, prompts, shell,
                                 desktop, editor, last_path2, app_);

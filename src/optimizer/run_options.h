@@ -13,6 +13,9 @@ struct SizeLimit {
   bool operator==(const SizeLimit&) const = default;
 };
 
+/// The viewer a run uses when none is set, or the report template is missing.
+inline constexpr const char* kDefaultViewer = "notepad.exe";
+
 enum class BrokenLinkAction : int { kIgnore = 0, kAutoRepair = 1 };
 
 /// What a run needs to know from the user's options.
@@ -30,7 +33,7 @@ struct RunOptions {
   std::string log_file;
   std::string log_folder;
   /// An empty viewer means the default one.
-  std::string default_viewer = "notepad.exe";
+  std::string default_viewer = kDefaultViewer;
   bool show_log = false;
   std::vector<SizeLimit> ext_max_sizes;
 };

@@ -238,7 +238,7 @@ void FrmTemplateWizard::Create() {
   const std::string name = txtTemplName_->text().toStdString();
   if (name.empty() || !FileExists(txtWebPage_->text().toStdString())) {
     ShowInfoBox(settings_, prompts_, strings::kWizardMissingInput, kMissingInputIcon,
-                kTemplateWizardInfoKey, kInfoBoxOkOnly);
+                kTemplateWizardInfoKey, InfoBoxButtons::kOkOnly);
     return;
   }
   // A file of that name blocks the folder as surely as a template does.
