@@ -5,6 +5,7 @@
 #include "foundation/text_utils.h"
 #include "resources/resources.h"
 #include "resources/strings.h"
+#include "windows/list_order.h"
 
 namespace quorvel {
 
@@ -26,18 +27,6 @@ const std::string& Cell(const ObjectTexts& entry, int column) {
     default:
       return entry.name;
   }
-}
-
-unsigned char FoldAscii(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u - 'A' + 'a') : u;
-}
-
-// The list compares cells as text without regard to ASCII case, so sizes
-// sort as text too ("100" before "20").
-bool TextLess(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [](char x, char y) { return FoldAscii(x) < FoldAscii(y); });
 }
 
 }  // namespace
@@ -144,7 +133,8 @@ void ResultsModel::sort(int column, Qt::SortOrder order) {
 }
 
 void ResultsModel::SortByHeaderClick(int column) {
-  sort(column, direction_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
+  const HeaderClickOrder next = HeaderClickOrder{sorted_, sort_column_, direction_}.Clicked(column);
+  sort(next.column, next.direction);
 }
 
 std::size_t ResultsModel::AddEntry(const LinkObject& object, bool held) {
