@@ -27,6 +27,7 @@ packages=(
   xvfb
   xauth
   fonts-dejavu-core
+  clang-format
 )
 
 missing=()

@@ -1,18 +1,23 @@
 #include "app/frm_main.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolTip>
+#include <array>
+#include <map>
+#include <utility>
 
-#include "app/settings_catalogue.h"
 #include "app/vertical_menu.h"
 #include "foundation/file_system.h"
 #include "foundation/settings_store.h"
@@ -20,6 +25,7 @@
 #include "foundation/user_prompts.h"
 #include "resources/resources.h"
 #include "resources/strings.h"
+#include "settings/settings_catalogue.h"
 #include "windows/desktop_services.h"
 #include "windows/dialog_look.h"
 #include "windows/info_box.h"
@@ -86,6 +92,9 @@ FrmMain::FrmMain(MainWindowServices services, QWidget* parent)
       run_dialog_([](QDialog& dialog) { dialog.exec(); }) {
   BuildWindow();
   ConfigureMenu();
+  FitMenu();
+  BuildPanelShortcuts();
+  UpdatePanelShortcuts();
 }
 
 FrmMain::~FrmMain() = default;
@@ -127,11 +136,14 @@ void FrmMain::BuildWindow() {
   cmdAbout_ = Button(this, strings::kMainAbout, 120, 3840, 1095, 340);
   cmdOptimize_ = Button(this, strings::kMainOptimize, 4320, 3840, 1095, 340);
   cmdCancel_ = Button(this, strings::kMainClose, 5520, 3840, 1095, 340);
+  // Optimize keeps its drawn gap to Close however wide the font makes it.
+  cmdOptimize_->move(cmdCancel_->x() - Twips(105) - cmdOptimize_->width(), cmdOptimize_->y());
   FitWidth(rule);
   cmdOptimize_->setDefault(true);
   connect(cmdAbout_, &QPushButton::clicked, this, &FrmMain::ShowAbout);
   connect(cmdOptimize_, &QPushButton::clicked, this, &FrmMain::Optimize);
   connect(cmdCancel_, &QPushButton::clicked, this, &QWidget::close);
+  CentreOnScreen(this);
 }
 
 void FrmMain::FitWidth(QWidget* rule) {
@@ -145,7 +157,7 @@ void FrmMain::FitWidth(QWidget* rule) {
     }
   }
   const int grow = needed - tabs_->width();
-  if (grow <= 0) return;
+  if (grow <= 0) return FitHeight(rule);
   setFixedSize(width() + grow, height());
   tabs_->resize(needed, tabs_->height());
   lblBanner_->resize(lblBanner_->width() + grow, lblBanner_->height());
@@ -158,6 +170,43 @@ void FrmMain::FitWidth(QWidget* rule) {
         line->resize(needed, line->height());
     }
   }
+  FitHeight(rule);
+}
+
+void FrmMain::FitHeight(QWidget* rule) {
+  int needed = tabs_->height();
+  for (int i = 0; i < tabs_->count(); ++i) {
+    needed = std::max(needed, tabs_->widget(i)->childrenRect().bottom() + 1);
+  }
+  const int grow = needed - tabs_->height();
+  if (grow <= 0) return;
+  setFixedSize(width(), height() + grow);
+  tabs_->resize(tabs_->width(), needed);
+  menu_->resize(menu_->width(), menu_->height() + grow);
+  for (QWidget* below : {rule, static_cast<QWidget*>(cmdAbout_),
+                         static_cast<QWidget*>(cmdOptimize_), static_cast<QWidget*>(cmdCancel_)}) {
+    below->move(below->x(), below->y() + grow);
+  }
+}
+
+void FrmMain::FitMenu() {
+  // The bars' captions and the items' captions set the menu's width; the
+  // panels and everything right of the menu move over by as much.
+  int needed = menu_->width();
+  for (QWidget* control : menu_->findChildren<QAbstractButton*>()) {
+    needed = std::max(needed, control->sizeHint().width() + 4);
+  }
+  const int grow = needed - menu_->width();
+  if (grow <= 0) return;
+  setFixedSize(width() + grow, height());
+  menu_->resize(needed, menu_->height());
+  lblBanner_->resize(lblBanner_->width() + grow, lblBanner_->height());
+  for (QWidget* right : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (right != menu_ && right != lblBanner_ && right != cmdAbout_ && right->x() > menu_->x()) {
+      right->move(right->x() + grow, right->y());
+    }
+  }
+  CentreOnScreen(this);
 }
 
 QWidget* FrmMain::BuildOpenPanel() {
@@ -229,6 +278,9 @@ QWidget* FrmMain::BuildObjectsPanel() {
   intro->setWordWrap(true);
   intro->setGeometry(Twips(600), Twips(240), Twips(4605) - Twips(30),
                      intro->heightForWidth(Twips(4605) - Twips(30)));
+  // The controls under the hint move down as far as a wider font made the
+  // hint outgrow its room; the window then grows to fit (FitToContents).
+  const QList<QWidget*> above = panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
   txtFileExt_ = TextBox(panel, 120, 1080, 1215, 340);
   Label(panel, strings::kObjectsExtension, 120, 840, txtFileExt_);
   txtMaxSize_ = TextBox(panel, 120, 1680, 1215, 340);
@@ -238,12 +290,17 @@ QWidget* FrmMain::BuildObjectsPanel() {
   cmdRemove_ = Button(panel, strings::kObjectsRemove, 120, 2760, 1215, 340);
   lvwExtMaxSizes_ = new SortingTree(panel);
   lvwExtMaxSizes_->setGeometry(Twips(1560), Twips(840), Twips(3615), Twips(2295));
+  const int shift = std::max(0, intro->geometry().bottom() + 1 + 6 - Twips(840));
+  for (QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!above.contains(child)) child->move(child->x(), child->y() + shift);
+  }
   lvwExtMaxSizes_->setHeaderLabels({QString::fromUtf8(strings::kObjectsColumnExtension),
                                     QString::fromUtf8(strings::kObjectsColumnMaxSize)});
   lvwExtMaxSizes_->setColumnWidth(0, Twips(3615) / 2);
-  connect(lvwExtMaxSizes_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-    SizeRowClicked(lvwExtMaxSizes_->indexOfTopLevelItem(item));
-  });
+  connect(lvwExtMaxSizes_, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* item) { SizeRowChosen(item); });
+  connect(lvwExtMaxSizes_, &QTreeWidget::itemClicked, this,
+          [this](QTreeWidgetItem* item) { SizeRowChosen(item); });
   connect(cmdSet_, &QPushButton::clicked, this, &FrmMain::SetLimit);
   connect(cmdRemove_, &QPushButton::clicked, this, &FrmMain::RemoveLimit);
   return panel;
@@ -318,6 +375,91 @@ void FrmMain::ChooseMenuItem(int bar, int item) {
   menu_->SetCurrentBar(bar);
   menu_->SetCurrentItem(item);
   lblBanner_->setText(QString::fromUtf8(strings::kTwoBlanks) + menu_->ItemCaption());
+  UpdatePanelShortcuts();
+}
+
+namespace {
+
+/// The Alt+letter of a control with an underlined letter, or an empty key.
+QKeySequence MnemonicOf(const QWidget* widget) {
+  if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+    return QKeySequence::mnemonic(button->text());
+  }
+  if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+    if (label->buddy() != nullptr) return QKeySequence::mnemonic(label->text());
+  }
+  return {};
+}
+
+/// What the control's own mnemonic does: a label hands the focus to its
+/// buddy, a button is pressed.
+void ActOnMnemonic(QWidget* widget) {
+  if (auto* label = qobject_cast<QLabel*>(widget)) {
+    label->buddy()->setFocus(Qt::ShortcutFocusReason);
+    return;
+  }
+  widget->setFocus(Qt::ShortcutFocusReason);
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->click();
+}
+
+// The menu's (bar, item) of each panel, in the order of the panels.
+constexpr std::array<std::pair<int, int>, 5> kPanelItems = {
+    {{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}}};
+
+}  // namespace
+
+void FrmMain::BuildPanelShortcuts() {
+  for (int panel = 0; panel < tabs_->count(); ++panel) {
+    for (QWidget* control : tabs_->widget(panel)->findChildren<QWidget*>()) {
+      const QKeySequence key = MnemonicOf(control);
+      if (key.isEmpty()) continue;
+      auto* shortcut = new QShortcut(key, this);
+      connect(shortcut, &QShortcut::activated, this, [this, panel, control] {
+        const auto [bar, item] = kPanelItems[static_cast<std::size_t>(panel)];
+        ChooseMenuItem(bar, item);
+        ActOnMnemonic(control);
+      });
+      panel_shortcuts_.push_back({shortcut, panel});
+    }
+  }
+}
+
+void FrmMain::UpdatePanelShortcuts() {
+  // A hidden panel's mnemonic works when no control on view uses its letter
+  // and no other hidden panel does either.
+  const int shown = tabs_->currentIndex();
+  QList<QKeySequence> on_view;
+  for (const QWidget* control :
+       {static_cast<QWidget*>(cmdAbout_), static_cast<QWidget*>(cmdOptimize_),
+        static_cast<QWidget*>(cmdCancel_)}) {
+    on_view << MnemonicOf(control);
+  }
+  // Letters by how many controls of hidden panels use them.
+  std::map<QString, int> hidden_uses;
+  for (const PanelShortcut& entry : panel_shortcuts_) {
+    if (entry.panel == shown) {
+      on_view << entry.shortcut->key();
+    } else {
+      ++hidden_uses[entry.shortcut->key().toString()];
+    }
+  }
+  for (const PanelShortcut& entry : panel_shortcuts_) {
+    const QKeySequence key = entry.shortcut->key();
+    entry.shortcut->setEnabled(entry.panel != shown && !on_view.contains(key) &&
+                               hidden_uses[key.toString()] == 1);
+  }
+}
+
+void FrmMain::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  if (auto* focused = qobject_cast<QPushButton*>(focusWidget())) {
+    focused->click();
+  } else if (cmdOptimize_->isEnabled()) {
+    cmdOptimize_->click();
+  }
 }
 
 void FrmMain::SetPageCaption(const QString& page) {
@@ -333,10 +475,11 @@ void FrmMain::TakeCommandLine(const QString& command_line) {
 }
 
 void FrmMain::BrowsePage() {
-  const std::string page = services_.desktop->OpenFileDialog(this, PageFilters(), last_path1_);
+  const std::string page =
+      services_.desktop->OpenFileDialog(this, PageFilters(), options_.page_folder);
   if (page.empty()) return;
   txtPage_->setText(Q(page));
-  last_path1_ = FolderOf(page);
+  options_.page_folder = FolderOf(page);
   SetPageCaption(Q(page));
 }
 
@@ -349,10 +492,11 @@ void FrmMain::BrowseLogFolder() {
 }
 
 void FrmMain::BrowseViewer() {
-  const std::string viewer = services_.desktop->OpenFileDialog(this, ProgramFilters(), last_path3_);
+  const std::string viewer =
+      services_.desktop->OpenFileDialog(this, ProgramFilters(), options_.viewer_folder);
   if (viewer.empty()) return;
   txtDefaultViewer_->setText(Q(viewer));
-  last_path3_ = FolderOf(viewer);
+  options_.viewer_folder = FolderOf(viewer);
 }
 
 void FrmMain::RecentClicked(int row) {
@@ -376,10 +520,8 @@ void FrmMain::RecordPage(const QString& page) {
   item->setIcon(0, resources::RecentRowPicture());
 }
 
-void FrmMain::SizeRowClicked(int row) {
-  const QTreeWidgetItem* item = lvwExtMaxSizes_->topLevelItem(row);
+void FrmMain::SizeRowChosen(const QTreeWidgetItem* item) {
   if (item == nullptr) return;
-  remembered_size_row_ = row + 1;
   txtFileExt_->setText(item->text(0));
   txtMaxSize_->setText(item->text(1));
 }
@@ -401,10 +543,9 @@ void FrmMain::SetLimit() {
 }
 
 void FrmMain::RemoveLimit() {
-  // The remembered place may hold another row after a sort; that row goes.
-  QTreeWidgetItem* item =
-      remembered_size_row_ > 0 ? lvwExtMaxSizes_->topLevelItem(remembered_size_row_ - 1) : nullptr;
-  if (item != nullptr) {
+  // The highlighted row goes, wherever a sort has moved it.
+  QTreeWidgetItem* item = lvwExtMaxSizes_->currentItem();
+  if (item != nullptr && item->isSelected()) {
     const std::string key = TrimBlanks(S(item->text(0)));
     const SettingsStore::Pairs stored = services_.store->GetAllSettings(settings::kObjectsSizes);
     for (const auto& pair : stored) {
@@ -419,35 +560,12 @@ void FrmMain::RemoveLimit() {
   txtMaxSize_->clear();
 }
 
-RunOptions FrmMain::CurrentRunOptions() const {
-  RunOptions options;
-  options.opt_for_local = chkOptForLocal_->isChecked();
-  options.erase_empty_lines = chkEraseEL_->isChecked();
-  options.layout = chkLayout_->isChecked();
-  options.every_link = chkEveryLink_->isChecked();
-  options.check_web = chkCheckWeb_->isChecked();
-  options.check_anchors = chkCheckAnchors_->isChecked();
-  options.strict_case = chkStrictCase_->isChecked();
-  options.site_root = S(txtSiteRoot_->text().trimmed());
-  options.action_bl =
-      cmbActionBL_->currentIndex() == 1 ? BrokenLinkAction::kAutoRepair : BrokenLinkAction::kIgnore;
-  options.web_log = web_log_;
-  options.log_file = log_file_;
-  options.log_folder = S(txtLogFolder_->text());
-  options.default_viewer = S(txtDefaultViewer_->text());
-  options.show_log = chkShowLog_->isChecked();
-  for (const QStringList& row : lvwExtMaxSizes_->Rows()) {
-    options.ext_max_sizes.push_back({S(row.value(0)), S(row.value(1))});
-  }
-  return options;
-}
-
 void FrmMain::Optimize() {
   const QString page = txtPage_->text();
   if (!FileExists(S(page))) {
     ShowInfoBox(*services_.store, *services_.prompts,
                 "\"" + S(page) + "\"" + strings::kMainPageNotFound, 7, "InfoNoPage",
-                kInfoBoxOkOnly);
+                InfoBoxButtons::kOkOnly);
     return;
   }
   const std::string browser = services_.desktop->DefaultBrowser();
@@ -456,12 +574,12 @@ void FrmMain::Optimize() {
     if (chkWebLog_->isChecked()) {
       if (viewer != browser &&
           ShowInfoBox(*services_.store, *services_.prompts, strings::kMainAskBrowserViewer, 12,
-                      "InfoOnBrowser", 0) == 1) {
+                      "InfoOnBrowser", InfoBoxButtons::kOkCancel)) {
         txtDefaultViewer_->setText(Q(browser));
       }
     } else if (ToLowerAscii(viewer).find(ToLowerAscii(browser)) != std::string::npos &&
                ShowInfoBox(*services_.store, *services_.prompts, strings::kMainAskNotepadViewer,
-                           253, "InfoOnTxtViewer", 0) == 1) {
+                           253, "InfoOnTxtViewer", InfoBoxButtons::kOkCancel)) {
       txtDefaultViewer_->setText(QString::fromUtf8(strings::kMainNotepad));
     }
   }

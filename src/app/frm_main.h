@@ -4,9 +4,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "optimizer/layout_checks.h"
 #include "optimizer/run_options.h"
+#include "settings/desktop_options.h"
 
 class QCheckBox;
 class QDialog;
@@ -14,7 +16,9 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QShortcut;
 class QStackedWidget;
+class QTreeWidgetItem;
 
 namespace quorvel {
 
@@ -52,7 +56,7 @@ class FrmMain final : public QWidget {
   explicit FrmMain(MainWindowServices services, QWidget* parent = nullptr);
   ~FrmMain() override;
 
-  /// Fills the controls from the settings store and derives the log file.
+  /// Loads the options from the settings store and shows them.
   void LoadSettings();
   /// One step of the save at exit: the key being written and the percentage
   /// after it.
@@ -60,6 +64,8 @@ class FrmMain final : public QWidget {
   /// Writes every setting; a failing write is reported in `failures` and the
   /// save goes on with the next.
   void SaveSettings(const SaveProgress& progress, QStringList* failures);
+  /// The options as the controls hold them now.
+  DesktopOptions CurrentOptions() const;
 
   /// The log file path of the next run.
   const std::string& LogFile() const { return log_file_; }
@@ -82,8 +88,6 @@ class FrmMain final : public QWidget {
 
   /// The progress window of the current optimization, if one is open.
   FrmOptimizeProgress* ProgressWindow() const { return progress_window_; }
-  /// The page of the most recent run, whose links the results window repairs.
-  const std::string& LastPage() const { return last_page_; }
 
   // The controls, by the names users and tests know them.
   QLabel* lblBanner() const { return lblBanner_; }
@@ -119,22 +123,18 @@ class FrmMain final : public QWidget {
   QPushButton* cmdAbout() const { return cmdAbout_; }
   QPushButton* cmdCancel() const { return cmdCancel_; }
 
-  const std::string& TemplateEditor() const { return template_editor_; }
-  void SetTemplateEditor(const std::string& editor) { template_editor_ = editor; }
-  /// The folder last used when choosing the template editor program.
-  std::string LastPath2;
+  const std::string& TemplateEditor() const { return options_.template_editor; }
+  void SetTemplateEditor(const std::string& editor) { options_.template_editor = editor; }
 
   /// Shows a modal dialog and returns when it is closed; tests replace it so
   /// that nothing waits for a person.
   using DialogRunner = std::function<void(QDialog&)>;
   void SetDialogRunner(DialogRunner runner) { run_dialog_ = std::move(runner); }
 
- signals:
-  /// A progress window was opened for a page.
-  void progressWindowOpened(FrmOptimizeProgress* window);
-
  protected:
   void closeEvent(QCloseEvent* event) override;
+  /// Enter presses the focused button, else Optimize, as in a dialog.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void BuildWindow();
@@ -144,15 +144,20 @@ class FrmMain final : public QWidget {
   QWidget* BuildObjectsPanel();
   QWidget* BuildLogPanel();
   void ConfigureMenu();
+  void BuildPanelShortcuts();
+  void UpdatePanelShortcuts();
   void FitWidth(QWidget* rule);
+  void FitHeight(QWidget* rule);
+  void FitMenu();
 
+  void ShowOptions();
   void SetPageCaption(const QString& page);
   void DeriveLogFile();
   void BrowsePage();
   void BrowseLogFolder();
   void BrowseViewer();
   void RecentClicked(int row);
-  void SizeRowClicked(int row);
+  void SizeRowChosen(const QTreeWidgetItem* item);
   void SetLimit();
   void RemoveLimit();
   void OpenProgressWindow(const QString& page);
@@ -163,14 +168,20 @@ class FrmMain final : public QWidget {
   void ShowAutoRepairConfiguration();
 
   MainWindowServices services_;
+  /// The options that live outside the controls (folders last used, the
+  /// template editor, the results window's size); the rest are read from
+  /// the controls when needed.
+  DesktopOptions options_;
   std::string log_file_;
   bool web_log_ = false;
-  std::string last_path1_;
-  std::string last_path3_;
-  std::string template_editor_ = "notepad.exe";
-  std::string last_page_;
   int pages_added_ = 0;
-  int remembered_size_row_ = 0;  // 1-based; 0 until a row is clicked
+  /// A mnemonic of a control on a panel that is not on view: it brings the
+  /// panel forward and acts as the control's own mnemonic would.
+  struct PanelShortcut {
+    QShortcut* shortcut;
+    int panel;
+  };
+  std::vector<PanelShortcut> panel_shortcuts_;
   bool found_other_instance_ = false;
   bool shut_down_ = false;
   FrmOptimizeProgress* progress_window_ = nullptr;

@@ -1,5 +1,7 @@
 // The main window's hand-over to the progress window, and its shut-down.
+#include <QApplication>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QLineEdit>
 
 #include "app/frm_main.h"
@@ -10,6 +12,7 @@
 #include "optimizer/optimization_run.h"
 #include "resources/resources.h"
 #include "resources/strings.h"
+#include "settings/auto_repair_rules.h"
 #include "templates/auto_repair.h"
 #include "templates/template_store.h"
 #include "windows/desktop_services.h"
@@ -33,16 +36,18 @@ void FrmMain::OpenProgressWindow(const QString& page) {
   new RepairCommands(*window, SiteRootOf({page.toStdString(), CurrentRunOptions().site_root}),
                      TemplateStore(services_.templates_folder, services_.data_folder),
                      *services_.store, *services_.prompts, *services_.desktop, *services_.shell,
-                     template_editor_, services_.application_folder);
+                     options_.template_editor, services_.application_folder);
   window->setWindowTitle(QString::fromUtf8(strings::kProgressCaptionPrefix) +
                          QString::fromStdString(FileTitle(page.toStdString())));
-  connect(window, &FrmOptimizeProgress::closed, this, [this] {
+  window->RestoreSize(QSize(options_.results_width, options_.results_height));
+  connect(window, &FrmOptimizeProgress::closed, this, [this, window] {
+    options_.results_width = window->width();
+    options_.results_height = window->height();
     progress_window_ = nullptr;
     show();
   });
   progress_window_ = window;
   window->show();
-  emit progressWindowOpened(window);
 }
 
 void FrmMain::RunPage(FrmOptimizeProgress& window, const std::string& page) {
@@ -58,7 +63,6 @@ void FrmMain::RunPage(FrmOptimizeProgress& window, const std::string& page) {
   QtWebLinkAsker web_links(web::WebCheckOptions{});
   connect(&window, &FrmOptimizeProgress::cancelRequested, &web_links, &QtWebLinkAsker::Cancel);
   if (options.check_web) run.web_links = &web_links;
-  last_page_ = page;
   const RunOutcome outcome = ProcessPage(page, options, run);
   if (!web_links.error().empty()) {
     services_.prompts->ShowMessage(MessageIcon::kCritical, strings::kAppTitle,
@@ -80,10 +84,21 @@ void FrmMain::ShowAbout() {
 
 void FrmMain::ShowAutoRepairConfiguration() {
   const TemplateStore templates(services_.templates_folder, services_.data_folder);
-  FrmAutoRepair dialog(*services_.store, templates, *services_.prompts, *services_.shell,
-                       *services_.desktop, template_editor_, LastPath2,
+  FrmAutoRepair dialog(LoadAutoRepairRules(*services_.store), *services_.store, templates,
+                       *services_.prompts, *services_.shell, *services_.desktop,
+                       options_.template_editor, options_.editor_folder,
                        services_.application_folder, this);
   run_dialog_(dialog);
+  // Removed rules go whichever way the dialog closed; the list only on OK.
+  const std::vector<AutoRepairRule> rules =
+      dialog.result() == QDialog::Accepted ? dialog.Rules() : std::vector<AutoRepairRule>();
+  const std::vector<std::string> failures =
+      StoreAutoRepairRules(*services_.store, rules, dialog.RemovedCriteria());
+  if (!failures.empty()) {
+    std::string text = "These rules could not be saved:";
+    for (const std::string& failure : failures) text += "\r\n" + failure;
+    services_.prompts->ShowMessage(MessageIcon::kCritical, strings::kAppTitle, text);
+  }
 }
 
 void FrmMain::RemoveLog(QStringList* failures) {
@@ -110,6 +125,7 @@ void FrmMain::ShutDown() {
   dialog.SetLabel(FrmProgressDialog::kActivity, QString::fromUtf8(strings::kShutdownGettingReady));
   dialog.SetCancelEnabled(false);
   dialog.show();
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
   QStringList failures;
   if (!found_other_instance_) {

@@ -4,19 +4,24 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
+#include "app/application_setup.h"
 #include "app/vertical_menu.h"
 #include "fakes.h"
 #include "foundation/memory_settings_store.h"
 #include "recording_desktop.h"
 #include "temp_folder.h"
 #include "windows/desktop_services.h"
+#include "windows/frm_auto_repair.h"
 #include "windows/frm_optimize_progress.h"
 #include "windows/sorting_tree.h"
 
@@ -168,7 +173,6 @@ TEST_F(FrmMainTest, StartRunsThePageIntoTheProgressWindow) {
   start->click();
   EXPECT_EQ(start->text(), QStringLiteral("OK"));
   EXPECT_EQ(progress->Results().rowCount(), 2);
-  EXPECT_EQ(window->LastPage(), page);
   EXPECT_NE(site_.Read("log.txt").find("Number of errors: 1"), std::string::npos);
 
   start->click();  // OK closes and brings the main window back
@@ -217,7 +221,7 @@ TEST_F(FrmMainTest, SetAndRemoveEditTheSizeTable) {
 
   window->cmdRemove()->click();  // nothing clicked yet: nothing goes
   EXPECT_EQ(window->lvwExtMaxSizes()->topLevelItemCount(), 3);
-  emit window->lvwExtMaxSizes()->itemClicked(window->lvwExtMaxSizes()->topLevelItem(0), 0);
+  window->lvwExtMaxSizes()->setCurrentItem(window->lvwExtMaxSizes()->topLevelItem(0));
   EXPECT_EQ(window->txtFileExt()->text(), QStringLiteral("gif"));
   window->cmdRemove()->click();
   EXPECT_EQ(Column(window->lvwExtMaxSizes(), 0), (QStringList{"GIF", "JPG"}));
@@ -312,6 +316,37 @@ TEST_F(FrmMainTest, ConfigureAndAboutOpenTheirDialogs) {
   EXPECT_EQ(opened, (QStringList{"About Quorvel", "AutoRepair Configuration"}));
 }
 
+TEST_F(FrmMainTest, TheMainWindowStoresWhatTheAutoRepairDialogCollected) {
+  store_.SaveSetting("AutoRepair", "old", "base");
+  store_.SaveSetting("AutoRepair", "keep", "base");
+  auto window = MakeWindow();
+  window->cmbActionBL()->setCurrentIndex(1);
+  struct Case {
+    bool ok;
+    SettingsStore::Pairs stored;
+  };
+  // Cancel: the removed rule goes all the same, the new one is not kept.
+  // OK: the list is stored.
+  const Case cases[] = {{false, {{"keep", "base"}}}, {true, {{"keep", "base"}, {"news", "x"}}}};
+  for (const Case& c : cases) {
+    window->SetDialogRunner([&c](QDialog& dialog) {
+      auto& rules = dynamic_cast<FrmAutoRepair&>(dialog);
+      SortingTree* list = rules.lvwARCfg();
+      for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        if (list->topLevelItem(i)->text(0) == QStringLiteral("old")) {
+          list->setCurrentItem(list->topLevelItem(i));
+          emit list->itemClicked(list->topLevelItem(i), 0);
+          rules.cmdRemove()->click();
+        }
+      }
+      list->AddRow({QStringLiteral(" news "), QStringLiteral("x")});
+      c.ok ? rules.cmdOK()->click() : rules.cmdCancel()->click();
+    });
+    window->cmdCfgBL()->click();
+    EXPECT_EQ(store_.GetAllSettings("AutoRepair"), c.stored) << c.ok;
+  }
+}
+
 /// A store whose writes of one key fail, as a full disk would make them.
 class StoreFailingOn final : public SettingsStore {
  public:
@@ -348,6 +383,173 @@ TEST_F(FrmMainTest, AFailedWriteAtExitIsReportedOnceAndTheRestIsSaved) {
   EXPECT_EQ(store_.GetSetting("General", "LastPath2", "absent"), "absent");
   EXPECT_EQ(store_.GetSetting("Options", "LayoutChecks"), "1");
   EXPECT_EQ(store_.GetSetting("LogFile", "HTMLLog"), "0");
+}
+
+TEST_F(FrmMainTest, CaptionsStandAsWrittenAndTheWindowIsCentred) {
+  SetUpApplication();
+  // A display name would be appended to every window's caption.
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), QGuiApplication::applicationName());
+
+  auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  const QRect screen = window->screen()->availableGeometry();
+  EXPECT_LE((window->frameGeometry().center() - screen.center()).manhattanLength(), 4);
+}
+
+TEST_F(FrmMainTest, EnterPressesTheFocusedButtonElseOptimize) {
+  auto window = MakeWindow();
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  window->txtPage()->setText(QString::fromStdString(site_ / "none.htm"));
+  window->txtPage()->setFocus();
+  QTest::keyClick(window->txtPage(), Qt::Key_Return);
+  ASSERT_EQ(prompts_.info_boxes.size(), 1u);  // Optimize looked for the page
+
+  QStringList opened;
+  window->SetDialogRunner([&opened](QDialog& dialog) { opened << dialog.windowTitle(); });
+  window->cmdAbout()->setFocus();
+  QTest::keyClick(window->cmdAbout(), Qt::Key_Enter);
+  EXPECT_EQ(opened, QStringList{"About Quorvel"});
+  EXPECT_EQ(prompts_.info_boxes.size(), 1u);
+}
+
+TEST_F(FrmMainTest, TheKeyboardReachesTheMenuAndEveryPanel) {
+  auto window = MakeWindow();
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+  // Tab reaches the menu's items, and Space chooses one.
+  window->txtPage()->setFocus();
+  QWidget* reached = nullptr;
+  for (int i = 0; i < 20 && reached == nullptr; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    if (QApplication::focusWidget() == window->verticalMenu()->ItemButton(1, 2)) {
+      reached = QApplication::focusWidget();
+    }
+  }
+  ASSERT_NE(reached, nullptr);
+  QTest::keyClick(reached, Qt::Key_Space);
+  EXPECT_EQ(window->tabs()->currentIndex(), 1);
+
+  // A hidden panel's underlined letter brings the panel forward and acts.
+  struct Case {
+    Qt::Key key;
+    int panel;
+    QWidget* focused;
+  };
+  const Case cases[] = {{Qt::Key_P, 2, window->chkLayout()},
+                        {Qt::Key_H, 4, window->chkWebLog()},
+                        {Qt::Key_M, 3, window->txtMaxSize()},
+                        {Qt::Key_F, 0, window->txtPage()}};
+  for (const Case& c : cases) {
+    QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
+    EXPECT_EQ(window->tabs()->currentIndex(), c.panel) << c.key;
+    EXPECT_EQ(QApplication::focusWidget(), c.focused) << c.key;
+  }
+  EXPECT_TRUE(window->chkLayout()->isChecked());
+  EXPECT_TRUE(window->chkWebLog()->isChecked());
+  // B is Browse here, and on two hidden panels: it stays on this one.
+  window->ChooseMenuItem(1, 2);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
+  EXPECT_EQ(window->tabs()->currentIndex(), 1);
+}
+
+TEST_F(FrmMainTest, RemoveAfterSortingRemovesTheHighlightedRow) {
+  store_.SaveSetting("ObjectsSizes", "gif", "900");
+  store_.SaveSetting("ObjectsSizes", "jpg", "800");
+  store_.SaveSetting("ObjectsSizes", "png", "700");
+  auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  window->ChooseMenuItem(2, 2);
+  SortingTree* sizes = window->lvwExtMaxSizes();
+  const auto click = [sizes](int row) {
+    QTest::mouseClick(sizes->viewport(), Qt::LeftButton, {},
+                      sizes->visualItemRect(sizes->topLevelItem(row)).center());
+  };
+  click(0);
+  EXPECT_EQ(window->txtFileExt()->text(), QStringLiteral("gif"));
+  sizes->ClickHeader(0);  // png, jpg, gif: the highlight moves with gif
+  window->cmdRemove()->click();
+  EXPECT_EQ(Column(sizes, 0), (QStringList{"png", "jpg"}));
+  EXPECT_EQ(store_.GetSetting("ObjectsSizes", "gif", "gone"), "gone");
+  EXPECT_EQ(store_.GetSetting("ObjectsSizes", "png", "gone"), "700");
+
+  // Arrow keys move the highlight too.
+  click(0);
+  QTest::keyClick(sizes, Qt::Key_Down);
+  EXPECT_EQ(window->txtFileExt()->text(), QStringLiteral("jpg"));
+  window->cmdRemove()->click();
+  EXPECT_EQ(Column(sizes, 0), QStringList{"png"});
+}
+
+/// Notes, at every write, the detail the shut-down dialog last painted.
+class StoreWatchingTheDialog final : public SettingsStore {
+ public:
+  explicit StoreWatchingTheDialog(MemorySettingsStore& inner) : inner_(inner) {}
+  std::string GetSetting(const std::string& section, const std::string& key,
+                         const std::string& fallback) const override {
+    return inner_.GetSetting(section, key, fallback);
+  }
+  bool SaveSetting(const std::string& section, const std::string& key,
+                   const std::string& value) override {
+    Watch();
+    painted_at_write.emplace_back(key, painted_);
+    return inner_.SaveSetting(section, key, value);
+  }
+  bool DeleteSetting(const std::string& section, const std::string& key) override {
+    return inner_.DeleteSetting(section, key);
+  }
+  Pairs GetAllSettings(const std::string& section) const override {
+    return inner_.GetAllSettings(section);
+  }
+
+  std::vector<std::pair<std::string, std::string>> painted_at_write;
+
+ private:
+  class PaintSpy final : public QObject {
+   public:
+    explicit PaintSpy(std::string& painted) : painted_(painted) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Paint) {
+        painted_ = static_cast<QLabel*>(watched)->text().toStdString();
+      }
+      return false;
+    }
+
+   private:
+    std::string& painted_;
+  };
+
+  void Watch() {
+    if (spy_ != nullptr) return;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* detail = widget->findChild<QLabel*>(QStringLiteral("lblPDLabel3"));
+      if (detail == nullptr || !widget->isVisible()) continue;
+      spy_ = std::make_unique<PaintSpy>(painted_);
+      detail->installEventFilter(spy_.get());
+      detail->repaint();
+    }
+  }
+
+  MemorySettingsStore& inner_;
+  std::unique_ptr<PaintSpy> spy_;
+  std::string painted_;
+};
+
+TEST_F(FrmMainTest, TheShutDownDialogPaintsEachStepBeforeItWaitsOnTheStore) {
+  StoreWatchingTheDialog watching(store_);
+  auto window = MakeWindow(&watching);
+  window->RecordPage(QStringLiteral("/site/index.htm"));
+  window->close();
+  ASSERT_GT(watching.painted_at_write.size(), 10u);
+  for (const auto& [key, painted] : watching.painted_at_write) {
+    const std::string step = key == "1" ? "RecentFiles" : key;
+    EXPECT_EQ(painted, step);
+  }
 }
 
 }  // namespace

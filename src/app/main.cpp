@@ -3,15 +3,15 @@
 #include <QApplication>
 #include <QStringList>
 
-#include "app/app_folders.h"
+#include "app/application_setup.h"
 #include "app/frm_main.h"
-#include "app/settings_catalogue.h"
 #include "app/single_instance.h"
-#include "app/sqlite_settings_store.h"
 #include "foundation/memory_settings_store.h"
 #include "foundation/shell.h"
-#include "resources/resources.h"
 #include "resources/strings.h"
+#include "settings/app_folders.h"
+#include "settings/settings_catalogue.h"
+#include "settings/sqlite_settings_store.h"
 #include "windows/desktop_services.h"
 #include "windows/frm_tip_of_day.h"
 #include "windows/qt_user_prompts.h"
@@ -19,10 +19,7 @@
 int main(int argc, char** argv) {
   using namespace quorvel;
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Quorvel"));
-  QApplication::setApplicationDisplayName(QString::fromUtf8(strings::kAppTitle));
-  QApplication::setDesktopFileName(QStringLiteral("quorvel"));
-  QApplication::setWindowIcon(resources::AppIcon());
+  SetUpApplication();
 
   QtUserPrompts prompts;
   std::string err;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFont>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -14,14 +15,17 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/application_setup.h"
 #include "app/frm_main.h"
 #include "app/vertical_menu.h"
 #include "foundation/memory_settings_store.h"
 #include "foundation/shell.h"
 #include "foundation/text_utils.h"
 #include "foundation/user_prompts.h"
+#include "optimizer/run_options.h"
 #include "resources/resources.h"
 #include "resources/strings.h"
+#include "settings/auto_repair_rules.h"
 #include "templates/template_store.h"
 #include "windows/desktop_services.h"
 #include "windows/frm_about.h"
@@ -94,10 +98,10 @@ class Tour {
     const TemplateStore templates(app_ + "/Templates/", app_ + "/Data/");
     store.SaveSetting("AutoRepair", "news", "news");
     store.SaveSetting("AutoRepair", "products/", "product");
-    std::string editor = "notepad.exe";
+    std::string editor = kDefaultViewer;
     std::string last_path2 = app_;
-    FrmAutoRepair configuration(store, templates, prompts, shell, desktop, editor, last_path2,
-                                app_);
+    FrmAutoRepair configuration(LoadAutoRepairRules(store), store, templates, prompts, shell,
+                                desktop, editor, last_path2, app_);
     Save(&configuration, "autorepair-configuration");
     configuration.move(100, 100);
     configuration.show();
@@ -216,6 +220,15 @@ class Tour {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  quorvel::SetUpApplication();
+  // QUORVEL_TOUR_FONT="Family,points" draws every window in that font, to
+  // see the layouts with a wider desktop font.
+  if (const char* font = std::getenv("QUORVEL_TOUR_FONT")) {
+    const QStringList parts = QString::fromUtf8(font).split(QLatin1Char(','));
+    QFont chosen(parts.value(0));
+    if (parts.size() > 1) chosen.setPointSizeF(parts[1].toDouble());
+    QApplication::setFont(chosen);
+  }
   if (argc < 3) {
     std::cerr << "usage: quorvel-screenshots OUTPUT_FOLDER SAMPLE_PAGE\n";
     return 2;

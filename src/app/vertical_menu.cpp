@@ -15,7 +15,7 @@ VerticalMenu::VerticalMenu(int bar_count, QWidget* parent) : QWidget(parent) {
   for (int i = 0; i < bar_count; ++i) {
     Bar bar;
     bar.caption = new QPushButton(this);
-    bar.caption->setFocusPolicy(Qt::NoFocus);
+    bar.caption->setFocusPolicy(Qt::StrongFocus);
     const int number = i + 1;
     connect(bar.caption, &QPushButton::clicked, this, [this, number] { OpenBar(number); });
     bar.items = new QWidget(this);
@@ -49,7 +49,7 @@ QToolButton* VerticalMenu::CurrentButton(bool create) {
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
     button->setIconSize(QSize(32, 32));
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::StrongFocus);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     const int bar_number = current_bar_;
     const int item_number = static_cast<int>(bar.buttons.size()) + 1;

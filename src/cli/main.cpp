@@ -10,9 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_folders.h"
-#include "app/settings_catalogue.h"
-#include "app/sqlite_settings_store.h"
 #include "cli/cli_options.h"
 #include "cli/collected_results.h"
 #include "cli/page_discovery.h"
@@ -25,6 +22,9 @@
 #include "foundation/memory_settings_store.h"
 #include "foundation/shell.h"
 #include "optimizer/optimization_run.h"
+#include "settings/app_folders.h"
+#include "settings/settings_catalogue.h"
+#include "settings/sqlite_settings_store.h"
 #include "templates/auto_repair.h"
 #include "templates/template_choice.h"
 #include "templates/template_store.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/sqlite_settings_store.h"
+#include "settings/sqlite_settings_store.h"
 #include "temp_folder.h"
 #include "web/loopback_http_server.h"
 

@@ -253,8 +253,9 @@ std::optional<std::string> FileLookup::ResolveMiss(const std::string& path) {
   const FolderIndex& index = Folder(folder);
   if (!index.exists) return std::nullopt;
   const std::string key = ToLowerAscii(last);
-  auto it = std::lower_bound(index.names.begin(), index.names.end(), key,
-                             [](const auto& entry, const std::string& k) { return entry.first < k; });
+  auto it =
+      std::lower_bound(index.names.begin(), index.names.end(), key,
+                       [](const auto& entry, const std::string& k) { return entry.first < k; });
   for (; it != index.names.end() && it->first == key; ++it) {
     if (Accepts(index.prefix + it->second, true, kAnyEntry)) return index.prefix + it->second;
   }

@@ -16,7 +16,8 @@ struct TemplateField {
 /// The template's lines, each followed by CR LF, with the first occurrence of
 /// each field's placeholder per line replaced, fields applied in list order.
 /// A template that cannot be read gives the empty text.
-std::string FillTemplate(const std::string& template_path, const std::vector<TemplateField>& fields);
+std::string FillTemplate(const std::string& template_path,
+                         const std::vector<TemplateField>& fields);
 
 /// "*" repeated as long as the header line "Optimizing page: ...".
 std::string StarLine(std::string_view page_title, std::string_view page_size);

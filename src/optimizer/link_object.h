@@ -61,6 +61,8 @@ struct LinkObject {
   std::int64_t column = 0;
   /// Size of the target in bytes, when it exists and is a file.
   std::optional<std::uint64_t> size;
+  /// The target exists and is larger than the limit for its extension.
+  bool over_size_limit = false;
   /// A repair command of the results window created the document after the
   /// run: the row shows the repaired picture and the new size, and keeps
   /// its status.

@@ -226,6 +226,7 @@ class PageRun final {
           options_.strict_case || (page && fragment) ? RealName(target) : target.path;
       const bool anchor_broken = page && fragment && !AnchorFound(site_.AnchorsOf(real), *fragment);
       if (anchor_broken) object.kind = ObjectKind::kBrokenAnchor;
+      object.over_size_limit = target.kind == TargetKind::kFile && OverSizeLimit(object, target);
       const std::size_t index = services_.view->AddRow(object);
       CheckLetterCase(index, object, target, real);
       if (anchor_broken) {
@@ -299,6 +300,7 @@ class PageRun final {
     if (const auto found = Lookup(target)) {
       object.kind = ObjectKind::kPresentSrc;
       object.size = *found;
+      object.over_size_limit = target.kind != TargetKind::kFolder && OverSizeLimit(object, target);
       const std::size_t index = services_.view->AddRow(object);
       if (options_.strict_case) CheckLetterCase(index, object, target, RealName(target));
       if (target.kind != TargetKind::kFolder) CheckTargetSize(index, object, target);
@@ -310,8 +312,13 @@ class PageRun final {
            "The object refers to a file that does not exist.", false);
   }
 
+  bool OverSizeLimit(const LinkObject& object, const LinkTarget& target) const {
+    return !CheckSize(target.extension, object.size.value_or(0), options_.ext_max_sizes);
+  }
+
+  /// Logs and reports the size warning of a row found over its limit.
   void CheckTargetSize(std::size_t index, const LinkObject& object, const LinkTarget& target) {
-    if (CheckSize(target.extension, object.size.value_or(0), options_.ext_max_sizes)) return;
+    if (!object.over_size_limit) return;
     log_.AppendWarning(++warnings_, object.line,
                        SizeWarningMessage(object.attribute, object.link, target.path, log_.form()));
     Report(FindingKind::kSizeLimit, false, index, object,

@@ -68,9 +68,6 @@ struct RunOutcome {
 /// The title of message boxes.
 inline constexpr const char* kApplicationTitle = "Quorvel 98";
 
-/// The viewer a run uses when none is set, or the report template is missing.
-inline constexpr const char* kDefaultViewer = "notepad.exe";
-
 /// One optimization run over `page`, which must exist: optional rewrites, a
 /// row per linked object, layout findings, rating, log file and viewer.
 RunOutcome ProcessPage(const std::string& page, const RunOptions& options,

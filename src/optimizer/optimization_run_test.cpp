@@ -189,6 +189,9 @@ TEST_F(OptimizationRunTest, PlainTextLogHoldsLinesFindingsAndTotals) {
   EXPECT_EQ(outcome.warnings, 2);  // size + DOCTYPE
   EXPECT_EQ(outcome.errors, 4);    // broken link + three tags
   EXPECT_EQ(outcome.rating, 3);
+  ASSERT_EQ(view_.rows.size(), 2u);
+  EXPECT_TRUE(view_.rows[0].over_size_limit);  // the row says why it warned
+  EXPECT_FALSE(view_.rows[1].over_size_limit);
 
   const std::string title = "index.htm";
   const std::string size = std::to_string(std::filesystem::file_size(page_));

@@ -9,7 +9,12 @@ namespace quorvel {
 struct SizeLimit {
   std::string extension;
   std::string max_size;
+
+  bool operator==(const SizeLimit&) const = default;
 };
+
+/// The viewer a run uses when none is set, or the report template is missing.
+inline constexpr const char* kDefaultViewer = "notepad.exe";
 
 enum class BrokenLinkAction : int { kIgnore = 0, kAutoRepair = 1 };
 
@@ -34,7 +39,7 @@ struct RunOptions {
   std::string log_file;
   std::string log_folder;
   /// An empty viewer means the default one.
-  std::string default_viewer = "notepad.exe";
+  std::string default_viewer = kDefaultViewer;
   bool show_log = false;
   std::vector<SizeLimit> ext_max_sizes;
 };

@@ -11,27 +11,10 @@ inline constexpr const char* kAppTitle = "Quorvel 98";
 inline constexpr const char* kMainCaption = "Tavrolin Quorvel 98";
 
 // Shared pieces
-inline constexpr const char* kOK = "OK";
-inline constexpr const char* kCancel = "Cancel";
-inline constexpr const char* kBrowse = "&Browse...";
 /// Joins a window caption and the file title of its page.
 inline constexpr const char* kCaptionSeparator = " - ";
 /// Put before the menu item caption shown in the main window's banner.
 inline constexpr const char* kTwoBlanks = "  ";
-
-// Page filter list (every file dialog that chooses a page) and program filter
-inline constexpr const char* kFilterHtml = "HTML documents (*.htm;*.html)";
-inline constexpr const char* kFilterHtmlPattern = "*.htm;*.html";
-inline constexpr const char* kFilterPreprocessed = "pre-processed HTML (*.htx;*.asp)";
-inline constexpr const char* kFilterPreprocessedPattern = "*.htx;*.asp";
-inline constexpr const char* kFilterText = "Text documents (*.txt)";
-inline constexpr const char* kFilterTextPattern = "*.txt";
-inline constexpr const char* kFilterTemplate = "HyperText Template (*.htt)";
-inline constexpr const char* kFilterTemplatePattern = "*.htt";
-inline constexpr const char* kFilterAll = "All files (*.*)";
-inline constexpr const char* kFilterAllPattern = "*.*";
-inline constexpr const char* kFilterPrograms = "Programs";
-inline constexpr const char* kFilterProgramsPattern = "*.exe;*.com";
 
 // Shut-down progress dialog (frmProgressDialog)
 inline constexpr const char* kShutdownCaption = "Application Shutdown";
@@ -127,6 +110,11 @@ inline constexpr const char* kProgressColumnName = "Name";
 inline constexpr const char* kProgressColumnPath = "Path";
 inline constexpr const char* kProgressColumnSize = "Size";
 inline constexpr const char* kProgressColumnStatus = "Status";
+inline constexpr const char* kProgressColumnLine = "Line";
+inline constexpr const char* kProgressShow = "S&how:";
+inline constexpr const char* kProgressShowAll = "All objects";
+inline constexpr const char* kProgressShowProblems = "Problems only";
+inline constexpr const char* kProgressShowText = "Text contains \u2026";
 inline constexpr const char* kProgressSelectItem = "Please select an item.";
 inline constexpr const char* kProgressMenuAutoRepair = "&AutoRepair";
 inline constexpr const char* kProgressMenuRepair = "&Repair";

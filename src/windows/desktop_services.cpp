@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QProcess>
+#include <QSortFilterProxyModel>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -21,14 +24,43 @@ std::vector<FileFilter> PageFilters() {
 }
 
 std::vector<FileFilter> ProgramFilters() {
-  return {{"Programs", "*.exe;*.com"}, {"All files (*.*)", "*.*"}};
+  return {{"Programs (executable files)", "*", true}, {"All files (*.*)", "*.*"}};
+}
+
+bool ShownAsProgram(const std::string& path) {
+  const QFileInfo info(QString::fromStdString(path));
+  return info.isDir() || (info.isFile() && info.isExecutable());
 }
 
 namespace {
 
+/// Hides the files without an execute permission while `active`.
+class ProgramsOnly final : public QSortFilterProxyModel {
+ public:
+  void SetActive(bool active) {
+    if (active == active_) return;
+    active_ = active;
+    invalidateFilter();
+  }
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    if (!active_) return true;
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (files == nullptr) return true;
+    return ShownAsProgram(files->filePath(files->index(row, 0, parent)).toStdString());
+  }
+
+ private:
+  bool active_ = false;
+};
+
 /// Qt wants "Description (pattern pattern)"; descriptions that already show
 /// their pattern keep it, the rest gain it.
 QString QtFilter(const FileFilter& filter) {
+  // An executables-only filter lists every name; the dialog hides the
+  // pattern, so the description shows as written.
+  if (filter.executables_only) return QString::fromStdString(filter.description) + " (*)";
   QString patterns = QString::fromStdString(filter.pattern);
   patterns.replace(';', ' ');
   if (filter.pattern == "*.*") patterns = QStringLiteral("*");
@@ -44,11 +76,34 @@ std::string QtDesktopServices::OpenFileDialog(QWidget* owner,
                                               const std::vector<FileFilter>& filters,
                                               const std::string& initial_folder) {
   QStringList qt_filters;
-  for (const FileFilter& filter : filters) qt_filters << QtFilter(filter);
-  return QFileDialog::getOpenFileName(owner, QStringLiteral("Open"),
-                                      QString::fromStdString(initial_folder),
-                                      qt_filters.join(QStringLiteral(";;")))
-      .toStdString();
+  QStringList executable_filters;
+  for (const FileFilter& filter : filters) {
+    qt_filters << QtFilter(filter);
+    if (filter.executables_only) executable_filters << qt_filters.back();
+  }
+  if (executable_filters.isEmpty()) {
+    return QFileDialog::getOpenFileName(owner, QStringLiteral("Open"),
+                                        QString::fromStdString(initial_folder),
+                                        qt_filters.join(QStringLiteral(";;")))
+        .toStdString();
+  }
+  // The desktop's own dialog cannot filter on permissions; Qt's can, through
+  // a proxy over its file list.
+  QFileDialog dialog(owner, QStringLiteral("Open"), QString::fromStdString(initial_folder));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters(qt_filters);
+  auto* programs = new ProgramsOnly;
+  dialog.setProxyModel(programs);
+  const auto choose = [programs, executable_filters](const QString& chosen) {
+    programs->SetActive(executable_filters.contains(chosen));
+  };
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, choose);
+  dialog.selectNameFilter(qt_filters.front());
+  choose(qt_filters.front());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front().toStdString();
 }
 
 std::string QtDesktopServices::BrowseForFolder(const std::string& title, QWidget* owner) {

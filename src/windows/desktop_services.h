@@ -7,17 +7,23 @@ class QWidget;
 
 namespace quorvel {
 
-/// One description and pattern pair of a file dialog, e.g. "Programs" with
-/// "*.exe;*.com".
+/// One description and pattern pair of a file dialog, e.g. "Text documents
+/// (*.txt)" with "*.txt".
 struct FileFilter {
   std::string description;
   std::string pattern;
+  /// Lists only files the user may run (and folders), whatever their name.
+  bool executables_only = false;
 };
 
 /// The filters of every dialog that chooses a page.
 std::vector<FileFilter> PageFilters();
-/// The filters of dialogs that choose a program.
+/// The filters of dialogs that choose a program: executable files, then all.
 std::vector<FileFilter> ProgramFilters();
+
+/// True for what a dialog under an executables-only filter lists: folders,
+/// and files with an execute permission.
+bool ShownAsProgram(const std::string& path);
 
 /// The desktop's own dialogs and services. Windows reach them through this,
 /// so tests can answer in place of a person.

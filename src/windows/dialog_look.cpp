@@ -1,5 +1,6 @@
 #include "windows/dialog_look.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -17,6 +18,10 @@ QFont DesignFont(const QFont& desktop, double points, bool bold) {
   font.setBold(bold);
   return font;
 }
+
+BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
 
 void CentreOnScreen(QWidget* window) {
   const QScreen* screen = window->screen();

@@ -13,6 +13,15 @@ namespace quorvel {
 /// windows were drawn for: 8.25 gives the desktop font itself.
 QFont DesignFont(const QFont& desktop, double points, bool bold = false);
 
+/// The hourglass for as long as the object lives, however the work ends.
+class BusyCursor final {
+ public:
+  BusyCursor();
+  ~BusyCursor();
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
 /// Moves a top-level `window` to the middle of the screen it is on.
 void CentreOnScreen(QWidget* window);
 

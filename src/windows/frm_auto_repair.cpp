@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/settings_catalogue.h"
 #include "foundation/text_utils.h"
 #include "resources/resources.h"
 #include "resources/strings.h"
@@ -30,12 +29,14 @@ constexpr int kHeight = 4335;
 
 }  // namespace
 
-FrmAutoRepair::FrmAutoRepair(SettingsStore& settings, const TemplateStore& templates,
-                             UserPrompts& prompts, Shell& shell, DesktopServices& desktop,
-                             std::string& template_editor, std::string& last_path2,
-                             std::string application_folder, QWidget* parent)
+FrmAutoRepair::FrmAutoRepair(std::vector<AutoRepairRule> rules, SettingsStore& settings,
+                             const TemplateStore& templates, UserPrompts& prompts, Shell& shell,
+                             DesktopServices& desktop, std::string& template_editor,
+                             std::string& last_path2, std::string application_folder,
+                             QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
+      loaded_rules_(std::move(rules)),
       settings_(settings),
       templates_(templates),
       prompts_(prompts),
@@ -113,6 +114,7 @@ FrmAutoRepair::FrmAutoRepair(SettingsStore& settings, const TemplateStore& templ
 
   cmdOK_ = AddButton(this, "cmdOK", strings::kAutoRepairOK);
   cmdCancel_ = AddButton(this, "cmdCancel", strings::kAutoRepairCancel);
+  cmdOK_->setDefault(true);
   const int list_right = lvwARCfg_->geometry().right() + 1;
   place(cmdOK_, 4320, 3840, 1095, 340);
   place(cmdCancel_, 5520, 3840, 1095, 340);
@@ -120,7 +122,7 @@ FrmAutoRepair::FrmAutoRepair(SettingsStore& settings, const TemplateStore& templ
   KeepBelow(cmdCancel_, lvwARCfg_, Twips(90));
   // The buttons end flush with the list's right edge, as drawn.
   cmdCancel_->move(std::max(cmdCancel_->x(), list_right - cmdCancel_->width()), cmdCancel_->y());
-  cmdOK_->move(std::max(cmdOK_->x(), cmdCancel_->x() - Twips(105) - cmdOK_->width()), cmdOK_->y());
+  cmdOK_->move(cmdCancel_->x() - Twips(105) - cmdOK_->width(), cmdOK_->y());
 
   setFixedSize(std::max(Twips(kWidth), cmdCancel_->geometry().right() + 1 + Twips(120)),
                std::max(Twips(kHeight), cmdCancel_->geometry().bottom() + 1 + Twips(120)));
@@ -131,7 +133,7 @@ FrmAutoRepair::FrmAutoRepair(SettingsStore& settings, const TemplateStore& templ
   connect(lvwARCfg_, &QTreeWidget::itemClicked, this, &FrmAutoRepair::RowClicked);
   connect(cmdSet_, &QPushButton::clicked, this, &FrmAutoRepair::Set);
   connect(cmdRemove_, &QPushButton::clicked, this, &FrmAutoRepair::Remove);
-  connect(cmdOK_, &QPushButton::clicked, this, &FrmAutoRepair::SaveRulesAndClose);
+  connect(cmdOK_, &QPushButton::clicked, this, &FrmAutoRepair::accept);
   connect(cmdCancel_, &QPushButton::clicked, this, &FrmAutoRepair::reject);
   connect(cmdOptions_, &QPushButton::clicked, this,
           [this] { menuOptions_->popup(QCursor::pos()); });
@@ -164,7 +166,7 @@ void FrmAutoRepair::BuildMenu() {
 }
 
 void FrmAutoRepair::LoadRules() {
-  for (const auto& [criteria, template_name] : settings_.GetAllSettings(settings::kAutoRepair)) {
+  for (const auto& [criteria, template_name] : loaded_rules_) {
     lvwARCfg_->AddRow({QString::fromStdString(criteria), QString::fromStdString(template_name)});
   }
 }
@@ -204,8 +206,7 @@ void FrmAutoRepair::Set() {
 
 void FrmAutoRepair::Remove() {
   if (current_row_ != nullptr) {
-    // A row not stored yet has no key, and deleting an absent key is harmless.
-    settings_.DeleteSetting(settings::kAutoRepair, TrimBlanks(current_row_->text(0).toStdString()));
+    removed_.push_back(current_row_->text(0).toStdString());
     delete current_row_;
     current_row_ = nullptr;
     lvwARCfg_->clearSelection();
@@ -214,13 +215,12 @@ void FrmAutoRepair::Remove() {
   ResetFields();
 }
 
-void FrmAutoRepair::SaveRulesAndClose() {
-  // Rules are stored without the blanks around their texts.
+std::vector<AutoRepairRule> FrmAutoRepair::Rules() const {
+  std::vector<AutoRepairRule> rules;
   for (const QStringList& row : lvwARCfg_->Rows()) {
-    settings_.SaveSetting(settings::kAutoRepair, TrimBlanks(row.value(0).toStdString()),
-                          TrimBlanks(row.value(1).toStdString()));
+    rules.emplace_back(row.value(0).toStdString(), row.value(1).toStdString());
   }
-  accept();
+  return rules;
 }
 
 void FrmAutoRepair::ResetFields() {

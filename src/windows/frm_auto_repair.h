@@ -2,10 +2,12 @@
 
 #include <QDialog>
 #include <string>
+#include <vector>
 
 #include "foundation/settings_store.h"
 #include "foundation/shell.h"
 #include "foundation/user_prompts.h"
+#include "settings/auto_repair_rules.h"
 #include "templates/template_store.h"
 #include "windows/desktop_services.h"
 
@@ -21,9 +23,10 @@ namespace quorvel {
 class SortingTree;
 
 /// Edits the rules that choose a template for a broken link: each pairs a
-/// criteria text with a template name. OK stores the list; Remove deletes a
-/// stored rule at once. Its Options menu makes new templates, opens a
-/// template's files in the template editor and chooses that editor.
+/// criteria text with a template name. The dialog only collects: its caller
+/// stores Rules() when it was accepted, and deletes RemovedCriteria() either
+/// way. Its Options menu makes new templates, opens a template's files in
+/// the template editor and chooses that editor.
 class FrmAutoRepair final : public QDialog {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(FrmAutoRepair)
@@ -33,10 +36,12 @@ class FrmAutoRepair final : public QDialog {
   /// `last_path2` (the folder it was last chosen from) belong to the main
   /// window: the dialog reads them and Set Default editor changes them.
   /// Everything passed by reference must outlive the dialog. The wizard's
-  /// Browse starts in `application_folder`.
-  FrmAutoRepair(SettingsStore& settings, const TemplateStore& templates, UserPrompts& prompts,
-                Shell& shell, DesktopServices& desktop, std::string& template_editor,
-                std::string& last_path2, std::string application_folder, QWidget* parent = nullptr);
+  /// Browse starts in `application_folder`; `settings` keeps the wizard's
+  /// "do not show again" answers.
+  FrmAutoRepair(std::vector<AutoRepairRule> rules, SettingsStore& settings,
+                const TemplateStore& templates, UserPrompts& prompts, Shell& shell,
+                DesktopServices& desktop, std::string& template_editor, std::string& last_path2,
+                std::string application_folder, QWidget* parent = nullptr);
 
   SortingTree* lvwARCfg() const { return lvwARCfg_; }
   QLineEdit* txtCriteria() const { return txtCriteria_; }
@@ -53,6 +58,11 @@ class FrmAutoRepair final : public QDialog {
   QAction* itemEditDAT() const { return itemEditDAT_; }
   QAction* itemSetEditor() const { return itemSetEditor_; }
 
+  /// The rules as listed now, in the list's order.
+  std::vector<AutoRepairRule> Rules() const;
+  /// The criteria of the rules Remove took out of the list.
+  const std::vector<std::string>& RemovedCriteria() const { return removed_; }
+
  private:
   void BuildMenu();
   void LoadRules();
@@ -60,7 +70,6 @@ class FrmAutoRepair final : public QDialog {
   void RowClicked(QTreeWidgetItem* row);
   void Set();
   void Remove();
-  void SaveRulesAndClose();
   void ResetFields();
   /// Opens the wizard window-modal; a template it creates joins the list.
   void NewTemplate();
@@ -68,6 +77,8 @@ class FrmAutoRepair final : public QDialog {
   void EditTemplateFile(const char* extension);
   void SetEditor();
 
+  std::vector<AutoRepairRule> loaded_rules_;
+  std::vector<std::string> removed_;
   SettingsStore& settings_;
   const TemplateStore& templates_;
   UserPrompts& prompts_;

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,8 +49,9 @@ class FrmAutoRepairTest : public ::testing::Test {
     dialog_.reset();
     templates_ = std::make_unique<TemplateStore>(
         templates_folder.empty() ? temp_ / "Templates" : templates_folder, temp_ / "Data");
-    dialog_ = std::make_unique<FrmAutoRepair>(store_, *templates_, prompts_, shell_, desktop_,
-                                              editor_, last_path2_, "/opt/quorvel");
+    dialog_ =
+        std::make_unique<FrmAutoRepair>(LoadAutoRepairRules(store_), store_, *templates_, prompts_,
+                                        shell_, desktop_, editor_, last_path2_, "/opt/quorvel");
     dialog_->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog_.get()));
     return *dialog_;
@@ -58,7 +60,15 @@ class FrmAutoRepairTest : public ::testing::Test {
   void Store(const Pairs& rules) {
     for (const auto& [criteria, name] : rules) store_.SaveSetting("AutoRepair", criteria, name);
   }
-  Pairs Stored() const { return store_.GetAllSettings("AutoRepair"); }
+  /// What the main window stores once the dialog has closed.
+  Pairs Stored() {
+    if (!dialog_->isVisible()) {
+      const std::vector<AutoRepairRule> rules =
+          dialog_->result() == QDialog::Accepted ? dialog_->Rules() : std::vector<AutoRepairRule>();
+      EXPECT_TRUE(StoreAutoRepairRules(store_, rules, dialog_->RemovedCriteria()).empty());
+    }
+    return store_.GetAllSettings("AutoRepair");
+  }
   QList<QStringList> Rows() const { return dialog_->lvwARCfg()->Rows(); }
 
   void ChooseTemplate(const QString& name) {
@@ -181,7 +191,7 @@ TEST_F(FrmAutoRepairTest, OkStoresEveryRowTrimmedAndTheLaterOfTwoEqualKeysWins) 
   EXPECT_EQ(Stored(), (Pairs{{"sport", "base"}, {"news", "shop"}, {"shop", "base"}}));
 }
 
-TEST_F(FrmAutoRepairTest, RemoveDeletesTheStoredRuleAtOnceAndCancelDoesNotBringItBack) {
+TEST_F(FrmAutoRepairTest, RemovedRulesAreDeletedWhenTheDialogClosesEvenByCancel) {
   Store({{"news", "news"}, {"shop", "shop"}, {"sport", "base"}});
   FrmAutoRepair& dialog = Open();
 
@@ -193,7 +203,8 @@ TEST_F(FrmAutoRepairTest, RemoveDeletesTheStoredRuleAtOnceAndCancelDoesNotBringI
 
   ClickRow(0);
   dialog.cmdRemove()->click();
-  EXPECT_EQ(Stored(), (Pairs{{"shop", "shop"}, {"sport", "base"}}));
+  EXPECT_EQ(Stored(), (Pairs{{"news", "news"}, {"shop", "shop"}, {"sport", "base"}}))
+      << "the dialog writes nothing itself";
   EXPECT_EQ(Rows(), (QList<QStringList>{{"shop", "shop"}, {"sport", "base"}}));
   EXPECT_EQ(dialog.txtCriteria()->text(), QString());
   EXPECT_EQ(dialog.cmbTemplates()->currentText(), FirstTemplate());
@@ -207,7 +218,7 @@ TEST_F(FrmAutoRepairTest, RemoveDeletesTheStoredRuleAtOnceAndCancelDoesNotBringI
   ClickRow(2);
   dialog.cmdRemove()->click();
   EXPECT_EQ(Rows(), (QList<QStringList>{{"shop", "shop"}, {"sport", "base"}}));
-  EXPECT_EQ(Stored(), (Pairs{{"sport", "base"}}));
+  EXPECT_EQ(dialog.RemovedCriteria(), (std::vector<std::string>{"news", " shop "}));
 
   dialog.close();
   EXPECT_FALSE(dialog.isVisible());
@@ -294,6 +305,38 @@ TEST_F(FrmAutoRepairTest, ATemplateMadeByTheWizardJoinsTheEndOfTheTemplateList) 
   EXPECT_EQ(dialog.cmbTemplates()->itemText(before), QStringLiteral("aaa"));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(dialog.findChild<FrmTemplateWizard*>(), nullptr);
+}
+
+TEST_F(FrmAutoRepairTest, EnterPressesOkWhereverTheFocusIs) {
+  FrmAutoRepair& dialog = Open();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  dialog.txtCriteria()->setFocus();
+  dialog.txtCriteria()->setText(QStringLiteral("news"));
+  ChooseTemplate(QStringLiteral("news"));
+  dialog.cmdSet()->click();
+  dialog.txtCriteria()->setFocus();
+  QTest::keyClick(dialog.txtCriteria(), Qt::Key_Return);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(Stored(), (Pairs{{"news", "news"}}));
+}
+
+TEST(ProgramFiltersTest, ListExecutableFilesFirstThenAll) {
+  const std::vector<FileFilter> filters = ProgramFilters();
+  ASSERT_EQ(filters.size(), 2u);
+  EXPECT_EQ(filters[0].description, "Programs (executable files)");
+  EXPECT_TRUE(filters[0].executables_only);
+  EXPECT_FALSE(filters[1].executables_only);
+
+  TempFolder folder;
+  const std::string program = folder.Write("geany", "#!/bin/sh\n");
+  const std::string text = folder.Write("notes.exe", "not a program here");
+  ASSERT_EQ(std::system(("chmod 755 '" + program + "'").c_str()), 0);
+  EXPECT_TRUE(ShownAsProgram(program));
+  EXPECT_FALSE(ShownAsProgram(text));
+  EXPECT_TRUE(ShownAsProgram(folder.path()));
+  EXPECT_FALSE(ShownAsProgram(folder / "absent"));
 }
 
 }  // namespace

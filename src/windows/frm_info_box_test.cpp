@@ -35,10 +35,11 @@ TEST(ShowInfoBoxTest, NonZeroStoredNumberSilencesTheNotice) {
     if (c.stored) settings.SaveSetting("General", "InfoOnBrowser", *c.stored);
     RecordingPrompts prompts;
     prompts.info_answers.push_back({2, false});
-    const int result = ShowInfoBox(settings, prompts, "Set the browser?", 12, "InfoOnBrowser", 0);
+    const bool ok = ShowInfoBox(settings, prompts, "Set the browser?", 12, "InfoOnBrowser",
+                                InfoBoxButtons::kOkCancel);
     const std::string label = c.stored.value_or("<absent>");
     EXPECT_EQ(prompts.info_boxes.size(), c.shown ? 1u : 0u) << label;
-    EXPECT_EQ(result, c.shown ? 2 : 1) << label;
+    EXPECT_EQ(ok, !c.shown) << label;
   }
 }
 
@@ -47,9 +48,11 @@ TEST(ShowInfoBoxTest, TickedBoxStoresTheWishWhicheverButtonClosedIt) {
   RecordingPrompts prompts;
   prompts.info_answers.push_back({2, true});
 
-  EXPECT_EQ(ShowInfoBox(settings, prompts, "Set Notepad?", 253, "InfoOnTxtViewer", 0), 2);
+  EXPECT_FALSE(ShowInfoBox(settings, prompts, "Set Notepad?", 253, "InfoOnTxtViewer",
+                           InfoBoxButtons::kOkCancel));
   EXPECT_EQ(settings.GetSetting("General", "InfoOnTxtViewer"), "1");
-  EXPECT_EQ(ShowInfoBox(settings, prompts, "Set Notepad?", 253, "InfoOnTxtViewer", 0), 1);
+  EXPECT_TRUE(ShowInfoBox(settings, prompts, "Set Notepad?", 253, "InfoOnTxtViewer",
+                          InfoBoxButtons::kOkCancel));
   ASSERT_EQ(prompts.info_boxes.size(), 1u);
   const RecordingPrompts::ShownInfoBox& shown = prompts.info_boxes[0];
   EXPECT_EQ(shown.title, "Quorvel 98");
@@ -59,8 +62,8 @@ TEST(ShowInfoBoxTest, TickedBoxStoresTheWishWhicheverButtonClosedIt) {
 
   // Untouched box: nothing stored, so the next call asks again.
   prompts.info_answers.push_back({1, false});
-  EXPECT_EQ(ShowInfoBox(settings, prompts, "Missing input", 250, "InfoOnTemplWiz", 0xFF01, "Wiz"),
-            1);
+  EXPECT_TRUE(ShowInfoBox(settings, prompts, "Missing input", 250, "InfoOnTemplWiz",
+                          InfoBoxButtons::kOkOnly, "Wiz"));
   EXPECT_EQ(settings.GetSetting("General", "InfoOnTemplWiz", "<absent>"), "<absent>");
   ASSERT_EQ(prompts.info_boxes.size(), 2u);
   EXPECT_EQ(prompts.info_boxes[1].title, "Wiz");

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QDialog>
-#include <QPersistentModelIndex>
+#include <QElapsedTimer>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +13,9 @@
 #include "windows/results_model.h"
 
 class QAction;
+class QComboBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTreeView;
@@ -24,7 +26,8 @@ class ProgressBar;
 
 /// The window where one run is started and watched, and where its results
 /// stay on view: counters, a progress bar, the results list and the row menu
-/// whose commands repair broken links. One window serves one run.
+/// whose commands repair broken links. One window serves one run. It opens
+/// at its drawn size and can be made larger; the list takes the room.
 class FrmOptimizeProgress final : public QDialog, public ResultsView {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(FrmOptimizeProgress)
@@ -49,8 +52,14 @@ class FrmOptimizeProgress final : public QDialog, public ResultsView {
 
   /// The results list's rows; a row number is a place in it as shown.
   const ResultsModel& Results() const { return model_; }
-  /// The row the user last clicked, or -1 before the first click.
+  /// The highlighted row, however it was reached (click, arrow keys), or -1
+  /// when none is.
   int CurrentRow() const;
+  /// Opens the window at `size` (a size it had before), never smaller than
+  /// its drawn size.
+  void RestoreSize(const QSize& size);
+  /// Opens the row menu for the highlighted row, as the Menu key does.
+  void OpenRowMenu();
   /// Picture 2 and the new size; status and tag stay, so the row can be
   /// repaired again.
   void MarkRepaired(int row, std::uint64_t size);
@@ -73,14 +82,20 @@ class FrmOptimizeProgress final : public QDialog, public ResultsView {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void Build();
+  /// Places the controls for the window's present size.
   void LayOut();
+  void ApplyFilter();
+  /// Puts the rows and the count the run added since the last time on view.
+  void ShowHeldRows();
   void BuildMenu();
   void OnOkClicked();
-  void OnRowClicked(const QModelIndex& index);
+  void OnCurrentRowChanged(const QModelIndex& current);
   void OnRowDoubleClicked();
-  void OnListButtonReleased(const QPoint& global_position);
+  void PopUpMenu(const QPoint& global_position);
   /// Emits `request` for the row the menu was opened on.
   void EmitForMenuRow(void (FrmOptimizeProgress::*request)(int));
   void CopyUrl();
@@ -89,20 +104,28 @@ class FrmOptimizeProgress final : public QDialog, public ResultsView {
   RunPage run_page_;
   ResultsModel model_;
   bool running_ = false;
+  /// Objects processed since the counter was last shown.
+  qlonglong held_count_ = 0;
+  QElapsedTimer since_shown_;
   bool busy_ = false;
   bool asking_web_ = false;
   bool close_after_run_ = false;
-  QPersistentModelIndex current_row_;
   int menu_row_ = -1;
+  /// The smallest size: the drawn one, grown for the desktop's font.
+  QSize drawn_size_;
+  int counters_x_ = 0;
 
-  QLabel* Image1_ = nullptr;
-  std::array<QLabel*, 3> lblLabel_{};
+  QLabel* picture_ = nullptr;
+  std::array<QLabel*, 3> captions_{};
   QLabel* lblProcObjs_ = nullptr;
   QLabel* lblWarns_ = nullptr;
   QLabel* lblErrs_ = nullptr;
+  ProgressBar* progress_bar_ = nullptr;
   QLabel* lblWebPending_ = nullptr;
-  ProgressBar* Bar_ = nullptr;
   QPushButton* cmdOK_ = nullptr;
+  QLabel* show_label_ = nullptr;
+  QComboBox* cmbShow_ = nullptr;
+  QLineEdit* txtFilter_ = nullptr;
   QTreeView* lvwObjects_ = nullptr;
   QMenu* menuOptimizer_ = nullptr;
   QAction* itemAutoRepair_ = nullptr;

@@ -5,8 +5,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -325,6 +327,100 @@ TEST_F(FrmOptimizeProgressTest, SortingKeepsTheCurrentRowWhichMarkRepairedChange
   EXPECT_EQ(repaired.status, "Broken link");
   EXPECT_EQ(repaired.tag, "1");
   EXPECT_EQ(DisplayTexts(rows.EntryAt(0)).size, "-");
+}
+
+TEST_F(FrmOptimizeProgressTest, TheMenuActsOnTheHighlightedRowHoweverItWasReached) {
+  ShowWithRows({Row("news.htm", "1"), Row("vase.htm", "1")});
+  window_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  ClickRow(1);
+  QTest::keyClick(List(), Qt::Key_Up);
+  EXPECT_EQ(window_.CurrentRow(), 0);
+  EXPECT_EQ(List()->toolTip(), "docs/news.htm");
+
+  // The right button, the Menu key and Shift+F10 all open the menu there.
+  QSignalSpy repair(&window_, &FrmOptimizeProgress::repairRequested);
+  ReleaseRightButton(1);
+  ASSERT_TRUE(Menu()->isVisible());
+  Item("itemCopyURL")->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), "docs/news.htm");
+  Menu()->hide();
+  for (const auto& [key, modifiers] :
+       {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+        std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+    QTest::keyClick(List(), key, modifiers);
+    ASSERT_TRUE(Menu()->isVisible()) << key;
+    Item("itemRepair")->trigger();
+    Menu()->hide();
+  }
+  ASSERT_EQ(repair.count(), 2);
+  EXPECT_EQ(repair[0][0].toInt(), 0);
+  EXPECT_EQ(repair[1][0].toInt(), 0);
+}
+
+TEST_F(FrmOptimizeProgressTest, TheFilterHidesRowsAndTheCountersStay) {
+  LinkObject big = Row("big.gif", "");
+  big.kind = ObjectKind::kPresentSrc;
+  big.attribute = LinkAttribute::kSrc;
+  big.over_size_limit = true;
+  big.line = 12;
+  LinkObject broken = Row("gone.htm", "1");
+  broken.line = 3;
+  ShowWithRows({broken, Row("ok.htm", "3"), big, Row("http://example.com/", "", "-")});
+  window_.IncrementProcessedObjects();
+  window_.SetTotals(1, 1);
+  auto* show = Child<QComboBox>("cmbShow");
+  auto* text = Child<QLineEdit>("txtFilter");
+  EXPECT_FALSE(text->isEnabled());
+
+  const auto names = [this] {
+    std::vector<std::string> shown;
+    for (int row = 0; row < window_.Results().rowCount(); ++row) {
+      shown.push_back(Name(window_.Results().EntryAt(row)));
+    }
+    return shown;
+  };
+  show->setCurrentIndex(1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"gone.htm", "big.gif"}));
+  show->setCurrentIndex(2);
+  EXPECT_TRUE(text->isEnabled());
+  text->setText(QStringLiteral("EXAMPLE"));
+  EXPECT_EQ(names(), (std::vector<std::string>{"http://example.com/"}));
+  text->setText(QStringLiteral("existing"));
+  EXPECT_EQ(names(), (std::vector<std::string>{"ok.htm"}));
+  show->setCurrentIndex(0);
+  EXPECT_EQ(names().size(), 4u);
+  EXPECT_EQ(window_.Results().EntryCount(), 4u);
+  EXPECT_EQ(Caption("lblProcObjs"), "1");
+  EXPECT_EQ(Caption("lblErrs"), "1");
+
+  // The Line column shows the row's line and sorts as a number.
+  const QAbstractItemModel* model = List()->model();
+  EXPECT_EQ(model->headerData(ResultsModel::kLine, Qt::Horizontal).toString(), "Line");
+  EXPECT_EQ(model->index(0, ResultsModel::kLine).data().toString(), "3");
+  window_.AddRow(Row("late.htm", "3"));  // line 0
+  const_cast<ResultsModel&>(window_.Results()).sort(ResultsModel::kLine, Qt::DescendingOrder);
+  EXPECT_EQ(model->index(0, ResultsModel::kLine).data().toString(), "12");
+  EXPECT_EQ(model->index(1, ResultsModel::kLine).data().toString(), "3");
+}
+
+TEST_F(FrmOptimizeProgressTest, GrowsAndGivesTheRoomToTheList) {
+  window_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+  const QSize drawn = window_.size();
+  EXPECT_EQ(window_.minimumSize(), drawn);
+  EXPECT_GT(window_.maximumWidth(), drawn.width());
+  const QRect list = List()->geometry();
+  const QRect button = Child<QPushButton>("cmdOK")->geometry();
+
+  window_.RestoreSize(drawn + QSize(300, 200));
+  EXPECT_EQ(window_.size(), drawn + QSize(300, 200));
+  EXPECT_EQ(List()->geometry().size(), list.size() + QSize(300, 200));
+  EXPECT_EQ(List()->geometry().topLeft(), list.topLeft());
+  EXPECT_EQ(Child<QPushButton>("cmdOK")->geometry(), button.translated(300, 0));
+
+  window_.RestoreSize(QSize(10, 10));  // never below the drawn size
+  EXPECT_EQ(window_.size(), drawn);
 }
 
 }  // namespace

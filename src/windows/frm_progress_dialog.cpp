@@ -24,22 +24,22 @@ FrmProgressDialog::FrmProgressDialog(QWidget* parent)
   setObjectName(QStringLiteral("frmProgressDialog"));
   setModal(false);
 
-  imgIcon_ = new QLabel(this);
-  imgIcon_->setObjectName(QStringLiteral("imgIcon"));
-  imgIcon_->setGeometry(Twips(240), Twips(120), kIconSize, kIconSize);
+  icon_ = new QLabel(this);
+  icon_->setObjectName(QStringLiteral("imgIcon"));
+  icon_->setGeometry(Twips(240), Twips(120), kIconSize, kIconSize);
 
   const std::array<QPoint, 4> places = {
       QPoint(Twips(840), Twips(120)), QPoint(Twips(240), Twips(840)),
       QPoint(Twips(240), Twips(1360)), QPoint(Twips(1200), Twips(1360))};
-  for (std::size_t i = 0; i < lblPDLabel_.size(); ++i) {
-    lblPDLabel_[i] = new QLabel(this);
-    lblPDLabel_[i]->setObjectName(QStringLiteral("lblPDLabel%1").arg(i));
-    lblPDLabel_[i]->move(places[i]);
+  for (std::size_t i = 0; i < labels_.size(); ++i) {
+    labels_[i] = new QLabel(this);
+    labels_[i]->setObjectName(QStringLiteral("lblPDLabel%1").arg(i));
+    labels_[i]->move(places[i]);
   }
 
-  Bar_ = new ProgressBar(this);
-  Bar_->setObjectName(QStringLiteral("Bar"));
-  Bar_->setGeometry(Twips(240), Twips(1080), Twips(3375), Twips(180));
+  progress_bar_ = new ProgressBar(this);
+  progress_bar_->setObjectName(QStringLiteral("Bar"));
+  progress_bar_->setGeometry(Twips(240), Twips(1080), Twips(3375), Twips(180));
 
   cmdCancel_ = new QPushButton(QString::fromUtf8(strings::kShutdownCancel), this);
   cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
@@ -55,20 +55,24 @@ FrmProgressDialog::FrmProgressDialog(QWidget* parent)
 }
 
 void FrmProgressDialog::SetIcon(const QIcon& icon) {
-  imgIcon_->setPixmap(icon.pixmap(QSize(kIconSize, kIconSize), devicePixelRatioF()));
+  icon_->setPixmap(icon.pixmap(QSize(kIconSize, kIconSize), devicePixelRatioF()));
+  if (isVisible()) icon_->repaint();
 }
 
 void FrmProgressDialog::SetCaption(const QString& caption) { setWindowTitle(caption); }
 
 void FrmProgressDialog::SetLabel(Label label, const QString& text) {
-  QLabel* target = lblPDLabel_.at(static_cast<std::size_t>(label));
+  QLabel* target = labels_.at(static_cast<std::size_t>(label));
   target->setText(text);
   target->adjustSize();
   FitWidth();
+  // The caller may block next (a locked settings store waits): paint now so
+  // the dialog never shows the step before.
+  if (isVisible()) repaint();
 }
 
 void FrmProgressDialog::SetPercent(int percent) {
-  Bar_->SetPercent(percent);
+  progress_bar_->SetPercent(percent);
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -77,7 +81,7 @@ void FrmProgressDialog::SetCancelEnabled(bool enabled) { cmdCancel_->setEnabled(
 void FrmProgressDialog::FitWidth() {
   // No caption may be cut off: a long text widens the dialog.
   int needed = Twips(4935);
-  for (const QLabel* label : lblPDLabel_) {
+  for (const QLabel* label : labels_) {
     needed = std::max(needed, label->geometry().right() + 1 + Twips(240));
   }
   if (needed != width()) setFixedSize(needed, Twips(1695));

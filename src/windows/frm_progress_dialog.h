@@ -36,9 +36,9 @@ class FrmProgressDialog final : public QDialog {
  private:
   void FitWidth();
 
-  QLabel* imgIcon_ = nullptr;
-  std::array<QLabel*, 4> lblPDLabel_{};
-  ProgressBar* Bar_ = nullptr;
+  QLabel* icon_ = nullptr;
+  std::array<QLabel*, 4> labels_{};
+  ProgressBar* progress_bar_ = nullptr;
   QPushButton* cmdCancel_ = nullptr;
 };
 

@@ -41,22 +41,22 @@ FrmRepair::FrmRepair(const TemplateStore& templates, const SettingsStore& settin
   setObjectName(QStringLiteral("frmRepair"));
   setWindowTitle(QString::fromUtf8(strings::kRepairCaption));
 
-  Label1_ = AddLabel(this, "Label1", strings::kRepairBrokenLink);
+  link_caption_ = AddLabel(this, "Label1", strings::kRepairBrokenLink);
   lblBrokenLink_ = AddLabel(this, "lblBrokenLink", "", Qt::PlainText);
   lblBrokenLink_->setFont(DesignFont(font(), 8.25, true));
   lblBrokenLink_->setText(QString::fromStdString(link_));
-  Label2_ = AddLabel(this, "Label2", strings::kRepairHint);
-  Label2_->setWordWrap(true);
-  Label2_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Image1_ = new QLabel(this);
-  Image1_->setObjectName(QStringLiteral("Image1"));
-  Label3_ = AddLabel(this, "Label3", strings::kRepairTemplates);
+  hint_ = AddLabel(this, "Label2", strings::kRepairHint);
+  hint_->setWordWrap(true);
+  hint_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  picture_ = new QLabel(this);
+  picture_->setObjectName(QStringLiteral("Image1"));
+  templates_caption_ = AddLabel(this, "Label3", strings::kRepairTemplates);
   cmbTemplates_ = new QComboBox(this);
   cmbTemplates_->setObjectName(QStringLiteral("cmbTemplates"));
   cmbTemplates_->setEditable(false);
-  Label3_->setBuddy(cmbTemplates_);
+  templates_caption_->setBuddy(cmbTemplates_);
   cmdSuggest_ = AddButton(this, "cmdSuggest", strings::kRepairSuggest);
-  Label4_ = AddLabel(this, "Label4", strings::kRepairTemplateDescription);
+  description_caption_ = AddLabel(this, "Label4", strings::kRepairTemplateDescription);
   lblTemplDescr_ = AddLabel(this, "lblTemplDescr", "", Qt::PlainText);
   lblTemplDescr_->setFrameStyle(QFrame::Box | QFrame::Plain);
   cmdRepair_ = AddButton(this, "cmdRepair", strings::kRepairRepair);
@@ -78,34 +78,41 @@ FrmRepair::FrmRepair(const TemplateStore& templates, const SettingsStore& settin
 }
 
 void FrmRepair::LayOut() {
-  PlaceTwips(Label1_, kMargin, 120);
+  PlaceTwips(link_caption_, kMargin, 120);
   PlaceTwips(lblBrokenLink_, 1080, 120);
-  KeepRightOf(lblBrokenLink_, Label1_, kGap);
+  KeepRightOf(lblBrokenLink_, link_caption_, kGap);
 
-  Label2_->setGeometry(Twips(kMargin), Twips(480), Twips(5295),
-                       Label2_->heightForWidth(Twips(5295)));
+  hint_->setGeometry(Twips(kMargin), Twips(480), Twips(5295), hint_->heightForWidth(Twips(5295)));
   // Everything below the hint moves down as far as the hint outgrew its room.
-  const int shift = std::max(0, Label2_->geometry().bottom() + 1 + kGap - Twips(960));
+  const int shift = std::max(0, hint_->geometry().bottom() + 1 + kGap - Twips(960));
   const auto place = [shift](QWidget* widget, int x, int y, int w = 0, int h = 0) {
     PlaceTwips(widget, x, y, w, h);
     widget->move(widget->x(), widget->y() + shift);
   };
 
-  place(Image1_, 840, 1035, 480, 480);
-  Image1_->setPixmap(resources::Icon(252).pixmap(Image1_->size(), devicePixelRatioF()));
-  place(Label3_, 1440, 960);
+  place(picture_, 840, 1035, 480, 480);
+  picture_->setPixmap(resources::Icon(252).pixmap(picture_->size(), devicePixelRatioF()));
+  place(templates_caption_, 1440, 960);
   place(cmbTemplates_, 1440, 1200, 1935, 315);
-  KeepBelow(cmbTemplates_, Label3_, 0);
+  KeepBelow(cmbTemplates_, templates_caption_, 0);
   place(cmdSuggest_, 3480, 1200, 1095, 340);
   cmdSuggest_->move(cmdSuggest_->x(), cmbTemplates_->y());
   KeepRightOf(cmdSuggest_, cmbTemplates_, kGap);
 
-  place(Label4_, kMargin, 1680);
-  KeepBelow(Label4_, cmbTemplates_, kGap);
-  KeepBelow(Label4_, cmdSuggest_, kGap);
-  KeepBelow(Label4_, Image1_, kGap);
-  place(lblTemplDescr_, kMargin, 1920, 5175, 255);
-  KeepBelow(lblTemplDescr_, Label4_, 0);
+  place(description_caption_, kMargin, 1680);
+  KeepBelow(description_caption_, cmbTemplates_, kGap);
+  KeepBelow(description_caption_, cmdSuggest_, kGap);
+  KeepBelow(description_caption_, picture_, kGap);
+  // Room for two lines: a longer description wraps instead of running
+  // past the box.
+  lblTemplDescr_->setWordWrap(true);
+  lblTemplDescr_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  lblTemplDescr_->setMargin(2);
+  place(lblTemplDescr_, kMargin, 1920, 5175, 0);
+  lblTemplDescr_->resize(lblTemplDescr_->width(),
+                         std::max(Twips(255), 2 * lblTemplDescr_->fontMetrics().lineSpacing() +
+                                                  2 * lblTemplDescr_->frameWidth() + 4));
+  KeepBelow(lblTemplDescr_, description_caption_, 0);
   QFrame* rule = EtchedRule(this, kMargin, 2280, 5175);
   rule->setObjectName(QStringLiteral("Line1"));
   rule->move(rule->x(), rule->y() + shift);

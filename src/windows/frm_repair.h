@@ -53,14 +53,14 @@ class FrmRepair final : public QDialog {
   std::string confine_folder_;
   bool repaired_ = false;
 
-  QLabel* Label1_ = nullptr;
+  QLabel* link_caption_ = nullptr;
   QLabel* lblBrokenLink_ = nullptr;
-  QLabel* Label2_ = nullptr;
-  QLabel* Image1_ = nullptr;
-  QLabel* Label3_ = nullptr;
+  QLabel* hint_ = nullptr;
+  QLabel* picture_ = nullptr;
+  QLabel* templates_caption_ = nullptr;
   QComboBox* cmbTemplates_ = nullptr;
   QPushButton* cmdSuggest_ = nullptr;
-  QLabel* Label4_ = nullptr;
+  QLabel* description_caption_ = nullptr;
   QLabel* lblTemplDescr_ = nullptr;
   QPushButton* cmdRepair_ = nullptr;
   QPushButton* cmdCancel_ = nullptr;

@@ -31,9 +31,13 @@ constexpr int kHeight = 4335;
 constexpr int kPanelHeight = 3495;
 constexpr int kMissingInputIcon = 250;
 
+/// Pixels between a control and the one above it, and between paragraphs.
+constexpr int kControlGap = 4;
+constexpr int kParagraphGap = 10;
+
 void PlaceBelow(QWidget* widget, const QWidget* above, int x, int y, int w = 0, int h = 0) {
   PlaceTwips(widget, x, y, w, h);
-  widget->move(widget->x(), Below(above, y));
+  widget->move(widget->x(), Below(above, y, kControlGap));
 }
 
 QLabel* AddPicture(QWidget* parent, const char* name, int icon) {
@@ -56,15 +60,6 @@ void Discard(const std::string& folder, const std::initializer_list<std::string>
   std::filesystem::remove(folder, ignored);
 }
 
-// The hourglass for as long as Create works, whichever way it ends.
-class WaitCursor final {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 }  // namespace
 
 FrmTemplateWizard::FrmTemplateWizard(SettingsStore& settings, const TemplateStore& templates,
@@ -80,12 +75,12 @@ FrmTemplateWizard::FrmTemplateWizard(SettingsStore& settings, const TemplateStor
   setWindowTitle(QString::fromUtf8(strings::kWizardCaption));
   setWindowIcon(resources::Icon(250));
 
-  Image1_ = new QLabel(this);
-  Image1_->setObjectName(QStringLiteral("Image1"));
-  Image1_->setFrameShape(QFrame::Box);
-  Image1_->setScaledContents(true);
-  PlaceTwips(Image1_, 120, 120, 2010, 3450);
-  Image1_->setPixmap(resources::Bitmap(300, Image1_->size() * devicePixelRatioF()));
+  banner_ = new QLabel(this);
+  banner_->setObjectName(QStringLiteral("Image1"));
+  banner_->setFrameShape(QFrame::Box);
+  banner_->setScaledContents(true);
+  PlaceTwips(banner_, 120, 120, 2010, 3450);
+  banner_->setPixmap(resources::Bitmap(300, banner_->size() * devicePixelRatioF()));
 
   steps_ = new QStackedWidget(this);
   steps_->setObjectName(QStringLiteral("steps"));
@@ -146,7 +141,7 @@ QWidget* FrmTemplateWizard::BuildStep1() {
   QLabel* intro = AddLabel(panel, "Label2", strings::kWizardIntro, Qt::PlainText);
   PlaceWrapped(intro, 0, Below(title, 600), 4695, 615);
   QLabel* choose = AddLabel(panel, "Label3", strings::kWizardChooseName, Qt::PlainText);
-  PlaceWrapped(choose, 0, Below(intro, 1440), 4695);
+  PlaceWrapped(choose, 0, Below(intro, 1440, kParagraphGap), 4695);
   QLabel* new_template = AddLabel(panel, "Label4", strings::kWizardNewTemplate, Qt::PlainText);
   PlaceBelow(new_template, choose, 0, 2040);
   txtTemplName_ = new QLineEdit(panel);
@@ -170,9 +165,12 @@ QWidget* FrmTemplateWizard::BuildStep2() {
   PlaceBelow(txtWebPage_, web_page, 0, 1080, 3615, 340);
   cmdBrowse_ = AddButton(panel, "cmdBrowse", strings::kWizardBrowse);
   PlaceTwips(cmdBrowse_, 3720, 1080, 1095, 340);
-  cmdBrowse_->move(cmdBrowse_->x(), txtWebPage_->y());
+  // Browse keeps to the panel's right edge; the page box gives way to it.
+  cmdBrowse_->move(Twips(4815) - cmdBrowse_->width(), txtWebPage_->y());
+  txtWebPage_->resize(std::min(txtWebPage_->width(), cmdBrowse_->x() - Twips(105)),
+                      txtWebPage_->height());
   QLabel* hint = AddLabel(panel, "Label8", strings::kWizardDescriptionHint, Qt::PlainText);
-  PlaceWrapped(hint, 0, Below(txtWebPage_, 1800), 4665);
+  PlaceWrapped(hint, 0, Below(txtWebPage_, 1800, kParagraphGap), 4665);
   QLabel* description = AddLabel(panel, "Label9", strings::kWizardDescription, Qt::PlainText);
   PlaceBelow(description, hint, 0, 2760);
   txtTmplDescr_ = new QLineEdit(panel);
@@ -187,12 +185,12 @@ QWidget* FrmTemplateWizard::BuildStep3() {
   panel->setObjectName(QStringLiteral("steps(3)"));
   QLabel* ready = AddLabel(panel, "Label10", strings::kWizardReady, Qt::PlainText);
   PlaceWrapped(ready, 0, 0, 4605);
-  Bar_ = new ProgressBar(panel);
-  Bar_->setObjectName(QStringLiteral("Bar"));
-  Bar_->SetFillColor(QColor(0, 0, 128));
-  PlaceTwips(Bar_, 120, 1560, 4575, 255);
-  Bar_->move(Bar_->x(), Below(ready, 1560));
-  Bar_->hide();
+  progress_bar_ = new ProgressBar(panel);
+  progress_bar_->setObjectName(QStringLiteral("Bar"));
+  progress_bar_->SetFillColor(QColor(0, 0, 128));
+  PlaceTwips(progress_bar_, 120, 1560, 4575, 255);
+  progress_bar_->move(progress_bar_->x(), Below(ready, 1560));
+  progress_bar_->hide();
   return panel;
 }
 
@@ -240,7 +238,7 @@ void FrmTemplateWizard::Create() {
   const std::string name = txtTemplName_->text().toStdString();
   if (name.empty() || !FileExists(txtWebPage_->text().toStdString())) {
     ShowInfoBox(settings_, prompts_, strings::kWizardMissingInput, kMissingInputIcon,
-                kTemplateWizardInfoKey, kInfoBoxOkOnly);
+                kTemplateWizardInfoKey, InfoBoxButtons::kOkOnly);
     return;
   }
   // A file of that name blocks the folder as surely as a template does.
@@ -251,16 +249,16 @@ void FrmTemplateWizard::Create() {
   }
   std::string failure;
   {
-    const WaitCursor wait;
-    Bar_->show();
+    const BusyCursor busy;
+    progress_bar_->show();
     failure = MakeTemplate(name);
     if (failure.empty()) {
       emit templateCreated(QString::fromStdString(name));
-      Bar_->SetPercent(100);
+      progress_bar_->SetPercent(100);
     }
   }
   if (!failure.empty()) {
-    Bar_->hide();
+    progress_bar_->hide();
     prompts_.ShowMessage(MessageIcon::kCritical, strings::kAppTitle, failure);
     return;
   }
@@ -276,7 +274,7 @@ std::string FrmTemplateWizard::MakeTemplate(const std::string& name) {
   if (::mkdir(folder.c_str(), 0777) != 0) {
     return Failure(strings::kWizardCannotMakeFolder, folder + ": " + std::strerror(errno));
   }
-  Bar_->SetPercent(20);
+  progress_bar_->SetPercent(20);
 
   const std::string page = templates_.PagePath(name);
   const std::string index = templates_.IndexPath(name);
@@ -285,13 +283,13 @@ std::string FrmTemplateWizard::MakeTemplate(const std::string& name) {
     Discard(folder, {page});
     return Failure(strings::kWizardCannotCopyPage, err);
   }
-  Bar_->SetPercent(40);
-  Bar_->SetPercent(60);
+  progress_bar_->SetPercent(40);
+  progress_bar_->SetPercent(60);
   if (!WriteFile(index, "@Description:" + txtTmplDescr_->text().toStdString() + "\r\n", &err)) {
     Discard(folder, {page, index});
     return Failure(strings::kWizardCannotWriteIndex, err);
   }
-  Bar_->SetPercent(80);
+  progress_bar_->SetPercent(80);
   return {};
 }
 

@@ -45,7 +45,7 @@ class FrmTemplateWizard final : public QDialog {
   QPushButton* cmdNext() const { return cmdNext_; }
   QPushButton* cmdClose() const { return cmdClose_; }
   QPushButton* cmdBrowse() const { return cmdBrowse_; }
-  ProgressBar* Bar() const { return Bar_; }
+  ProgressBar* Bar() const { return progress_bar_; }
 
  signals:
   /// A template was created under `name`; sent just before the wizard closes.
@@ -72,13 +72,13 @@ class FrmTemplateWizard final : public QDialog {
   std::string application_folder_;
   int step_ = 1;
 
-  QLabel* Image1_ = nullptr;
+  QLabel* banner_ = nullptr;
   QStackedWidget* steps_ = nullptr;
   QLineEdit* txtTemplName_ = nullptr;
   QLineEdit* txtWebPage_ = nullptr;
   QLineEdit* txtTmplDescr_ = nullptr;
   QPushButton* cmdBrowse_ = nullptr;
-  ProgressBar* Bar_ = nullptr;
+  ProgressBar* progress_bar_ = nullptr;
   QPushButton* cmdBack_ = nullptr;
   QPushButton* cmdNext_ = nullptr;
   QPushButton* cmdClose_ = nullptr;

@@ -5,10 +5,10 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "app/settings_catalogue.h"
 #include "foundation/file_system.h"
 #include "resources/resources.h"
 #include "resources/strings.h"
+#include "settings/settings_catalogue.h"
 #include "windows/dialog_look.h"
 #include "windows/tips_file.h"
 #include "windows/twips.h"

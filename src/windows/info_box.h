@@ -7,15 +7,16 @@
 
 namespace quorvel {
 
-/// Bit of ShowInfoBox's flags that hides the Cancel button.
-inline constexpr int kInfoBoxOkOnly = 1;
+/// The buttons of an info box.
+enum class InfoBoxButtons { kOkCancel, kOkOnly };
 
 /// Shows a notice the user may silence for good. `key` names the setting in
 /// "General" that remembers the wish; once it holds a non-zero number the
-/// call answers 1 without showing anything. `icon` is a picture number (0 for
-/// none); an empty `title` gives the application's title.
-/// Returns 1 for OK (or a silenced notice) and 2 for Cancel.
-int ShowInfoBox(SettingsStore& settings, UserPrompts& prompts, const std::string& message, int icon,
-                const std::string& key, int flags, const std::string& title = "");
+/// call answers OK without showing anything. `icon` is a picture number (0
+/// for none); an empty `title` gives the application's title.
+/// True for OK (or a silenced notice), false for Cancel.
+bool ShowInfoBox(SettingsStore& settings, UserPrompts& prompts, const std::string& message,
+                 int icon, const std::string& key, InfoBoxButtons buttons,
+                 const std::string& title = "");
 
 }  // namespace quorvel

@@ -11,24 +11,14 @@
 #include "templates/auto_repair.h"
 #include "templates/confined_path.h"
 #include "templates/template_choice.h"
+#include "windows/dialog_look.h"
 #include "windows/frm_optimize_progress.h"
 #include "windows/frm_repair.h"
 #include "windows/results_model.h"
 
 namespace quorvel {
 
-namespace {
-
-/// The hourglass while a copy runs.
-class BusyPointer final {
- public:
-  BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-  BusyPointer(const BusyPointer&) = delete;
-  BusyPointer& operator=(const BusyPointer&) = delete;
-};
-
-}  // namespace
+namespace {}  // namespace
 
 RepairCommands::RepairCommands(FrmOptimizeProgress& window, std::string confine_folder,
                                TemplateStore templates, const SettingsStore& settings,
@@ -118,7 +108,7 @@ void RepairCommands::ReplaceWithRow(int row) {
 
   bool written = false;
   {
-    const BusyPointer busy;
+    const BusyCursor busy;
     // A file that cannot be read gives an empty text: the document is then
     // the line end alone.
     const std::string text = ReadWholeFile(chosen);

@@ -2,12 +2,19 @@
 
 #include <algorithm>
 
+#include "foundation/text_utils.h"
 #include "resources/resources.h"
 #include "resources/strings.h"
+#include "windows/list_order.h"
 
 namespace quorvel {
 
 namespace {
+
+bool IsProblem(const LinkObject& object) {
+  return object.kind == ObjectKind::kBrokenLink || object.kind == ObjectKind::kMissingSrc ||
+         object.over_size_limit;
+}
 
 const std::string& Cell(const ObjectTexts& entry, int column) {
   switch (column) {
@@ -20,18 +27,6 @@ const std::string& Cell(const ObjectTexts& entry, int column) {
     default:
       return entry.name;
   }
-}
-
-unsigned char FoldAscii(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u - 'A' + 'a') : u;
-}
-
-// The list compares cells as text without regard to ASCII case, so sizes
-// sort as text too ("100" before "20").
-bool TextLess(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [](char x, char y) { return FoldAscii(x) < FoldAscii(y); });
 }
 
 }  // namespace
@@ -55,7 +50,11 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
   const Entry& entry = entries_[display_[static_cast<std::size_t>(index.row())]];
   switch (role) {
     case Qt::DisplayRole:
+      if (index.column() == kLine) return QString::number(entry.object.line);
       return QString::fromStdString(Cell(entry.texts, index.column()));
+    case Qt::TextAlignmentRole:
+      if (index.column() == kLine) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+      return {};
     case Qt::DecorationRole:
       if (index.column() != kName || !entry.texts.icon) return {};
       {
@@ -83,12 +82,19 @@ QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int 
       return QString::fromUtf8(strings::kProgressColumnSize);
     case kStatus:
       return QString::fromUtf8(strings::kProgressColumnStatus);
+    case kLine:
+      return QString::fromUtf8(strings::kProgressColumnLine);
     default:
       return {};
   }
 }
 
 bool ResultsModel::RowLess(std::size_t a, std::size_t b) const {
+  if (sort_column_ == kLine) {
+    const std::int64_t left = entries_[a].object.line;
+    const std::int64_t right = entries_[b].object.line;
+    return direction_ == Qt::AscendingOrder ? left < right : right < left;
+  }
   const std::string& left = Cell(entries_[a].texts, sort_column_);
   const std::string& right = Cell(entries_[b].texts, sort_column_);
   return direction_ == Qt::AscendingOrder ? TextLess(left, right) : TextLess(right, left);
@@ -127,33 +133,112 @@ void ResultsModel::sort(int column, Qt::SortOrder order) {
 }
 
 void ResultsModel::SortByHeaderClick(int column) {
-  sort(column, direction_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
+  const HeaderClickOrder next = HeaderClickOrder{sorted_, sort_column_, direction_}.Clicked(column);
+  sort(next.column, next.direction);
 }
 
-std::size_t ResultsModel::AddEntry(const LinkObject& object) {
+std::size_t ResultsModel::AddEntry(const LinkObject& object, bool held) {
   const std::size_t id = entries_.size();
   entries_.push_back({object, DisplayTexts(object)});
-  auto place = display_.end();
-  if (sorted_) {
-    // After the rows it equals, as if it had been there when the list was sorted.
-    place = std::upper_bound(display_.begin(), display_.end(), id,
-                             [this](std::size_t a, std::size_t b) { return RowLess(a, b); });
-  }
-  const int row = static_cast<int>(place - display_.begin());
-  beginInsertRows({}, row, row);
-  display_.insert(place, id);
-  endInsertRows();
+  if (!held) ShowHeldEntries();
   return id;
+}
+
+void ResultsModel::ShowHeldEntries() {
+  if (first_held_ >= entries_.size()) return;
+  std::vector<std::size_t> held;
+  for (std::size_t id = first_held_; id < entries_.size(); ++id) {
+    if (Shown(id)) held.push_back(id);
+  }
+  first_held_ = entries_.size();
+  if (held.empty()) return;
+  if (sorted_) {
+    for (std::size_t id : held) {
+      const auto place = InsertionPlace(id);
+      const int row = static_cast<int>(place - display_.begin());
+      beginInsertRows({}, row, row);
+      display_.insert(place, id);
+      endInsertRows();
+    }
+    return;
+  }
+  // Unsorted, the held rows are the newest: they go at the end in one piece.
+  const int first = static_cast<int>(display_.size());
+  beginInsertRows({}, first, first + static_cast<int>(held.size()) - 1);
+  display_.insert(display_.end(), held.begin(), held.end());
+  endInsertRows();
 }
 
 void ResultsModel::ReplaceEntry(std::size_t id, const LinkObject& object) {
   if (id >= entries_.size()) return;
   entries_[id] = {object, DisplayTexts(object)};
-  // Until the first sort a row's id is its place.
-  auto found = display_.begin() + static_cast<std::ptrdiff_t>(id);
-  if (*found != id) found = std::find(display_.begin(), display_.end(), id);
+  if (id >= first_held_) return;  // goes on view with the rest of its batch
+  const auto found = PlaceOf(id);
+  const bool shown = Shown(id);
+  if (found == display_.end()) {
+    if (!shown) return;
+    const auto place = InsertionPlace(id);
+    const int row = static_cast<int>(place - display_.begin());
+    beginInsertRows({}, row, row);
+    display_.insert(place, id);
+    endInsertRows();
+    return;
+  }
   const int row = static_cast<int>(found - display_.begin());
+  if (!shown) {
+    beginRemoveRows({}, row, row);
+    display_.erase(found);
+    endRemoveRows();
+    return;
+  }
   emit dataChanged(index(row, 0), index(row, kColumnCount - 1));
+}
+
+bool ResultsModel::Shown(std::size_t id) const {
+  const Entry& entry = entries_[id];
+  switch (show_) {
+    case Show::kAll:
+      return true;
+    case Show::kProblems:
+      return IsProblem(entry.object);
+    case Show::kTextContains:
+      return FindIgnoreCaseAscii(entry.object.link, filter_text_) != std::string_view::npos ||
+             FindIgnoreCaseAscii(entry.texts.status, filter_text_) != std::string_view::npos;
+  }
+  return true;
+}
+
+std::vector<std::size_t>::iterator ResultsModel::PlaceOf(std::size_t id) {
+  // Until the first sort or filter a row's id is its place.
+  if (id < display_.size() && display_[id] == id)
+    return display_.begin() + static_cast<std::ptrdiff_t>(id);
+  return std::find(display_.begin(), display_.end(), id);
+}
+
+std::vector<std::size_t>::iterator ResultsModel::InsertionPlace(std::size_t id) {
+  if (!sorted_) {
+    // Ids grow as rows are added, so the run's order is the order of ids.
+    return std::lower_bound(display_.begin(), display_.end(), id);
+  }
+  // After the rows it equals, as if it had been there when the list was sorted.
+  return std::upper_bound(display_.begin(), display_.end(), id,
+                          [this](std::size_t a, std::size_t b) { return RowLess(a, b); });
+}
+
+void ResultsModel::SetFilter(Show show, const std::string& text) {
+  beginResetModel();
+  first_held_ = entries_.size();
+  show_ = show;
+  filter_text_ = text;
+  display_.clear();
+  for (std::size_t id = 0; id < entries_.size(); ++id) {
+    if (Shown(id)) display_.push_back(id);
+  }
+  if (sorted_) {
+    std::stable_sort(display_.begin(), display_.end(),
+                     [this](std::size_t a, std::size_t b) { return RowLess(a, b); });
+  }
+  endResetModel();
 }
 
 const LinkObject& ResultsModel::EntryAt(int row) const {

@@ -2,21 +2,18 @@
 
 #include <QHeaderView>
 
-#include "foundation/text_utils.h"
+#include "windows/list_order.h"
 
 namespace quorvel {
 
 namespace {
 
-/// Cells compare as text without regard to ASCII case, as the results list
-/// does, so "100" sorts before "20".
 class TextRow final : public QTreeWidgetItem {
  public:
   explicit TextRow(const QStringList& cells) : QTreeWidgetItem(cells) {}
   bool operator<(const QTreeWidgetItem& other) const override {
     const int column = treeWidget() != nullptr ? treeWidget()->sortColumn() : 0;
-    return ToLowerAscii(text(column).toStdString()) <
-           ToLowerAscii(other.text(column).toStdString());
+    return TextLess(text(column).toStdString(), other.text(column).toStdString());
   }
 };
 
@@ -33,19 +30,17 @@ SortingTree::SortingTree(QWidget* parent) : QTreeWidget(parent) {
 }
 
 void SortingTree::ClickHeader(int column) {
-  sorted_ = true;
-  sort_column_ = column;
-  order_ = order_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+  order_ = order_.Clicked(column);
   header()->setSortIndicatorShown(true);
-  header()->setSortIndicator(column, order_);
-  sortItems(column, order_);
+  header()->setSortIndicator(column, order_.direction);
+  sortItems(column, order_.direction);
 }
 
 QTreeWidgetItem* SortingTree::AddRow(const QStringList& cells, int index) {
   auto* item = new TextRow(cells);
   if (index < 0 || index > topLevelItemCount()) index = topLevelItemCount();
   insertTopLevelItem(index, item);
-  if (sorted_) sortItems(sort_column_, order_);
+  if (order_.sorted) sortItems(order_.column, order_.direction);
   return item;
 }
 

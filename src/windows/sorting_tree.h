@@ -2,6 +2,8 @@
 
 #include <QTreeWidget>
 
+#include "windows/list_order.h"
+
 namespace quorvel {
 
 /// A list of text rows that sorts as the program's lists do: a header click
@@ -18,7 +20,7 @@ class SortingTree final : public QTreeWidget {
 
   /// Sorts as a click on the heading of `column` does.
   void ClickHeader(int column);
-  bool IsSorted() const { return sorted_; }
+  bool IsSorted() const { return order_.sorted; }
   /// Inserts at `index` (or appends for -1), then restores the order when
   /// the list is sorted.
   QTreeWidgetItem* AddRow(const QStringList& cells, int index = -1);
@@ -26,9 +28,7 @@ class SortingTree final : public QTreeWidget {
   QList<QStringList> Rows() const;
 
  private:
-  bool sorted_ = false;
-  int sort_column_ = 0;
-  Qt::SortOrder order_ = Qt::AscendingOrder;
+  HeaderClickOrder order_;
 };
 
 }  // namespace quorvel

@@ -1,4 +1,4 @@
-#include "app/sqlite_settings_store.h"
+#include "settings/sqlite_settings_store.h"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,4 @@
-#include "app/settings_catalogue.h"
+#include "settings/settings_catalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/sqlite_settings_store.h"
+#include "settings/sqlite_settings_store.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

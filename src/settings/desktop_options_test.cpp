@@ -1,0 +1,88 @@
+#include "settings/desktop_options.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/memory_settings_store.h"
+
+namespace quorvel {
+namespace {
+
+TEST(DesktopOptionsTest, AnEmptyStoreGivesTheFirstStartDefaults) {
+  MemorySettingsStore store;
+  const DesktopOptions options = LoadDesktopOptions(store, {"/tmp", "/opt/quorvel"});
+  EXPECT_EQ(options.broken_links, BrokenLinkAction::kIgnore);
+  EXPECT_FALSE(options.layout);
+  EXPECT_EQ(options.log_folder, "/tmp");
+  EXPECT_EQ(options.default_viewer, "notepad.exe");
+  EXPECT_EQ(options.template_editor, "notepad.exe");
+  EXPECT_EQ(options.page_folder, "/opt/quorvel");
+  EXPECT_EQ(options.viewer_folder, "/opt/quorvel");
+  EXPECT_EQ(options.results_width, 0);
+  EXPECT_TRUE(options.recent_pages.empty());
+  EXPECT_TRUE(options.size_limits.empty());
+}
+
+TEST(DesktopOptionsTest, WhatIsSavedLoadsBackUnderTheKnownKeys) {
+  DesktopOptions options;
+  options.broken_links = BrokenLinkAction::kAutoRepair;
+  options.layout = true;
+  options.every_link = true;
+  options.site_root = "/srv/site";
+  options.erase_empty_lines = true;
+  options.template_editor = "/usr/bin/geany";
+  options.log_folder = "/var/log/q";
+  options.default_viewer = "firefox";
+  options.remove_log = true;
+  options.html_log = true;
+  options.page_folder = "/srv/site/";
+  options.editor_folder = "/usr/bin/";
+  options.viewer_folder = "/usr/local/bin/";
+  options.results_width = 640;
+  options.results_height = 480;
+  options.size_limits = {{"GIF", "2000"}, {"JPG", "9000"}};
+  options.recent_pages = {"/srv/site/b.htm", "/srv/site/a.htm"};
+
+  MemorySettingsStore store;
+  std::vector<std::string> steps;
+  EXPECT_TRUE(SaveDesktopOptions(store, options, [&steps](const std::string& key, int percent) {
+                if (percent < 0) steps.push_back(key);
+              }).empty());
+  EXPECT_EQ(LoadDesktopOptions(store, {"/tmp", "/opt"}), options);
+
+  struct Stored {
+    const char* section;
+    const char* key;
+    const char* value;
+  };
+  const Stored stored[] = {{"Options", "FillMode", "1"},
+                           {"Options", "LayoutChecks", "1"},
+                           {"Options", "ARDefEditor", "/usr/bin/geany"},
+                           {"General", "LastPath1", "/srv/site/"},
+                           {"LogFile", "HTMLLog", "1"},
+                           {"LogFile", "ShowLog", "0"},
+                           {"RecentFiles", "1", "/srv/site/b.htm"},
+                           {"ObjectsSizes", "JPG", "9000"}};
+  for (const Stored& s : stored) {
+    EXPECT_EQ(store.GetSetting(s.section, s.key, "absent"), s.value) << s.key;
+  }
+  EXPECT_EQ(steps.front(), "LastPath1");
+  EXPECT_EQ(steps.back(), "ObjectsSizes");
+}
+
+TEST(DesktopOptionsTest, StoredNumbersAreReadAsTheProgramWroteThem) {
+  MemorySettingsStore store;
+  store.SaveSetting("Options", "FillMode", "7");  // not a known action: Ignore
+  store.SaveSetting("Options", "LayoutChecks", " 2.6");
+  store.SaveSetting("LogFile", "ShowLog", "0.4");
+  const DesktopOptions options = LoadDesktopOptions(store, {});
+  EXPECT_EQ(options.broken_links, BrokenLinkAction::kIgnore);
+  EXPECT_TRUE(options.layout);
+  EXPECT_FALSE(options.show_log);
+
+  const RunOptions run = ToRunOptions(options);
+  EXPECT_TRUE(run.layout);
+  EXPECT_EQ(run.log_file, LogFileFor(options.log_folder, false));
+}
+
+}  // namespace
+}  // namespace quorvel
