@@ -259,7 +259,13 @@ QWidget* FrmMain::BuildLayoutPanel() {
   chkOptForLocal_ = Check(panel, strings::kMainOptForLocal, 720, 2270, 2895, 255);
   chkEraseEL_ = Check(panel, strings::kMainEraseEmptyLines, 720, 2520, 2895, 255);
   txtSiteRoot_ = TextBox(panel, 2160, 2800, 2895, 285);
-  Label(panel, strings::kMainSiteRoot, 720, 2850, txtSiteRoot_);
+  const QLabel* site_root = Label(panel, strings::kMainSiteRoot, 720, 2850, txtSiteRoot_);
+  // A wider font pushes the box right; it keeps its right edge.
+  const int box_left =
+      std::max(txtSiteRoot_->x(), site_root->x() + site_root->sizeHint().width() + 8);
+  txtSiteRoot_->setGeometry(box_left, txtSiteRoot_->y(),
+                            txtSiteRoot_->geometry().right() + 1 - box_left,
+                            txtSiteRoot_->height());
   txtSiteRoot_->setPlaceholderText(QStringLiteral("(the page's folder)"));
   connect(cmbActionBL_, &QComboBox::currentIndexChanged, this,
           [this](int index) { cmdCfgBL_->setEnabled(index != 0); });
