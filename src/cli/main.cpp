@@ -25,16 +25,17 @@ namespace {
 constexpr int kExitClean = 0;
 constexpr int kExitErrorsFound = 1;
 constexpr int kExitUsage = 2;
-constexpr int kExitLogNotWritten = 3;
+constexpr int kExitWriteFailed = 3;  ///< the log, or a requested rewrite
 
-/// The desktop program's saved settings, or nullptr when there are none yet
-/// (a first start, which this program does not turn into a saved store).
+/// The desktop program's saved settings, read only, or nullptr when there
+/// are none yet (a first start) or they cannot be read; this program never
+/// creates or changes the store.
 std::unique_ptr<quorvel::SqliteSettingsStore> OpenSavedSettings() {
   const std::string path = quorvel::SqliteSettingsStore::DefaultPath();
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return nullptr;
   std::string err;
-  auto store = quorvel::SqliteSettingsStore::Open(path, &err);
+  auto store = quorvel::SqliteSettingsStore::OpenReadOnly(path, &err);
   if (!store) std::cerr << "quorvel-check: " << err << "; using the first-start options\n";
   return store;
 }
@@ -64,6 +65,13 @@ int main(int argc, char** argv) {
   if (!found || FolderExists(*found)) {
     std::cerr << "quorvel-check: no such page: " << command_line.page << '\n';
     return kExitUsage;
+  }
+  {
+    std::string unread;
+    if (!ReadFile(*found, &unread, &err)) {
+      std::cerr << "quorvel-check: " << err << '\n';
+      return kExitUsage;
+    }
   }
   // Targets, repairs and the report all name the page by its full path.
   std::error_code ec;
@@ -101,6 +109,10 @@ int main(int argc, char** argv) {
 
   LayoutChecks layout;
   const RunOutcome outcome = ProcessPage(page, true, options, layout, services);
+  if (!outcome.page_error.empty()) {
+    std::cerr << "quorvel-check: " << outcome.page_error << '\n';
+    return kExitUsage;
+  }
 
   const RunSummary summary{page, options.log_file, outcome.rating};
   switch (command_line.format) {
@@ -115,9 +127,15 @@ int main(int argc, char** argv) {
       break;
   }
   std::cout.flush();
+  if (!outcome.banner_warning.empty()) {
+    std::cerr << "quorvel-check: warning: the banner was not copied: " << outcome.banner_warning
+              << '\n';
+  }
   if (!outcome.log_error.empty()) {
     std::cerr << "quorvel-check: the log was not written: " << outcome.log_error << '\n';
-    return kExitLogNotWritten;
+    return kExitWriteFailed;
   }
+  // The message itself went out through the prompts as the run went.
+  if (!outcome.rewrite_error.empty()) return kExitWriteFailed;
   return outcome.errors > 0 ? kExitErrorsFound : kExitClean;
 }

@@ -215,6 +215,10 @@ RunOutcome ProcessPage(const std::string& source, bool check_links, RunOptions& 
                        LayoutChecks& layout, const RunServices& services) {
   RunOutcome outcome;
   layout.Reset();
+  {
+    std::string unread;
+    if (!ReadFile(source, &unread, &outcome.page_error)) return outcome;
+  }
   services.view->SetBusy(true);
 
   const std::string report_template = services.data_folder + std::string(kReportTemplateName);
@@ -237,11 +241,19 @@ RunOutcome ProcessPage(const std::string& source, bool check_links, RunOptions& 
     std::string err;
     if (OptimizeForLocalUse(source, services.application_folder, &err) ==
         LocalUseOutcome::kFailed) {
+      outcome.rewrite_error = LocalUseFailureMessage(source, err);
       services.prompts->ShowMessage(MessageIcon::kCritical, kApplicationTitle,
-                                    LocalUseFailureMessage(source));
+                                    outcome.rewrite_error);
     }
   }
-  if (options.erase_empty_lines) EraseEmptyLines(source, services.application_folder);
+  if (options.erase_empty_lines) {
+    std::string err;
+    if (!EraseEmptyLines(source, &err)) {
+      outcome.rewrite_error = "cannot erase the empty lines of " + source + ": " + err;
+      services.prompts->ShowMessage(MessageIcon::kCritical, kApplicationTitle,
+                                    outcome.rewrite_error);
+    }
+  }
 
   const std::string contents = ReadWholeFile(source);
   services.view->SetProgress(20);
@@ -267,18 +279,25 @@ RunOutcome ProcessPage(const std::string& source, bool check_links, RunOptions& 
 
   std::string log_text;
   if (web_log) {
-    std::string log_folder = options.log_folder;
-    AddTrailingSlash(log_folder);
     log_text = FillTemplate(report_template,
                             ReportFields(page_title, page_size, outcome.warnings, outcome.errors,
                                          run.log().Take(), outcome.rating));
-    std::string err;
-    if (!CopyBanner(services.data_folder, log_folder, &err)) outcome.log_error = err;
   } else {
     log_text = run.log().Take();
   }
-  std::string err;
-  if (!WriteLogFile(options.log_file, log_text, &err)) outcome.log_error = err;
+  if (IsSameFile(options.log_file, source)) {
+    outcome.log_error =
+        "the log file " + options.log_file + " is the page itself; choose another log folder";
+  } else {
+    std::string err;
+    if (!WriteLogFile(options.log_file, log_text, &err)) outcome.log_error = err;
+  }
+  if (web_log && outcome.log_error.empty()) {
+    std::string err;
+    if (!CopyBanner(services.data_folder, FolderOf(options.log_file), &err)) {
+      outcome.banner_warning = err;
+    }
+  }
   services.view->SetProgress(100);
 
   if (options.default_viewer.empty()) options.default_viewer = "notepad.exe";

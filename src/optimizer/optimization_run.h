@@ -33,12 +33,21 @@ struct RunOutcome {
   bool fell_back_to_plain_text = false;
   /// Empty when the log file was written; otherwise why it was not.
   std::string log_error;
+  /// Why the page could not be read; the run then stopped before anything
+  /// was written. Empty when it was read.
+  std::string page_error;
+  /// Why a requested rewrite of the page failed (the page is unchanged).
+  std::string rewrite_error;
+  /// Why the banner could not be copied beside the HTML log, which was
+  /// written all the same.
+  std::string banner_warning;
 };
 
 /// The title of message boxes.
 inline constexpr const char* kApplicationTitle = "Quorvel 98";
 
-/// One optimization run over `source`, which must exist: optional rewrites,
+/// One optimization run over `source`, which must be a readable file (else
+/// only `page_error` is set): optional rewrites,
 /// a row per linked object, layout findings, rating, log file and viewer.
 /// With `check_links` false no link is scanned. `options.default_viewer`
 /// falls back to "notepad.exe" as the run goes. `layout` is the window's

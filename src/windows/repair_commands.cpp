@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "foundation/file_system.h"
+#include "foundation/safe_files.h"
 #include "foundation/text_utils.h"
 #include "optimizer/link_scanner.h"
 #include "optimizer/object_entry.h"
@@ -120,9 +121,11 @@ void RepairCommands::ReplaceWithRow(int row) {
     // A file that cannot be read gives an empty text: the document is then
     // the line end alone.
     const std::string text = ReadWholeFile(chosen);
-    MakePath(FolderOf(*target));
+    // Only inside the page's folder, links followed, and never through one.
+    const std::string site = FolderOf(page_);
     std::string err;
-    written = WriteFile(*target, text + "\r\n", &err);
+    written = MakeFolderInside(site, FolderOf(*target), &err) &&
+              WriteInsideFolder(site, *target, text + "\r\n", &err);
   }
   if (!written) {
     ReportFailure(link);
