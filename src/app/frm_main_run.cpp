@@ -55,7 +55,10 @@ void FrmMain::RunPage(FrmOptimizeProgress& window, const std::string& page) {
   run.shell = services_.shell;
   run.repairer = &repairer;
   last_page_ = page;
-  ProcessPage(page, true, options, layout_, run);
+  const RunOutcome outcome = ProcessPage(page, true, options, layout_, run);
+  if (!outcome.page_error.empty()) {
+    services_.prompts->ShowMessage(MessageIcon::kCritical, kApplicationTitle, outcome.page_error);
+  }
   txtDefaultViewer_->setText(QString::fromStdString(options.default_viewer));
 }
 

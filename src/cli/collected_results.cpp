@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 
+#include "cli/terminal_text.h"
+
 namespace quorvel::cli {
 
 std::size_t CollectedResults::AddRow(const ObjectEntry& entry) {
@@ -102,15 +104,15 @@ std::string FormatTable(const CollectedResults& results, const RunSummary& summa
   std::array<std::size_t, 4> widths{};
   for (std::size_t c = 0; c < headings.size(); ++c) widths[c] = headings[c].size();
   for (const ObjectEntry& row : results.rows()) {
-    widths[0] = std::max(widths[0], row.name.size());
-    widths[1] = std::max(widths[1], row.path.size());
-    widths[2] = std::max(widths[2], row.size.size());
-    widths[3] = std::max(widths[3], row.status.size());
+    widths[0] = std::max(widths[0], ShowControlCharacters(row.name).size());
+    widths[1] = std::max(widths[1], ShowControlCharacters(row.path).size());
+    widths[2] = std::max(widths[2], ShowControlCharacters(row.size).size());
+    widths[3] = std::max(widths[3], ShowControlCharacters(row.status).size());
   }
   auto line = [&](const std::array<std::string, 4>& cells) {
     std::string text;
     for (std::size_t c = 0; c < cells.size(); ++c) {
-      std::string cell = TsvCell(cells[c]);
+      std::string cell = ShowControlCharacters(cells[c]);
       // Sizes read best right-aligned.
       const std::size_t pad = widths[c] > cell.size() ? widths[c] - cell.size() : 0;
       if (c == 2)
@@ -126,12 +128,12 @@ std::string FormatTable(const CollectedResults& results, const RunSummary& summa
                std::string(widths[2], '-'), std::string(widths[3], '-')});
   for (const ObjectEntry& row : results.rows())
     out += line({row.name, row.path, row.size, row.status});
-  out += "\nPage:              " + summary.page + '\n';
+  out += "\nPage:              " + ShowControlCharacters(summary.page) + '\n';
   out += "Processed objects: " + std::to_string(results.processed()) + '\n';
   out += "Warnings:          " + std::to_string(results.warnings()) + '\n';
   out += "Errors:            " + std::to_string(results.errors()) + '\n';
   out += "Rating:            " + std::to_string(summary.rating) + "/5\n";
-  out += "Log:               " + summary.log_file + '\n';
+  out += "Log:               " + ShowControlCharacters(summary.log_file) + '\n';
   return out;
 }
 

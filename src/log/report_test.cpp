@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "faulty_file_ops.h"
+#include "foundation/file_ops.h"
 #include "temp_folder.h"
 
 namespace quorvel {
@@ -92,6 +96,26 @@ TEST(WriteLogFile, WritesAnewWithFinalLineEnd) {
   err.clear();
   EXPECT_FALSE(WriteLogFile(folder / "no/such/folder/log.txt", "x", &err));
   EXPECT_FALSE(err.empty());
+}
+
+// A log that cannot be written whole leaves the old log, or none, and never
+// a truncated one.
+TEST(WriteLogFile, AFailedWriteLeavesTheOldLogOrNone) {
+  using Op = testing::FaultyFileOps::Op;
+  for (const Op op : {Op::kMakeTemp, Op::kWrite, Op::kFsync, Op::kClose, Op::kRename}) {
+    for (const bool had_log : {false, true}) {
+      TempFolder folder;
+      if (had_log) folder.Write("log.txt", "last run");
+      testing::FaultyFileOps ops(op, ENOSPC);
+      const ScopedFileOps use(ops);
+      std::string err;
+      EXPECT_FALSE(WriteLogFile(folder / "log.txt", std::string(100000, 'x'), &err));
+      EXPECT_NE(err.find("No space left on device"), std::string::npos) << err;
+      EXPECT_EQ(folder.Read("log.txt"), had_log ? "last run" : "<missing>");
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}),
+                had_log ? 1 : 0);
+    }
+  }
 }
 
 TEST(CopyBanner, CopiesOnlyAnExistingBanner) {
