@@ -22,6 +22,8 @@ packages=(
   xvfb
   xauth
   fonts-dejavu-core
+  clang
+  libclang-rt-14-dev
 )
 
 missing=()
