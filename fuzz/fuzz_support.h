@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/file_ops.h"
+
 /// What the fuzz targets share: a scratch folder made once per process and
 /// small file helpers that abort on failure, so a broken set-up is never
 /// mistaken for a finding.
@@ -23,6 +25,34 @@ inline const std::string& ScratchFolder() {
     return pattern;
   }();
   return folder;
+}
+
+/// The system's file operations without fsync: scratch files need not reach
+/// the disk, and a sync per input would leave the fuzzer waiting on it.
+class UnsyncedFileOps final : public FileOps {
+ public:
+  int Open(const std::string& path, int flags, mode_t mode) override {
+    return system_.Open(path, flags, mode);
+  }
+  int MakeTemp(std::string& pattern) override { return system_.MakeTemp(pattern); }
+  ssize_t Write(int fd, const void* data, size_t size) override {
+    return system_.Write(fd, data, size);
+  }
+  int Fsync(int /*fd*/) override { return 0; }
+  int Close(int fd) override { return system_.Close(fd); }
+  int Rename(const std::string& from, const std::string& to) override {
+    return system_.Rename(from, to);
+  }
+  int Unlink(const std::string& path) override { return system_.Unlink(path); }
+
+ private:
+  SystemFileOps system_;
+};
+
+/// Puts UnsyncedFileOps in place for the whole process.
+inline void SkipSyncs() {
+  static UnsyncedFileOps ops;
+  static const ScopedFileOps use(ops);
 }
 
 inline void WriteScratch(const std::string& path, std::string_view contents) {

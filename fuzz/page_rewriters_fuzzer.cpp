@@ -31,6 +31,7 @@ bool IsOneSlashShorter(const std::string& before, const std::string& after) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quorvel;
+  fuzz::SkipSyncs();
   using fuzz::Check;
   const std::string original(reinterpret_cast<const char*>(data), size);
   const std::string page = fuzz::ScratchFolder() + "/index.htm";

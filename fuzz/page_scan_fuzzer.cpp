@@ -39,6 +39,7 @@ const std::string& Site() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quorvel;
+  fuzz::SkipSyncs();
   const std::string page = Site() + "/page.htm";
   fuzz::WriteScratch(page, std::string_view(reinterpret_cast<const char*>(data), size));
 

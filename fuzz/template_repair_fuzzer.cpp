@@ -54,6 +54,7 @@ const Layout& Folders() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quorvel;
+  fuzz::SkipSyncs();
   const Layout& l = Folders();
   const std::string input(reinterpret_cast<const char*>(data), size);
   const auto nul = input.find('\0');
