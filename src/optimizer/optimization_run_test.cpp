@@ -1,6 +1,8 @@
 #include "optimizer/optimization_run.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -299,6 +301,42 @@ TEST_F(OptimizationRunTest, UnwritableLogIsReported) {
   options_.log_file = LogFileFor(options_.log_folder, false);
   const RunOutcome outcome = Run("x\r\n");
   EXPECT_NE(outcome.log_error, "");
+}
+
+// Each notice of a run comes back in its outcome; the rewrites' reasons
+// also reach the user as the run goes.
+TEST_F(OptimizationRunTest, FailuresComeBackWithTheirReasons) {
+  // A page with other hard links is never rewritten.
+  const std::string page = site_.Write("index.htm", "<a href=\"/a.htm\">\n\nx\n");
+  ASSERT_EQ(::link(page.c_str(), (app_ / "twin.htm").c_str()), 0);
+  options_.opt_for_local = true;
+  options_.erase_empty_lines = true;
+  RunOutcome outcome = ProcessPage(page, true, options_, layout_, services_);
+  EXPECT_NE(outcome.rewrite_error.find("has 2 hard links"), std::string::npos)
+      << outcome.rewrite_error;
+  ASSERT_EQ(prompts_.messages.size(), 2u);
+  EXPECT_NE(prompts_.messages[0].text.find("Error optimizing for local \"" + page + "\": "),
+            std::string::npos);
+  EXPECT_NE(prompts_.messages[1].text.find("cannot erase the empty lines"), std::string::npos);
+  EXPECT_EQ(site_.Read("index.htm"), "<a href=\"/a.htm\">\n\nx\n");
+  EXPECT_EQ(outcome.log_error, "");
+
+  // The log would be the page itself.
+  options_.opt_for_local = false;
+  options_.erase_empty_lines = false;
+  options_.log_file = page;
+  outcome = ProcessPage(page, true, options_, layout_, services_);
+  EXPECT_NE(outcome.log_error.find("is the page itself"), std::string::npos);
+  EXPECT_EQ(site_.Read("index.htm"), "<a href=\"/a.htm\">\n\nx\n");
+
+  // A page that cannot be read stops the run before anything is written.
+  const std::string fifo = site_ / "fifo.htm";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  options_.log_file = LogFileFor(logs_.path(), false);
+  std::filesystem::remove(options_.log_file);
+  outcome = ProcessPage(fifo, true, options_, layout_, services_);
+  EXPECT_EQ(outcome.page_error, fifo + " is not a regular file");
+  EXPECT_EQ(logs_.Read("log.txt"), "<missing>");
 }
 
 }  // namespace
