@@ -1,7 +1,7 @@
 // The two rewrites of a page on a scratch copy: erasing empty lines and
 // local use. A rewrite either keeps the page's bytes or writes the new text
 // whole; no empty line survives the first, and the second only ever drops a
-// '/' from a line.
+// '/' (or the backslash written for one) from a line.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "foundation/file_system.h"
 #include "fuzz_support.h"
+#include "optimizer/local_use_rewriter.h"
 #include "optimizer/page_rewriter.h"
 
 namespace {
@@ -24,7 +25,8 @@ bool IsOneSlashShorter(const std::string& before, const std::string& after) {
   if (after.size() + 1 != before.size()) return false;
   std::size_t i = 0;
   while (i < after.size() && after[i] == before[i]) ++i;
-  return before[i] == '/' && before.compare(i + 1, std::string::npos, after, i) == 0;
+  return (before[i] == '/' || before[i] == '\\') &&
+         before.compare(i + 1, std::string::npos, after, i) == 0;
 }
 
 }  // namespace
@@ -52,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "a second erase changes nothing");
 
   fuzz::WriteScratch(page, original);
-  const LocalUseOutcome outcome = OptimizeForLocalUse(page, {}, &err);
+  const LocalUseOutcome outcome = OptimizeForLocalUse(page, "", "", &err);
   Check(outcome != LocalUseOutcome::kFailed && outcome != LocalUseOutcome::kNoPage,
         "local use succeeds");
   const std::string local = fuzz::ReadScratch(page);
@@ -64,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(before_lines.size() == after_lines.size(), "local use keeps the lines");
     for (std::size_t i = 0; i < after_lines.size(); ++i) {
       Check(after_lines[i] == before_lines[i] || IsOneSlashShorter(before_lines[i], after_lines[i]),
-            "local use only drops one '/' from a line");
+            "local use only drops one slash from a line");
     }
   }
   return 0;

@@ -10,7 +10,6 @@
 
 #include "fakes.h"
 #include "fuzz_support.h"
-#include "optimizer/layout_checks.h"
 #include "optimizer/optimization_run.h"
 
 namespace {
@@ -45,20 +44,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   RunOptions options;
   options.layout = true;
+  // Every href and src, and root links resolved in the site: the most code.
+  options.every_link = size % 2 == 0;
+  options.site_root = size % 3 == 0 ? Site() : std::string();
   options.log_folder = fuzz::ScratchFolder();
   options.log_file = fuzz::ScratchFolder() + "/log.txt";
   options.web_log = false;
   options.show_log = false;
   testing::RecordingView view;
-  testing::RecordingPrompts prompts;
   testing::RecordingShell shell;
   RunServices services;
   services.data_folder = fuzz::ScratchFolder() + "/no-data/";
   services.view = &view;
-  services.prompts = &prompts;
   services.shell = &shell;
-  LayoutChecks layout;
-  const RunOutcome outcome = ProcessPage(page, true, options, layout, services);
+  const RunOutcome outcome = ProcessPage(page, options, services);
   fuzz::Check(outcome.rating >= 1 && outcome.rating <= 5, "rating in 1..5");
   fuzz::Check(outcome.page_error.empty(), "the page was read");
   return 0;

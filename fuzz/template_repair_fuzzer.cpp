@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing::RecordingPrompts prompts;
   prompts.answers = {"answer"};
   for (const char* link : {"new/doc.htm", "out/doc.htm"}) {
-    AutoRepair(store, prompts, l.site + "/index.htm", link, "t", l.site + "/" + link);
+    AutoRepair(store, prompts, link, "t", l.site + "/" + link, l.site);
   }
   const std::string document = fuzz::ReadScratch(l.site + "/new/doc.htm");
   fuzz::Check(document.find(kSecret) == std::string::npos, "no outside file is included");

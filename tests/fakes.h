@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/shell.h"
+#include "foundation/user_prompts.h"
 #include "optimizer/run_interfaces.h"
 
 namespace quorvel::testing {
@@ -14,11 +15,11 @@ namespace quorvel::testing {
 /// A results view that remembers everything it was shown.
 class RecordingView final : public ResultsView {
  public:
-  std::size_t AddRow(const ObjectEntry& entry) override {
-    rows.push_back(entry);
+  std::size_t AddRow(const LinkObject& object) override {
+    rows.push_back(object);
     return rows.size() - 1;
   }
-  void UpdateRow(std::size_t index, const ObjectEntry& entry) override { rows.at(index) = entry; }
+  void UpdateRow(std::size_t index, const LinkObject& object) override { rows.at(index) = object; }
   void IncrementProcessedObjects() override { ++processed; }
   void SetTotals(std::int64_t w, std::int64_t e) override {
     warnings = w;
@@ -26,12 +27,29 @@ class RecordingView final : public ResultsView {
   }
   void SetProgress(int percent) override { progress.push_back(percent); }
 
-  std::vector<ObjectEntry> rows;
+  std::vector<LinkObject> rows;
   std::int64_t processed = 0;
   std::int64_t warnings = -1;
   std::int64_t errors = -1;
   std::vector<int> progress;
 };
+
+/// A results row for window tests: `tag` "1", "2", "3" or "" picks a broken,
+/// repaired, existing or web link; `path` "-" means the name is the whole link.
+inline LinkObject TaggedRow(const std::string& name, const std::string& tag,
+                            const std::string& path = "docs/", const std::string& site = "/site/") {
+  LinkObject object;
+  object.link = path == "-" ? name : path + name;
+  object.kind = tag == "1"   ? ObjectKind::kBrokenLink
+                : tag == "2" ? ObjectKind::kRepairedLink
+                : tag == "3" ? ObjectKind::kExistingDocument
+                             : ObjectKind::kWebLink;
+  if (object.kind != ObjectKind::kWebLink) object.target = site + object.link;
+  if (object.kind == ObjectKind::kRepairedLink || object.kind == ObjectKind::kExistingDocument) {
+    object.size = 1;
+  }
+  return object;
+}
 
 struct ShownMessage {
   MessageIcon icon;

@@ -13,6 +13,7 @@ packages=(
   libgmock-dev
   libbenchmark-dev
   libsqlite3-dev
+  libcurl4-openssl-dev
   pkg-config
   python3
   qt6-base-dev

@@ -3,25 +3,34 @@
 # loop (arguments go to the benchmark program, for example
 # --benchmark_filter='/30000$'), then the peak memory of one run per page
 # size, each in a process of its own since the peak resident set never goes
-# down within a process.
+# down within a process. Between them, the web link checker against loopback
+# servers (2,000 links over 127.0.0.2..127.0.0.51, each answer after 50 ms).
 #   QUORVEL_BENCH_BUILD_DIR  build folder (default build-bench, a Release
 #                            build, so the shared build/ keeps its settings)
 #   QUORVEL_BENCH_LINES      page sizes of the memory table
 #                            (default "1000 30000 300000"; empty skips it)
+#   QUORVEL_BENCH_WEB_LINKS   links of the web benchmark (default 2000; empty
+#                            skips it)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 build_dir=${QUORVEL_BENCH_BUILD_DIR:-build-bench}
 memory_lines=${QUORVEL_BENCH_LINES-1000 30000 300000}
+web_links=${QUORVEL_BENCH_WEB_LINKS-2000}
 
 tools/install-deps.sh
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BUILD_BENCHMARKS=ON
-cmake --build "$build_dir" -j"${QUORVEL_JOBS:-$(nproc)}" --target quorvel_bench
+cmake --build "$build_dir" -j"${QUORVEL_JOBS:-$(nproc)}" --target quorvel_bench quorvel_web_bench
 bench="$build_dir/bin/quorvel_bench"
 
 # The default half second gives the 30,000-line run one noisy iteration; a
 # --benchmark_min_time among the arguments comes later and wins.
 "$bench" --benchmark_min_time=2 "$@"
+
+if [[ -n "$web_links" ]]; then
+  echo
+  "$build_dir/bin/quorvel_web_bench" --links "$web_links"
+fi
 
 [[ -n "$memory_lines" ]] || exit 0
 echo

@@ -199,9 +199,13 @@ QWidget* FrmMain::BuildLayoutPanel() {
   PlaceTwips(cmbActionBL_, 720, 600, 2055, 315);
   Label(panel, strings::kMainOnBrokenLinks, 720, 360, cmbActionBL_);
   cmdCfgBL_ = Button(panel, strings::kMainConfigure, 720, 960, 1095, 340);
-  chkLayout_ = Check(panel, strings::kMainPerformLayout, 720, 1560, 2775, 255);
-  chkOptForLocal_ = Check(panel, strings::kMainOptForLocal, 720, 2040, 2895, 195);
-  chkEraseEL_ = Check(panel, strings::kMainEraseEmptyLines, 720, 2520, 2895, 195);
+  chkLayout_ = Check(panel, strings::kMainPerformLayout, 720, 1440, 2775, 255);
+  chkEveryLink_ = Check(panel, strings::kMainEveryLink, 720, 1740, 2895, 255);
+  chkOptForLocal_ = Check(panel, strings::kMainOptForLocal, 720, 2040, 2895, 255);
+  chkEraseEL_ = Check(panel, strings::kMainEraseEmptyLines, 720, 2340, 2895, 255);
+  txtSiteRoot_ = TextBox(panel, 720, 2880, 4335, 315);
+  Label(panel, strings::kMainSiteRoot, 720, 2640, txtSiteRoot_);
+  txtSiteRoot_->setPlaceholderText(QStringLiteral("(the page's folder)"));
   connect(cmbActionBL_, &QComboBox::currentIndexChanged, this,
           [this](int index) { cmdCfgBL_->setEnabled(index != 0); });
   connect(cmdCfgBL_, &QPushButton::clicked, this, [this] {
@@ -414,6 +418,8 @@ RunOptions FrmMain::CurrentRunOptions() const {
   options.opt_for_local = chkOptForLocal_->isChecked();
   options.erase_empty_lines = chkEraseEL_->isChecked();
   options.layout = chkLayout_->isChecked();
+  options.every_link = chkEveryLink_->isChecked();
+  options.site_root = S(txtSiteRoot_->text().trimmed());
   options.action_bl =
       cmbActionBL_->currentIndex() == 1 ? BrokenLinkAction::kAutoRepair : BrokenLinkAction::kIgnore;
   options.web_log = web_log_;

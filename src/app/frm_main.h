@@ -97,6 +97,8 @@ class FrmMain final : public QWidget {
   QCheckBox* chkLayout() const { return chkLayout_; }
   QCheckBox* chkOptForLocal() const { return chkOptForLocal_; }
   QCheckBox* chkEraseEL() const { return chkEraseEL_; }
+  QCheckBox* chkEveryLink() const { return chkEveryLink_; }
+  QLineEdit* txtSiteRoot() const { return txtSiteRoot_; }
   QLineEdit* txtLogFolder() const { return txtLogFolder_; }
   QPushButton* cmdBrowseLFF() const { return cmdBrowseLFF_; }
   QLineEdit* txtDefaultViewer() const { return txtDefaultViewer_; }
@@ -158,7 +160,6 @@ class FrmMain final : public QWidget {
   void ShowAutoRepairConfiguration();
 
   MainWindowServices services_;
-  LayoutChecks layout_;
   std::string log_file_;
   bool web_log_ = false;
   std::string last_path1_;
@@ -183,6 +184,8 @@ class FrmMain final : public QWidget {
   QCheckBox* chkLayout_ = nullptr;
   QCheckBox* chkOptForLocal_ = nullptr;
   QCheckBox* chkEraseEL_ = nullptr;
+  QCheckBox* chkEveryLink_ = nullptr;
+  QLineEdit* txtSiteRoot_ = nullptr;
   QLineEdit* txtFileExt_ = nullptr;
   QLineEdit* txtMaxSize_ = nullptr;
   QPushButton* cmdSet_ = nullptr;

@@ -6,6 +6,7 @@
 #include "foundation/file_system.h"
 #include "foundation/text_utils.h"
 #include "foundation/user_prompts.h"
+#include "optimizer/link_target.h"
 #include "optimizer/optimization_run.h"
 #include "resources/resources.h"
 #include "resources/strings.h"
@@ -28,7 +29,7 @@ void FrmMain::OpenProgressWindow(const QString& page) {
   window->setAttribute(Qt::WA_DeleteOnClose);
   // The window owns its repair commands. The page cannot change before Start:
   // the main window stays hidden while the progress window is open.
-  new RepairCommands(*window, page.toStdString(),
+  new RepairCommands(*window, SiteRootOf({page.toStdString(), CurrentRunOptions().site_root}),
                      TemplateStore(services_.templates_folder, services_.data_folder),
                      *services_.store, *services_.prompts, *services_.desktop, *services_.shell,
                      template_editor_, services_.application_folder);
@@ -44,22 +45,24 @@ void FrmMain::OpenProgressWindow(const QString& page) {
 }
 
 void FrmMain::RunPage(FrmOptimizeProgress& window, const std::string& page) {
-  RunOptions options = CurrentRunOptions();
+  const RunOptions options = CurrentRunOptions();
   const TemplateStore templates(services_.templates_folder, services_.data_folder);
   TemplateRepairer repairer(templates, *services_.store, *services_.prompts);
   RunServices run;
   run.application_folder = services_.staging_folder;
   run.data_folder = services_.data_folder;
   run.view = &window;
-  run.prompts = services_.prompts;
   run.shell = services_.shell;
   run.repairer = &repairer;
   last_page_ = page;
-  const RunOutcome outcome = ProcessPage(page, true, options, layout_, run);
-  if (!outcome.page_error.empty()) {
-    services_.prompts->ShowMessage(MessageIcon::kCritical, kApplicationTitle, outcome.page_error);
+  const RunOutcome outcome = ProcessPage(page, options, run);
+  for (const RunNotice& notice : outcome.notices) {
+    MessageIcon icon = MessageIcon::kCritical;
+    if (notice.kind == RunNotice::Kind::kReportTemplateMissing) icon = MessageIcon::kInformation;
+    if (notice.kind == RunNotice::Kind::kBannerNotCopied) icon = MessageIcon::kExclamation;
+    services_.prompts->ShowMessage(icon, strings::kAppTitle, notice.text);
   }
-  txtDefaultViewer_->setText(QString::fromStdString(options.default_viewer));
+  txtDefaultViewer_->setText(QString::fromStdString(outcome.viewer));
 }
 
 void FrmMain::ShowAbout() {

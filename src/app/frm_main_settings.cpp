@@ -43,6 +43,8 @@ void FrmMain::LoadSettings() {
   load_flag(chkLayout_, kOptions, kLayoutChecks);
   load_flag(chkOptForLocal_, kOptions, kOptimizeLocal);
   load_flag(chkEraseEL_, kOptions, kEraseEmptyLines);
+  load_flag(chkEveryLink_, kOptions, kEveryLink);
+  txtSiteRoot_->setText(Q(store.GetSetting(kOptions, kSiteRoot, "")));
   template_editor_ = store.GetSetting(kOptions, kARDefEditor, "notepad.exe");
 
   for (int key = 1; key <= 10; ++key) {
@@ -89,6 +91,8 @@ void FrmMain::SaveSettings(const SaveProgress& progress, QStringList* failures) 
       {kOptions, kLayoutChecks, Flag(chkLayout_), 35},
       {kOptions, kOptimizeLocal, Flag(chkOptForLocal_), 40},
       {kOptions, kEraseEmptyLines, Flag(chkEraseEL_), 45},
+      {kOptions, kEveryLink, Flag(chkEveryLink_), 46},
+      {kOptions, kSiteRoot, S(txtSiteRoot_->text().trimmed()), 47},
       {kOptions, kARDefEditor, template_editor_, 50},
       {kLogFile, kLogFilePath, S(txtLogFolder_->text()), 55},
       {kLogFile, kDefaultViewer, S(txtDefaultViewer_->text()), 60},

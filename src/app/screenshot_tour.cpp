@@ -18,6 +18,7 @@
 #include "app/vertical_menu.h"
 #include "foundation/memory_settings_store.h"
 #include "foundation/shell.h"
+#include "foundation/text_utils.h"
 #include "foundation/user_prompts.h"
 #include "resources/resources.h"
 #include "resources/strings.h"
@@ -107,7 +108,8 @@ class Tour {
     configuration.menuOptions()->hide();
     configuration.hide();
 
-    FrmRepair repair(templates, store, prompts, sample_page, "products/vase.htm");
+    FrmRepair repair(templates, store, prompts, "products/vase.htm",
+                     FolderOf(sample_page) + "products/vase.htm", FolderOf(sample_page));
     repair.cmdSuggest()->click();
     Save(&repair, "repair");
     repair.hide();

@@ -38,6 +38,8 @@ RunOptions LoadRunOptions(const SettingsStore& store, const std::string& temp_fo
   const int fill_mode = ReadStoredNumber(store.GetSetting(kOptions, kFillMode, "0"));
   options.action_bl = fill_mode == 1 ? BrokenLinkAction::kAutoRepair : BrokenLinkAction::kIgnore;
   options.layout = ReadFlag(store, kOptions, kLayoutChecks);
+  options.every_link = ReadFlag(store, kOptions, kEveryLink);
+  options.site_root = store.GetSetting(kOptions, kSiteRoot, "");
   options.opt_for_local = ReadFlag(store, kOptions, kOptimizeLocal);
   options.erase_empty_lines = ReadFlag(store, kOptions, kEraseEmptyLines);
   options.log_folder = store.GetSetting(kLogFile, kLogFilePath, temp_folder);

@@ -16,6 +16,8 @@ const std::map<std::string_view, std::pair<Toggle, bool>>& Toggles() {
   static const std::map<std::string_view, std::pair<Toggle, bool>> toggles = {
       {"--layout", {&CommandLine::layout, true}},
       {"--no-layout", {&CommandLine::layout, false}},
+      {"--every-link", {&CommandLine::every_link, true}},
+      {"--first-links", {&CommandLine::every_link, false}},
       {"--local", {&CommandLine::local, true}},
       {"--no-local", {&CommandLine::local, false}},
       {"--erase-empty-lines", {&CommandLine::erase_empty_lines, true}},
@@ -63,13 +65,19 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* command
     } else if (arg == "--ignore-broken") {
       out.action_bl = BrokenLinkAction::kIgnore;
     } else if (arg == "--log-folder" || arg == "--limit" || arg == "--viewer" ||
-               arg == "--format" || arg == "--rule") {
+               arg == "--format" || arg == "--rule" || arg == "--root") {
       if (i + 1 >= args.size()) {
         *err = "option " + arg + " needs a value";
         return false;
       }
       const std::string& value = args[++i];
-      if (arg == "--log-folder") {
+      if (arg == "--root") {
+        if (value.empty()) {
+          *err = "--root needs a folder";
+          return false;
+        }
+        out.site_root = value;
+      } else if (arg == "--log-folder") {
         if (value.empty()) {
           *err = "--log-folder needs a folder";
           return false;
@@ -120,6 +128,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* command
 
 void ApplyCommandLine(const CommandLine& command_line, RunOptions& options) {
   if (command_line.layout) options.layout = *command_line.layout;
+  if (command_line.every_link) options.every_link = *command_line.every_link;
+  if (command_line.site_root) options.site_root = *command_line.site_root;
   if (command_line.local) options.opt_for_local = *command_line.local;
   if (command_line.erase_empty_lines) options.erase_empty_lines = *command_line.erase_empty_lines;
   if (command_line.html_log) options.web_log = *command_line.html_log;
@@ -154,6 +164,10 @@ saved; the flags below override them.
 
 Options:
   --layout, --no-layout          check the page's skeleton tags (default: off)
+  --every-link, --first-links    check every href and src of a line, or only
+                                 the first of each (first)
+  --root DIR                     site root: where links starting with '/' are
+                                 looked for (the page's folder)
   --local, --no-local            rewrite root-relative links for local use (off)
   --erase-empty-lines, --keep-empty-lines
                                  remove the page's empty lines (off)

@@ -21,6 +21,8 @@ struct CommandLine {
   OutputFormat format = OutputFormat::kTable;
 
   std::optional<bool> layout;
+  std::optional<bool> every_link;
+  std::optional<std::string> site_root;
   std::optional<bool> local;
   std::optional<bool> erase_empty_lines;
   std::optional<bool> html_log;

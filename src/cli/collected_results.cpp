@@ -5,16 +5,17 @@
 #include <cstdio>
 
 #include "cli/terminal_text.h"
+#include "optimizer/object_display.h"
 
 namespace quorvel::cli {
 
-std::size_t CollectedResults::AddRow(const ObjectEntry& entry) {
-  rows_.push_back(entry);
+std::size_t CollectedResults::AddRow(const LinkObject& object) {
+  rows_.push_back(object);
   return rows_.size() - 1;
 }
 
-void CollectedResults::UpdateRow(std::size_t index, const ObjectEntry& entry) {
-  if (index < rows_.size()) rows_[index] = entry;
+void CollectedResults::UpdateRow(std::size_t index, const LinkObject& object) {
+  if (index < rows_.size()) rows_[index] = object;
 }
 
 void CollectedResults::SetTotals(std::int64_t warnings, std::int64_t errors) {
@@ -24,8 +25,8 @@ void CollectedResults::SetTotals(std::int64_t warnings, std::int64_t errors) {
 
 namespace {
 
-std::string IconText(const ObjectEntry& row) {
-  return row.small_icon ? std::to_string(static_cast<int>(*row.small_icon)) : std::string();
+std::string IconText(const ObjectTexts& row) {
+  return row.icon ? std::to_string(static_cast<int>(*row.icon)) : std::string();
 }
 
 std::string JsonString(std::string_view text) {
@@ -72,9 +73,11 @@ std::string TsvCell(std::string_view text) {
 
 std::string FormatTsv(const CollectedResults& results) {
   std::string out;
-  for (const ObjectEntry& row : results.rows()) {
+  for (const LinkObject& object : results.rows()) {
+    const ObjectTexts row = DisplayTexts(object);
     out += TsvCell(row.name) + '\t' + TsvCell(row.path) + '\t' + TsvCell(row.size) + '\t' +
-           TsvCell(row.status) + '\t' + IconText(row) + '\t' + TsvCell(row.tag) + '\n';
+           TsvCell(row.status) + '\t' + IconText(row) + '\t' + TsvCell(row.tag) + '\t' +
+           std::to_string(object.line) + '\t' + std::to_string(object.column) + '\n';
   }
   return out;
 }
@@ -85,16 +88,19 @@ std::string FormatJson(const CollectedResults& results, const RunSummary& summar
                     ", \"processed\": " + std::to_string(results.processed()) +
                     ", \"warnings\": " + std::to_string(results.warnings()) +
                     ", \"errors\": " + std::to_string(results.errors()) +
-                    ", \"rating\": " + std::to_string(summary.rating) + ", \"objects\": [";
+                    ", \"rating\": " + std::to_string(summary.rating) +
+                    ", \"unchecked\": " + std::to_string(summary.unchecked) + ", \"objects\": [";
   bool first = true;
-  for (const ObjectEntry& row : results.rows()) {
+  for (const LinkObject& object : results.rows()) {
     if (!first) out += ", ";
     first = false;
+    const ObjectTexts row = DisplayTexts(object);
     const std::string icon = IconText(row);
     out += "{\"name\": " + JsonString(row.name) + ", \"path\": " + JsonString(row.path) +
            ", \"size\": " + JsonString(row.size) + ", \"status\": " + JsonString(row.status) +
            ", \"icon\": " + (icon.empty() ? "null" : icon) + ", \"tag\": " + JsonString(row.tag) +
-           "}";
+           ", \"line\": " + std::to_string(object.line) +
+           ", \"column\": " + std::to_string(object.column) + "}";
   }
   return out + "]}\n";
 }
@@ -103,7 +109,10 @@ std::string FormatTable(const CollectedResults& results, const RunSummary& summa
   const std::array<std::string, 4> headings = {"Name", "Path", "Size", "Status"};
   std::array<std::size_t, 4> widths{};
   for (std::size_t c = 0; c < headings.size(); ++c) widths[c] = headings[c].size();
-  for (const ObjectEntry& row : results.rows()) {
+  std::vector<ObjectTexts> rows;
+  rows.reserve(results.rows().size());
+  for (const LinkObject& object : results.rows()) rows.push_back(DisplayTexts(object));
+  for (const ObjectTexts& row : rows) {
     widths[0] = std::max(widths[0], ShowControlCharacters(row.name).size());
     widths[1] = std::max(widths[1], ShowControlCharacters(row.path).size());
     widths[2] = std::max(widths[2], ShowControlCharacters(row.size).size());
@@ -126,13 +135,16 @@ std::string FormatTable(const CollectedResults& results, const RunSummary& summa
   std::string out = line(headings);
   out += line({std::string(widths[0], '-'), std::string(widths[1], '-'),
                std::string(widths[2], '-'), std::string(widths[3], '-')});
-  for (const ObjectEntry& row : results.rows())
-    out += line({row.name, row.path, row.size, row.status});
+  for (const ObjectTexts& row : rows) out += line({row.name, row.path, row.size, row.status});
   out += "\nPage:              " + ShowControlCharacters(summary.page) + '\n';
   out += "Processed objects: " + std::to_string(results.processed()) + '\n';
   out += "Warnings:          " + std::to_string(results.warnings()) + '\n';
   out += "Errors:            " + std::to_string(results.errors()) + '\n';
   out += "Rating:            " + std::to_string(summary.rating) + "/5\n";
+  if (summary.unchecked > 0) {
+    out += "Links not checked: " + std::to_string(summary.unchecked) +
+           " (more than one on a line; --every-link checks them)\n";
+  }
   out += "Log:               " + ShowControlCharacters(summary.log_file) + '\n';
   return out;
 }

@@ -11,19 +11,19 @@ namespace quorvel::cli {
 /// Keeps what a run shows, for printing once it is over.
 class CollectedResults final : public ResultsView {
  public:
-  std::size_t AddRow(const ObjectEntry& entry) override;
-  void UpdateRow(std::size_t index, const ObjectEntry& entry) override;
+  std::size_t AddRow(const LinkObject& object) override;
+  void UpdateRow(std::size_t index, const LinkObject& object) override;
   void IncrementProcessedObjects() override { ++processed_; }
   void SetTotals(std::int64_t warnings, std::int64_t errors) override;
   void SetProgress(int /*percent*/) override {}
 
-  const std::vector<ObjectEntry>& rows() const { return rows_; }
+  const std::vector<LinkObject>& rows() const { return rows_; }
   std::int64_t processed() const { return processed_; }
   std::int64_t warnings() const { return warnings_; }
   std::int64_t errors() const { return errors_; }
 
  private:
-  std::vector<ObjectEntry> rows_;
+  std::vector<LinkObject> rows_;
   std::int64_t processed_ = 0;
   std::int64_t warnings_ = 0;
   std::int64_t errors_ = 0;
@@ -34,6 +34,8 @@ struct RunSummary {
   std::string page;
   std::string log_file;
   int rating = 5;
+  /// Links passed over because they were not the first of their kind on a line.
+  std::int64_t unchecked = 0;
 };
 
 std::string FormatTable(const CollectedResults& results, const RunSummary& summary);

@@ -5,41 +5,55 @@
 namespace quorvel::cli {
 namespace {
 
+LinkObject Object(ObjectKind kind, std::string link, std::optional<std::uint64_t> size,
+                  std::int64_t line, LinkAttribute attribute = LinkAttribute::kHref) {
+  LinkObject object;
+  object.kind = kind;
+  object.link = std::move(link);
+  object.size = size;
+  object.line = line;
+  object.column = 10;
+  object.attribute = attribute;
+  object.extension = "HTM";
+  return object;
+}
+
 class PrintersTest : public ::testing::Test {
  protected:
   PrintersTest() {
-    results_.AddRow({"a\"b.htm", "-", "12", "Existing link", RowIcon::kDocument, "3"});
-    const auto broken =
-        results_.AddRow({"x.htm", "d/", "-", "Broken link", RowIcon::kBrokenLink, "1"});
-    results_.UpdateRow(broken, {"x.htm", "d/", "6", "Repaired link", RowIcon::kRepairedLink, "2"});
-    results_.AddRow({"s.js", "", "3", ".JS Image", std::nullopt, ""});
+    results_.AddRow(Object(ObjectKind::kExistingDocument, "a\"b.htm", 12, 1));
+    const auto broken = results_.AddRow(Object(ObjectKind::kBrokenLink, "d/x.htm", {}, 2));
+    results_.UpdateRow(broken, Object(ObjectKind::kRepairedLink, "d/x.htm", 6, 2));
+    LinkObject script = Object(ObjectKind::kPresentSrc, "s.js", 3, 3, LinkAttribute::kSrc);
+    script.extension = ".JS";
+    results_.AddRow(script);
     results_.IncrementProcessedObjects();
     results_.IncrementProcessedObjects();
     results_.SetTotals(0, 1);
   }
   CollectedResults results_;
-  RunSummary summary_{"/s/index.htm", "/tmp/log.txt", 4};
+  RunSummary summary_{"/s/index.htm", "/tmp/log.txt", 4, 0};
 };
 
 TEST_F(PrintersTest, JsonIsOneObjectWithRowsInOrder) {
   EXPECT_EQ(
       FormatJson(results_, summary_),
       "{\"page\": \"/s/index.htm\", \"log\": \"/tmp/log.txt\", \"processed\": 2, "
-      "\"warnings\": 0, \"errors\": 1, \"rating\": 4, \"objects\": ["
+      "\"warnings\": 0, \"errors\": 1, \"rating\": 4, \"unchecked\": 0, \"objects\": ["
       "{\"name\": \"a\\\"b.htm\", \"path\": \"-\", \"size\": \"12\", \"status\": \"Existing "
       "link\", "
-      "\"icon\": 3, \"tag\": \"3\"}, "
+      "\"icon\": 3, \"tag\": \"3\", \"line\": 1, \"column\": 10}, "
       "{\"name\": \"x.htm\", \"path\": \"d/\", \"size\": \"6\", \"status\": \"Repaired link\", "
-      "\"icon\": 2, \"tag\": \"2\"}, "
+      "\"icon\": 2, \"tag\": \"2\", \"line\": 2, \"column\": 10}, "
       "{\"name\": \"s.js\", \"path\": \"\", \"size\": \"3\", \"status\": \".JS Image\", "
-      "\"icon\": null, \"tag\": \"\"}]}\n");
+      "\"icon\": null, \"tag\": \"\", \"line\": 3, \"column\": 10}]}\n");
 }
 
-TEST_F(PrintersTest, TsvHasSixCellsPerRowAndNothingElse) {
+TEST_F(PrintersTest, TsvHasEightCellsPerRowAndNothingElse) {
   EXPECT_EQ(FormatTsv(results_),
-            "a\"b.htm\t-\t12\tExisting link\t3\t3\n"
-            "x.htm\td/\t6\tRepaired link\t2\t2\n"
-            "s.js\t\t3\t.JS Image\t\t\n");
+            "a\"b.htm\t-\t12\tExisting link\t3\t3\t1\t10\n"
+            "x.htm\td/\t6\tRepaired link\t2\t2\t2\t10\n"
+            "s.js\t\t3\t.JS Image\t\t\t3\t10\n");
 }
 
 TEST_F(PrintersTest, TableAlignsColumnsAndEndsWithTotals) {
@@ -49,6 +63,13 @@ TEST_F(PrintersTest, TableAlignsColumnsAndEndsWithTotals) {
   EXPECT_NE(
       table.find("Errors:            1\nRating:            4/5\nLog:               /tmp/log.txt\n"),
       std::string::npos);
+  EXPECT_EQ(table.find("Links not checked"), std::string::npos);
+
+  summary_.unchecked = 7;
+  EXPECT_NE(FormatTable(results_, summary_)
+                .find("Rating:            4/5\nLinks not checked: 7 (more than one on a line; "
+                      "--every-link checks them)\nLog:"),
+            std::string::npos);
 }
 
 }  // namespace

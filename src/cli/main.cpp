@@ -14,7 +14,6 @@
 #include "foundation/file_system.h"
 #include "foundation/memory_settings_store.h"
 #include "foundation/shell.h"
-#include "optimizer/layout_checks.h"
 #include "optimizer/optimization_run.h"
 #include "templates/auto_repair.h"
 #include "templates/template_choice.h"
@@ -85,6 +84,15 @@ int main(int argc, char** argv) {
 
   RunOptions options = LoadRunOptions(settings, UserTempFolder());
   ApplyCommandLine(command_line, options);
+  if (!options.site_root.empty()) {
+    const auto root = ResolveExisting(options.site_root);
+    if (!root || !FolderExists(*root)) {
+      std::cerr << "quorvel-check: the site root is not a folder: " << options.site_root << '\n';
+      return kExitUsage;
+    }
+    const auto absolute_root = std::filesystem::absolute(*root, ec);
+    options.site_root = ec ? *root : absolute_root.lexically_normal().string();
+  }
 
   // Rules given here stand for the saved ones during this run only.
   MemorySettingsStore given_rules;
@@ -103,18 +111,24 @@ int main(int argc, char** argv) {
   services.application_folder = folders.staging;
   services.data_folder = folders.data;
   services.view = &results;
-  services.prompts = &prompts;
   services.shell = &shell;
   services.repairer = &repairer;
 
-  LayoutChecks layout;
-  const RunOutcome outcome = ProcessPage(page, true, options, layout, services);
+  const RunOutcome outcome = ProcessPage(page, options, services);
   if (!outcome.page_error.empty()) {
     std::cerr << "quorvel-check: " << outcome.page_error << '\n';
     return kExitUsage;
   }
+  for (const RunNotice& notice : outcome.notices) {
+    // The log's and the banner's failures have their own lines below.
+    if (notice.kind == RunNotice::Kind::kLogNotWritten ||
+        notice.kind == RunNotice::Kind::kBannerNotCopied) {
+      continue;
+    }
+    prompts.ShowMessage(MessageIcon::kInformation, kApplicationTitle, notice.text);
+  }
 
-  const RunSummary summary{page, options.log_file, outcome.rating};
+  const RunSummary summary{page, options.log_file, outcome.rating, outcome.unchecked};
   switch (command_line.format) {
     case OutputFormat::kTable:
       std::cout << FormatTable(results, summary);
@@ -135,7 +149,7 @@ int main(int argc, char** argv) {
     std::cerr << "quorvel-check: the log was not written: " << outcome.log_error << '\n';
     return kExitWriteFailed;
   }
-  // The message itself went out through the prompts as the run went.
+  // Its message went out with the notices above.
   if (!outcome.rewrite_error.empty()) return kExitWriteFailed;
   return outcome.errors > 0 ? kExitErrorsFound : kExitClean;
 }

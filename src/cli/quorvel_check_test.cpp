@@ -78,13 +78,13 @@ TEST_F(QuorvelCheckTest, JsonReportsRowsTotalsAndTheLog) {
       run.out,
       "{\"page\": \"" + page + "\", \"log\": \"" + logs_.path() +
           "/log.txt\", \"processed\": 3, \"warnings\": 1, \"errors\": 1, \"rating\": 4, "
-          "\"objects\": ["
+          "\"unchecked\": 0, \"objects\": ["
           "{\"name\": \"about.htm\", \"path\": \"-\", \"size\": \"5\", \"status\": \"Existing "
-          "link\", \"icon\": 3, \"tag\": \"3\"}, "
+          "link\", \"icon\": 3, \"tag\": \"3\", \"line\": 1, \"column\": 10}, "
           "{\"name\": \"logo.gif\", \"path\": \"\", \"size\": \"3000\", \"status\": \"GIF "
-          "Image\", \"icon\": 5, \"tag\": \"\"}, "
+          "Image\", \"icon\": 5, \"tag\": \"\", \"line\": 1, \"column\": 31}, "
           "{\"name\": \"gone.htm\", \"path\": \"-\", \"size\": \"-\", \"status\": \"Broken "
-          "link\", \"icon\": 1, \"tag\": \"1\"}]}\n");
+          "link\", \"icon\": 1, \"tag\": \"1\", \"line\": 2, \"column\": 10}]}\n");
   EXPECT_NE(logs_.Read("log.txt").find("Rating: 4/5\r\n"), std::string::npos);
 }
 
@@ -156,12 +156,12 @@ TEST_F(QuorvelCheckTest, AutoRepairCreatesDocumentsFromTheChosenTemplates) {
                                home.path(), "Anna\n");
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.out,
-            "today.htm\tnews/\t26\tRepaired link\t2\t2\n"
-            "about.htm?x=1\t-\t24\tRepaired link\t2\t2\n"
-            "up.htm\t../\t-\tBroken link\t1\t1\n");
+            "today.htm\t/news/\t26\tRepaired link\t2\t2\t1\t10\n"
+            "about.htm?x=1\t-\t24\tRepaired link\t2\t2\t2\t10\n"
+            "up.htm\t../../\t-\tBroken link\t1\t1\t3\t10\n");
   EXPECT_EQ(site_.Read("news/today.htm"), "<h1>Today</h1> by Anna\r\n\r\n");
   EXPECT_EQ(site_.Read("about.htm"), "<title>About</title>\r\n\r\n");
-  EXPECT_NE(run.err.find("AutoRepair System - news/today.htm: who wrote it?"), std::string::npos);
+  EXPECT_NE(run.err.find("AutoRepair System - /news/today.htm: who wrote it?"), std::string::npos);
   const std::string log = logs_.Read("log.txt");
   EXPECT_NE(log.find("Error 1 at line 1: The hypertext link points to a document that does not "
                      "exists.\r\n\r\nDocument (and relative path) createad.\r\n\r\n02: "),
@@ -189,6 +189,31 @@ TEST_F(QuorvelCheckTest, SavedOptionsApplyUnlessTurnedOff) {
   EXPECT_NE(Check("--format json --no-settings '" + page + "'")
                 .out.find("\"warnings\": 0, \"errors\": 0"),
             std::string::npos);
+}
+
+TEST_F(QuorvelCheckTest, UpTheTreeAndFromTheRootWithEveryLink) {
+  site_.Write("alloc/Trait.Allocator.html", "t");
+  site_.Write("static/a.css", "c");
+  const std::string page =
+      site_.Write("api/sub/page.html",
+                  "<a href=\"../../alloc/trait.allocator.html\"><link href='/static/a.css'>\n"
+                  "<a class=\"src\" href=\"../../gone.html\">\n");
+  const std::string common = "--log-folder '" + logs_.path() + "' '" + page + "'";
+
+  Invocation run = Check("--format tsv --every-link --root '" + site_.path() + "' " + common);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.out,
+            "trait.allocator.html\t../../alloc/\t1\tExisting link\t3\t3\t1\t10\n"
+            "a.css\t/static/\t1\tCSS File\t7\t\t1\t56\n"
+            "gone.html\t../../\t-\tBroken link\t1\t1\t2\t22\n");
+
+  run = Check(common);
+  EXPECT_NE(run.out.find("Links not checked: 1 (more than one on a line; --every-link checks "
+                         "them)\n"),
+            std::string::npos);
+  run = Check("--root '" + (site_ / "nowhere") + "' " + common);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("site root"), std::string::npos);
 }
 
 // A page that cannot be read is an error of the call, not a clean page; a

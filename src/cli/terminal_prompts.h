@@ -2,6 +2,7 @@
 
 #include <iosfwd>
 
+#include "foundation/user_prompts.h"
 #include "optimizer/run_interfaces.h"
 
 namespace quorvel::cli {

@@ -20,8 +20,16 @@ std::vector<std::string> Missing(const std::vector<std::string>& lines) {
 TEST(LayoutChecksTest, FindsTagTextsAnywhereInAnyCase) {
   EXPECT_TRUE(Missing({"<html>", "<!doctype html>", "<body class=x>", "</BODY></html>"}).empty());
   EXPECT_TRUE(Missing({"<!-- <HTML> <BODY </BODY> </HTML> -->", "<!DOCTYPE"}).empty());
-  EXPECT_EQ(Missing({"<!DOCTYPE html>", "<HTML lang=\"en\">", "<BODY>", "</BODY>", "</HTML>"}),
-            std::vector<std::string>{"Error: HTML identification begin-tag missing."});
+  // The begin tag may carry attributes; a longer tag name is another tag.
+  for (const char* begin : {"<HTML lang=\"en\">", "<html\tdir=rtl>", "<html"}) {
+    EXPECT_TRUE(Missing({"<!DOCTYPE html>", begin, "<BODY>", "</BODY>", "</HTML>"}).empty())
+        << begin;
+  }
+  for (const char* begin : {"<HTMLX>", "<htmlfoo lang=en>", "<HTM>"}) {
+    EXPECT_EQ(Missing({"<!DOCTYPE html>", begin, "<BODY>", "</BODY>", "</HTML>"}),
+              std::vector<std::string>{"Error: HTML identification begin-tag missing."})
+        << begin;
+  }
   EXPECT_EQ(Missing({"<!DOCTYPE html><HTML><BODY></BO", "DY></HTML>"}),
             std::vector<std::string>{"Error: BODY end-tag missing."});
   EXPECT_EQ(Missing({"plain text"}),

@@ -1,25 +1,64 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvel {
 
-/// The first double-quoted value after the first occurrence of `attribute`
-/// (given in lower case) in the lower-cased line; empty when there is none.
-/// Only the first occurrence counts, and it is found anywhere in the line.
+enum class LinkAttribute { kHref, kSrc };
+
+/// One `href` or `src` attribute found on a line.
+struct FoundAttribute {
+  LinkAttribute attribute = LinkAttribute::kHref;
+  /// The value with its character references decoded, outer blanks removed
+  /// and ASCII letters lower-cased; may be empty.
+  std::string link;
+  /// 0-based byte offset of the value's first character in the line (after
+  /// the opening quote), and the value's length as written.
+  std::size_t offset = 0;
+  std::size_t length = 0;
+};
+
+/// Where a scan stands at the end of a line: tags and quoted values may go
+/// on over several lines.
+struct ScanState {
+  bool in_tag = false;
+  /// The quote of a value still open, or '\0'.
+  char quote = '\0';
+};
+
+/// Every `href` and `src` attribute of `line`, in the order they stand. The
+/// name counts only as an attribute name inside a tag: in any letter case,
+/// at the start of the line or after an ASCII blank, '"' or '\'', followed
+/// by optional blanks and '='. The value is "..." or '...' (to the closing
+/// quote on the same line; an unclosed quote gives no link) or unquoted (to
+/// the next blank or '>'). `state` carries an open tag or quoted value from
+/// one line to the next; the overload without it starts outside any tag.
+std::vector<FoundAttribute> ScanLinkAttributes(std::string_view line, ScanState& state);
+std::vector<FoundAttribute> ScanLinkAttributes(std::string_view line);
+
+/// The first attribute named `attribute` on the line, if any.
+std::optional<FoundAttribute> FirstLinkAttribute(LinkAttribute attribute, std::string_view line);
+
+/// The link of the first `attribute` ("href" or "src") on the line; empty
+/// when there is none.
 std::string QuotedAttrValue(std::string_view attribute, std::string_view line);
-/// QuotedAttrValue for a line already lower-cased, so a scan that looks for
-/// several attributes lower-cases each line once.
-std::string QuotedAttrValueOfLowerLine(std::string_view attribute, std::string_view lower_line);
+
+/// `text` with the character references &amp; &lt; &gt; &quot; &apos;,
+/// &#NN; and &#xHH; decoded (as UTF-8); anything else stays as written.
+std::string DecodeCharacterReferences(std::string_view text);
 
 /// True when `link` (lower case) starts with a URL scheme of two or more
 /// characters followed by ':', such as "https:" or "mailto:". One letter
 /// before ':' is a drive, not a scheme.
 bool HasUrlScheme(std::string_view link);
 
-/// True when the link names a file beside the page rather than another site:
-/// no "tp://", no "mailto:" and no URL scheme other than "file:".
+/// True when the link names a local file rather than another site: no
+/// "tp://", no "mailto:", no URL scheme other than "file:" and no leading
+/// "//" (a network-path reference to another host).
 bool IsLocalLink(std::string_view link);
 
 /// The part of a link that names a file: the text before its first '#' or '?'.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "log/log_body.h"
+#include "optimizer/link_scanner.h"
 #include "optimizer/run_options.h"
 
 namespace quorvel {
@@ -14,8 +15,6 @@ namespace quorvel {
 /// upper case) is within every limit row that applies. Rows match when their
 /// extension, upper-cased, equals `ext`; a limit that is not a number is 0.
 bool CheckSize(std::string_view ext, std::uint64_t size, const std::vector<SizeLimit>& limits);
-
-enum class LinkAttribute { kHref, kSrc };
 
 /// The warning message for a target over its size limit, in the log's form.
 std::string SizeWarningMessage(LinkAttribute attribute, std::string_view link,

@@ -7,6 +7,8 @@
 #include "log/log_body.h"
 #include "log/report.h"
 #include "optimizer/link_scanner.h"
+#include "optimizer/link_target.h"
+#include "optimizer/local_use_rewriter.h"
 #include "optimizer/object_checks.h"
 #include "optimizer/page_rewriter.h"
 #include "optimizer/rating.h"
@@ -20,35 +22,28 @@ constexpr const char* kMissingTemplateMessage =
     "of the log file is missing. The log will be generated\r\n"
     "in simple text format.";
 
-/// What a local link names once its anchor and query are set aside.
-enum class TargetKind { kFile, kFolder, kThisPage };
-
-struct LocalTarget {
-  TargetKind kind;
-  std::string path;       ///< Where the run looks for it.
-  std::string extension;  ///< Last three characters of the file part, upper case.
-};
-
 /// The run over one page; lives for one ProcessPage call.
 class PageRun final {
  public:
-  PageRun(const std::string& source, RunOptions& options, LayoutChecks& layout,
-          const RunServices& services, LogForm form)
-      : source_(source),
-        page_folder_(FolderOf(source)),
+  PageRun(const std::string& page, const RunOptions& options, const RunServices& services,
+          LogForm form)
+      : base_{page, options.site_root},
+        confine_folder_(SiteRootOf(base_)),
         options_(options),
-        layout_(layout),
         services_(services),
         log_(form) {}
 
   LogBody& log() { return log_; }
+  LayoutChecks& layout() { return layout_; }
   std::int64_t warnings() const { return warnings_; }
   std::int64_t errors() const { return errors_; }
+  std::int64_t processed() const { return processed_; }
+  std::int64_t unchecked() const { return unchecked_; }
 
-  void ProcessLine(std::int64_t n, std::string_view line, bool check_links) {
+  void ProcessLine(std::int64_t n, std::string_view line) {
     log_.AppendLine(n, line);
     if (options_.layout) layout_.MatchLayoutTags(line);
-    if (check_links) ScanLine(n, line);
+    ScanLine(n, line);
   }
 
   void AddLayoutFindings() {
@@ -63,211 +58,217 @@ class PageRun final {
   }
 
  private:
-  LocalTarget TargetOf(std::string_view link) const {
-    const std::string_view path_part = LinkPathPart(link);
-    if (!link.empty() && (link.front() == '#' || link.front() == '?')) {
-      return {TargetKind::kThisPage, source_, LinkExtension(source_)};
-    }
-    if (path_part.empty() || path_part.back() == '/') {
-      std::string folder = page_folder_ + LinkToPath(path_part);
-      while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-      return {TargetKind::kFolder, folder.empty() ? "." : folder, LinkExtension(path_part)};
-    }
-    return {TargetKind::kFile, page_folder_ + LinkToPath(path_part), LinkExtension(path_part)};
-  }
-
-  /// Size of the target, or nullopt when it does not exist.
-  std::optional<std::uint64_t> Lookup(const LocalTarget& target) {
+  /// Size of the target, or nullopt when it does not exist; a folder has no
+  /// size but exists.
+  std::optional<std::optional<std::uint64_t>> Lookup(const LinkTarget& target) {
     if (target.kind == TargetKind::kFolder) {
       if (!FolderExists(target.path)) return std::nullopt;
-      return 0;
+      return std::optional<std::uint64_t>();
     }
-    return lookup_.Size(target.path);
+    const auto size = lookup_.Size(target.path);
+    if (!size) return std::nullopt;
+    return std::optional<std::uint64_t>(*size);
   }
 
   void ScanLine(std::int64_t n, std::string_view line) {
-    const std::string lower = ToLowerAscii(line);
-    std::string href = QuotedAttrValueOfLowerLine("href", lower);
-    if (!href.empty()) {
-      if (IsLocalLink(href)) {
-        StripLinkPrefix(href);
-        CheckHref(n, href);
-      } else {
-        services_.view->AddRow({href, "-", "-", "Web link", RowIcon::kWebLink, ""});
+    const std::vector<FoundAttribute> found = ScanLinkAttributes(line, scan_state_);
+    if (options_.every_link) {
+      for (const FoundAttribute& attribute : found) Check(n, attribute);
+      return;
+    }
+    // The first href is checked before the first src, wherever they stand.
+    const FoundAttribute* first_href = nullptr;
+    const FoundAttribute* first_src = nullptr;
+    for (const FoundAttribute& attribute : found) {
+      const FoundAttribute*& first =
+          attribute.attribute == LinkAttribute::kHref ? first_href : first_src;
+      if (first == nullptr) {
+        first = &attribute;
+      } else if (!attribute.link.empty()) {
+        ++unchecked_;
       }
     }
-    const std::string src = QuotedAttrValueOfLowerLine("src", lower);
-    if (!src.empty() && IsLocalLink(src)) CheckSrc(n, src);
+    if (first_href != nullptr) Check(n, *first_href);
+    if (first_src != nullptr) Check(n, *first_src);
   }
 
-  void CheckHref(std::int64_t n, const std::string& link) {
-    const LocalTarget target = TargetOf(link);
-    services_.view->IncrementProcessedObjects();
-    ObjectEntry row;
-    row.name = UrlFileName(link);
-    row.path = UrlFolder(link);
-    if (row.path.empty()) row.path = "-";
+  void Check(std::int64_t n, const FoundAttribute& found) {
+    if (found.link.empty()) return;
+    LinkObject object;
+    object.attribute = found.attribute;
+    object.link = found.link;
+    object.line = n;
+    object.column = static_cast<std::int64_t>(found.offset) + 1;
+    if (found.attribute == LinkAttribute::kHref) {
+      CheckHref(std::move(object));
+    } else {
+      CheckSrc(std::move(object));
+    }
+  }
 
-    if (const auto size = Lookup(target)) {
+  void Resolve(LinkObject& object, LinkTarget& target) const {
+    target = ResolveLocalLink(object.link, base_);
+    object.target = target.path;
+    object.extension = target.extension;
+    object.names_document = target.kind == TargetKind::kFile;
+  }
+
+  void CheckHref(LinkObject object) {
+    if (!IsLocalLink(object.link)) {
+      object.kind = ObjectKind::kWebLink;
+      services_.view->AddRow(object);
+      return;
+    }
+    LinkTarget target;
+    Resolve(object, target);
+    services_.view->IncrementProcessedObjects();
+    ++processed_;
+
+    if (const auto found = Lookup(target)) {
+      object.size = *found;
       if (target.kind != TargetKind::kFile) {
-        SetDocument(row);
-        row.size = target.kind == TargetKind::kFolder ? "-" : std::to_string(*size);
-        services_.view->AddRow(row);
+        object.kind = ObjectKind::kExistingDocument;
+        services_.view->AddRow(object);
         return;
       }
       const std::string& ext = target.extension;
       if (ext == "HTM" || ext == "TML") {
-        SetDocument(row);
+        object.kind = ObjectKind::kExistingDocument;
       } else if (ext == "ZIP" || ext == "RAR") {
-        row.status = ext + " Archive";
-        row.small_icon = RowIcon::kArchive;
+        object.kind = ObjectKind::kArchive;
       } else if (ext == "EXE" || ext == "COM") {
-        row.status = "Executable File";
-        row.small_icon = RowIcon::kExecutable;
+        object.kind = ObjectKind::kExecutable;
       } else {
-        row.status = ext + " File";
-        row.small_icon = RowIcon::kOtherFile;
+        object.kind = ObjectKind::kOtherFile;
       }
-      row.size = std::to_string(*size);
-      services_.view->AddRow(row);
-      CheckTargetSize(n, LinkAttribute::kHref, link, target, *size);
+      services_.view->AddRow(object);
+      CheckTargetSize(object, target);
       return;
     }
 
-    row.tag = kTagBroken;
-    row.small_icon = RowIcon::kBrokenLink;
-    row.status = "Broken link";
-    row.size = "-";
-    const std::size_t index = services_.view->AddRow(row);
-    log_.AppendError(++errors_, n, kBrokenLinkMessage);
-    if (options_.action_bl == BrokenLinkAction::kAutoRepair) Repair(index, row, link, target);
+    object.kind = ObjectKind::kBrokenLink;
+    const std::size_t index = services_.view->AddRow(object);
+    log_.AppendError(++errors_, object.line, kBrokenLinkMessage);
+    if (options_.action_bl == BrokenLinkAction::kAutoRepair) Repair(index, object, target);
   }
 
-  void Repair(std::size_t index, ObjectEntry row, const std::string& link,
-              const LocalTarget& target) {
+  void Repair(std::size_t index, LinkObject object, const LinkTarget& target) {
     // A folder has no document to create.
     const bool repaired =
         target.kind == TargetKind::kFile && services_.repairer != nullptr &&
-        services_.repairer->Repair(source_, std::string(LinkPathPart(link)), target.path);
+        services_.repairer->Repair(base_.page, object.link, target.path, confine_folder_);
     if (!repaired) {
       log_.AppendRepairOutcome(kNotRepairedOutcome);
       return;
     }
     lookup_.Forget();
-    row.small_icon = RowIcon::kRepairedLink;
-    row.size = std::to_string(FileSize(target.path).value_or(0));
-    row.status = "Repaired link";
-    row.tag = kTagRepaired;
-    services_.view->UpdateRow(index, row);
+    object.kind = ObjectKind::kRepairedLink;
+    object.size = FileSize(target.path).value_or(0);
+    services_.view->UpdateRow(index, object);
     log_.AppendRepairOutcome(kRepairedOutcome);
   }
 
-  void CheckSrc(std::int64_t n, const std::string& link) {
-    const LocalTarget target = TargetOf(link);
-    ObjectEntry row;
-    row.name = UrlFileName(link);
-    row.path = UrlFolder(link);
+  void CheckSrc(LinkObject object) {
+    // A src on another site is not ours to check, and gets no row.
+    if (!IsLocalLink(object.link)) return;
+    LinkTarget target;
+    Resolve(object, target);
     services_.view->IncrementProcessedObjects();
-    const std::string& ext = target.extension;
-    if (ext == "XMB" || ext == "GIF" || ext == "JPG") row.small_icon = RowIcon::kImage;
+    ++processed_;
 
-    if (const auto size = Lookup(target)) {
-      row.status = ext + " Image";
-      row.size = target.kind == TargetKind::kFolder ? "-" : std::to_string(*size);
-      services_.view->AddRow(row);
-      if (target.kind != TargetKind::kFolder) {
-        CheckTargetSize(n, LinkAttribute::kSrc, link, target, *size);
-      }
+    if (const auto found = Lookup(target)) {
+      object.kind = ObjectKind::kPresentSrc;
+      object.size = *found;
+      services_.view->AddRow(object);
+      if (target.kind != TargetKind::kFolder) CheckTargetSize(object, target);
       return;
     }
-    row.size = "-";
-    row.status = "Image not present";
-    services_.view->AddRow(row);
+    object.kind = ObjectKind::kMissingSrc;
+    services_.view->AddRow(object);
   }
 
-  void CheckTargetSize(std::int64_t n, LinkAttribute attribute, const std::string& link,
-                       const LocalTarget& target, std::uint64_t size) {
-    if (CheckSize(target.extension, size, options_.ext_max_sizes)) return;
-    log_.AppendWarning(++warnings_, n,
-                       SizeWarningMessage(attribute, link, target.path, log_.form()));
+  void CheckTargetSize(const LinkObject& object, const LinkTarget& target) {
+    if (CheckSize(target.extension, object.size.value_or(0), options_.ext_max_sizes)) return;
+    log_.AppendWarning(++warnings_, object.line,
+                       SizeWarningMessage(object.attribute, object.link, target.path, log_.form()));
   }
 
-  static void SetDocument(ObjectEntry& row) {
-    row.status = "Existing link";
-    row.small_icon = RowIcon::kDocument;
-    row.tag = kTagDocument;
-  }
-
-  const std::string& source_;
-  const std::string page_folder_;
-  RunOptions& options_;
-  LayoutChecks& layout_;
+  const LinkBase base_;
+  const std::string confine_folder_;
+  const RunOptions& options_;
   const RunServices& services_;
   LogBody log_;
+  LayoutChecks layout_;
   FileLookup lookup_;
+  ScanState scan_state_;
   std::int64_t warnings_ = 0;
   std::int64_t errors_ = 0;
+  std::int64_t processed_ = 0;
+  std::int64_t unchecked_ = 0;
 };
 
 }  // namespace
 
-RunOutcome ProcessPage(const std::string& source, bool check_links, RunOptions& options,
-                       LayoutChecks& layout, const RunServices& services) {
+RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
+                       const RunServices& services) {
   RunOutcome outcome;
-  layout.Reset();
   {
     std::string unread;
-    if (!ReadFile(source, &unread, &outcome.page_error)) return outcome;
+    if (!ReadFile(page, &unread, &outcome.page_error)) {
+      outcome.notices.push_back({RunNotice::Kind::kPageUnreadable, outcome.page_error});
+      return outcome;
+    }
   }
   services.view->SetBusy(true);
+  outcome.log_file = options.log_file;
+  outcome.viewer = options.default_viewer.empty() ? kDefaultViewer : options.default_viewer;
 
   const std::string report_template = services.data_folder + std::string(kReportTemplateName);
   bool web_log = options.web_log;
   if (!FileExists(report_template)) {
-    services.prompts->ShowMessage(MessageIcon::kInformation, kApplicationTitle,
-                                  kMissingTemplateMessage);
+    outcome.notices.push_back({RunNotice::Kind::kReportTemplateMissing, kMissingTemplateMessage});
     web_log = false;
     outcome.fell_back_to_plain_text = true;
-    options.default_viewer = "notepad.exe";
+    outcome.viewer = kDefaultViewer;
   }
 
-  const std::string page_title = FileTitle(source);
-  const std::string page_size = std::to_string(FileSize(source).value_or(0));
-  PageRun run(source, options, layout, services, web_log ? LogForm::kHtml : LogForm::kPlainText);
+  const std::string page_title = FileTitle(page);
+  const std::string page_size = std::to_string(FileSize(page).value_or(0));
+  PageRun run(page, options, services, web_log ? LogForm::kHtml : LogForm::kPlainText);
   if (!web_log) run.log().Append(ReportHeader(page_title, page_size));
   services.view->SetProgress(10);
 
   if (options.opt_for_local) {
     std::string err;
-    if (OptimizeForLocalUse(source, services.application_folder, &err) ==
+    if (OptimizeForLocalUse(page, options.site_root, services.application_folder, &err) ==
         LocalUseOutcome::kFailed) {
-      outcome.rewrite_error = LocalUseFailureMessage(source, err);
-      services.prompts->ShowMessage(MessageIcon::kCritical, kApplicationTitle,
-                                    outcome.rewrite_error);
+      outcome.rewrite_error = LocalUseFailureMessage(page, err);
+      outcome.notices.push_back({RunNotice::Kind::kLocalUseFailed, outcome.rewrite_error});
     }
   }
   if (options.erase_empty_lines) {
     std::string err;
-    if (!EraseEmptyLines(source, &err)) {
-      outcome.rewrite_error = "cannot erase the empty lines of " + source + ": " + err;
-      services.prompts->ShowMessage(MessageIcon::kCritical, kApplicationTitle,
-                                    outcome.rewrite_error);
+    if (!EraseEmptyLines(page, &err)) {
+      outcome.rewrite_error = "cannot erase the empty lines of " + page + ": " + err;
+      outcome.notices.push_back({RunNotice::Kind::kEmptyLinesFailed, outcome.rewrite_error});
     }
   }
 
-  const std::string contents = ReadWholeFile(source);
+  const std::string contents = ReadWholeFile(page);
   services.view->SetProgress(20);
 
   std::int64_t n = 0;
   if (contents.empty()) {
-    run.ProcessLine(++n, {}, check_links);
+    run.ProcessLine(++n, {});
   } else {
-    ForEachLine(contents,
-                [&](const TextLine& line) { run.ProcessLine(++n, line.text, check_links); });
+    ForEachLine(contents, [&](const TextLine& line) { run.ProcessLine(++n, line.text); });
   }
   if (options.layout) run.AddLayoutFindings();
   services.view->SetProgress(70);
 
+  outcome.processed = run.processed();
+  outcome.unchecked = run.unchecked();
+  outcome.layout = run.layout();
   outcome.warnings = run.warnings();
   outcome.errors = run.errors();
   outcome.rating = RatePage(outcome.errors, outcome.warnings);
@@ -285,24 +286,28 @@ RunOutcome ProcessPage(const std::string& source, bool check_links, RunOptions& 
   } else {
     log_text = run.log().Take();
   }
-  if (IsSameFile(options.log_file, source)) {
+  if (IsSameFile(options.log_file, page)) {
     outcome.log_error =
         "the log file " + options.log_file + " is the page itself; choose another log folder";
   } else {
     std::string err;
     if (!WriteLogFile(options.log_file, log_text, &err)) outcome.log_error = err;
   }
-  if (web_log && outcome.log_error.empty()) {
+  if (!outcome.log_error.empty()) {
+    outcome.notices.push_back(
+        {RunNotice::Kind::kLogNotWritten, "The log was not written: " + outcome.log_error});
+  } else if (web_log) {
     std::string err;
     if (!CopyBanner(services.data_folder, FolderOf(options.log_file), &err)) {
       outcome.banner_warning = err;
+      outcome.notices.push_back(
+          {RunNotice::Kind::kBannerNotCopied, "The banner was not copied: " + err});
     }
   }
   services.view->SetProgress(100);
 
-  if (options.default_viewer.empty()) options.default_viewer = "notepad.exe";
   if (options.show_log && outcome.log_error.empty()) {
-    services.shell->Open(options.default_viewer, options.log_file, FolderOf(options.log_file));
+    services.shell->Open(outcome.viewer, options.log_file, FolderOf(options.log_file));
   }
   services.view->SetBusy(false);
   return outcome;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/shell.h"
 #include "optimizer/layout_checks.h"
@@ -17,18 +18,43 @@ struct RunServices {
   /// Holds the report template and the banner; ends in '/'.
   std::string data_folder;
   ResultsView* view = nullptr;
-  UserPrompts* prompts = nullptr;
   Shell* shell = nullptr;
   /// Creates documents for broken links under AutoRepair; none means every
   /// repair fails.
   BrokenLinkRepairer* repairer = nullptr;
 };
 
+/// Something the user should be told once the run is over.
+struct RunNotice {
+  enum class Kind {
+    kReportTemplateMissing,  ///< information: the log fell back to plain text
+    kPageUnreadable,         ///< critical: the page could not be read; nothing ran
+    kLocalUseFailed,         ///< critical: the page could not be rewritten for local use
+    kEmptyLinesFailed,       ///< critical: the page's empty lines could not be erased
+    kLogNotWritten,          ///< critical: the log file could not be written
+    kBannerNotCopied,        ///< exclamation: the HTML log went without its banner
+  };
+  Kind kind;
+  std::string text;
+
+  bool operator==(const RunNotice&) const = default;
+};
+
 /// How a run ended.
 struct RunOutcome {
+  std::int64_t processed = 0;
   std::int64_t warnings = 0;
   std::int64_t errors = 0;
   int rating = 5;
+  /// href and src attributes passed over because they were not the first of
+  /// their kind on a line (only without RunOptions::every_link).
+  std::int64_t unchecked = 0;
+  /// The skeleton tags and whether the page had them (all unseen when the
+  /// layout checks were off).
+  LayoutChecks layout;
+  /// The log file the run wrote, and the viewer it was (or would be) shown in.
+  std::string log_file;
+  std::string viewer;
   /// The report template was missing, so a plain-text log was written.
   bool fell_back_to_plain_text = false;
   /// Empty when the log file was written; otherwise why it was not.
@@ -41,18 +67,20 @@ struct RunOutcome {
   /// Why the banner could not be copied beside the HTML log, which was
   /// written all the same.
   std::string banner_warning;
+  std::vector<RunNotice> notices;
 };
 
 /// The title of message boxes.
 inline constexpr const char* kApplicationTitle = "Quorvel 98";
 
-/// One optimization run over `source`, which must be a readable file (else
-/// only `page_error` is set): optional rewrites,
-/// a row per linked object, layout findings, rating, log file and viewer.
-/// With `check_links` false no link is scanned. `options.default_viewer`
-/// falls back to "notepad.exe" as the run goes. `layout` is the window's
-/// layout table; the run resets it first.
-RunOutcome ProcessPage(const std::string& source, bool check_links, RunOptions& options,
-                       LayoutChecks& layout, const RunServices& services);
+/// The viewer a run uses when none is set, or the report template is missing.
+inline constexpr const char* kDefaultViewer = "notepad.exe";
+
+/// One optimization run over `page`, which must exist: optional rewrites, a
+/// row per linked object, layout findings, rating, log file and viewer. A
+/// page that is not a readable regular file stops the run at once, with
+/// only `page_error` and its notice set.
+RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
+                       const RunServices& services);
 
 }  // namespace quorvel

@@ -4,16 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "fakes.h"
+#include "foundation/text_utils.h"
+#include "optimizer/object_display.h"
 #include "temp_folder.h"
 
 namespace quorvel {
 namespace {
 
-using testing::RecordingPrompts;
 using testing::RecordingShell;
 using testing::RecordingView;
 using testing::TempFolder;
@@ -21,9 +24,9 @@ using testing::TempFolder;
 /// Creates the document it is asked for, or refuses.
 class FakeRepairer final : public BrokenLinkRepairer {
  public:
-  bool Repair(const std::string& page, const std::string& link,
-              const std::string& out_file) override {
-    calls.push_back(page + " | " + link + " | " + out_file);
+  bool Repair(const std::string& page, const std::string& link, const std::string& out_file,
+              const std::string& confine_folder) override {
+    calls.push_back(page + " | " + link + " | " + out_file + " | " + confine_folder);
     if (!succeed) return false;
     std::ofstream(out_file, std::ios::binary) << "made\r\n";
     return true;
@@ -44,14 +47,13 @@ class OptimizationRunTest : public ::testing::Test {
     services_.application_folder = app_.path();
     services_.data_folder = data_.path() + "/";
     services_.view = &view_;
-    services_.prompts = &prompts_;
     services_.shell = &shell_;
     services_.repairer = &repairer_;
   }
 
   RunOutcome Run(const std::string& page_text, const std::string& page_name = "index.htm") {
     page_ = site_.Write(page_name, page_text);
-    return ProcessPage(page_, true, options_, layout_, services_);
+    return ProcessPage(page_, options_, services_);
   }
 
   std::string Log() const { return logs_.Read(options_.web_log ? "log.html" : "log.txt"); }
@@ -63,19 +65,23 @@ class OptimizationRunTest : public ::testing::Test {
 
   TempFolder site_, data_, logs_, app_;
   RunOptions options_;
-  LayoutChecks layout_;
   RecordingView view_;
-  RecordingPrompts prompts_;
   RecordingShell shell_;
   FakeRepairer repairer_;
   RunServices services_;
   std::string page_;
 };
 
-ObjectEntry Row(std::string name, std::string path, std::string size, std::string status,
+ObjectTexts Row(std::string name, std::string path, std::string size, std::string status,
                 std::optional<RowIcon> icon, std::string tag = "") {
   return {std::move(name), std::move(path), std::move(size), std::move(status), icon,
           std::move(tag)};
+}
+
+std::vector<ObjectTexts> Shown(const std::vector<LinkObject>& rows) {
+  std::vector<ObjectTexts> shown;
+  for (const LinkObject& row : rows) shown.push_back(DisplayTexts(row));
+  return shown;
 }
 
 TEST_F(OptimizationRunTest, EveryKindOfObjectGetsItsRow) {
@@ -89,7 +95,7 @@ TEST_F(OptimizationRunTest, EveryKindOfObjectGetsItsRow) {
   const RunOutcome outcome =
       Run("<a href=\"about.htm\">\r\n"
           "<A HREF=\"docs/guide.html\"><img src=\"img/logo.gif\">\r\n"
-          "<a href=\"../files/a.zip\">\r\n"
+          "<a href=\"files/a.zip\">\r\n"
           "<a href=\"/setup.exe\">\r\n"
           "<a href=\"notes.txt\">\r\n"
           "<a href=\"missing.htm\">\r\n"
@@ -98,12 +104,12 @@ TEST_F(OptimizationRunTest, EveryKindOfObjectGetsItsRow) {
           "<script src=\"app.js\"></script>\r\n"
           "<img src=\"img/none.jpg\"><img src=\"pic.png\">\r\n"
           "<a href=\"about.htm#team\"><a href=\"#top\"><a href=\"sub/\"><a href=\"gone/\">\r\n");
-  const std::vector<ObjectEntry> expected = {
+  const std::vector<ObjectTexts> expected = {
       Row("about.htm", "-", "5", "Existing link", RowIcon::kDocument, "3"),
       Row("guide.html", "docs/", "3", "Existing link", RowIcon::kDocument, "3"),
       Row("logo.gif", "img/", "40000", "GIF Image", RowIcon::kImage),
       Row("a.zip", "files/", "2", "ZIP Archive", RowIcon::kArchive),
-      Row("setup.exe", "-", "1", "Executable File", RowIcon::kExecutable),
+      Row("setup.exe", "/", "1", "Executable File", RowIcon::kExecutable),
       Row("notes.txt", "-", "2", "TXT File", RowIcon::kOtherFile),
       Row("missing.htm", "-", "-", "Broken link", RowIcon::kBrokenLink, "1"),
       Row("https://example.com/x", "-", "-", "Web link", RowIcon::kWebLink),
@@ -112,11 +118,15 @@ TEST_F(OptimizationRunTest, EveryKindOfObjectGetsItsRow) {
       Row("none.jpg", "img/", "-", "Image not present", RowIcon::kImage),
       Row("about.htm#team", "-", "5", "Existing link", RowIcon::kDocument, "3"),
   };
-  ASSERT_GE(view_.rows.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(view_.rows[i], expected[i]) << i;
-  // Only the first href and the first src of a line count.
-  ASSERT_EQ(view_.rows.size(), expected.size());
+  const std::vector<ObjectTexts> shown = Shown(view_.rows);
+  ASSERT_GE(shown.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(shown[i], expected[i]) << i;
+  // Only the first href and the first src of a line count; the rest are
+  // counted as passed over.
+  ASSERT_EQ(shown.size(), expected.size());
   EXPECT_EQ(view_.processed, 10);
+  EXPECT_EQ(outcome.processed, 10);
+  EXPECT_EQ(outcome.unchecked, 4);
   EXPECT_EQ(outcome.errors, 1);
   EXPECT_EQ(outcome.warnings, 0);
   EXPECT_EQ(view_.errors, 1);
@@ -134,17 +144,17 @@ TEST_F(OptimizationRunTest, AnchorsFoldersAndSchemesAreWhatTheyName) {
       "<a href=\"tel:+123\"><img src=\"data:image/gif;base64,xx\">\n"
       "<a href=\"SUB/X.HTM?A=1\">\n");
   const std::string page_size = std::to_string(std::filesystem::file_size(page_));
-  const std::vector<ObjectEntry> expected = {
+  const std::vector<ObjectTexts> expected = {
       Row("#top", "-", page_size, "Existing link", RowIcon::kDocument, "3"),
       Row("?q=1", "-", page_size, "Existing link", RowIcon::kDocument, "3"),
       Row("", "sub/", "-", "Existing link", RowIcon::kDocument, "3"),
-      Row("", "-", "-", "Existing link", RowIcon::kDocument, "3"),
+      Row("", "/", "-", "Existing link", RowIcon::kDocument, "3"),
       Row("", "gone/", "-", "Broken link", RowIcon::kBrokenLink, "1"),
       Row("javascript:go()", "-", "-", "Web link", RowIcon::kWebLink),
       Row("tel:+123", "-", "-", "Web link", RowIcon::kWebLink),
       Row("x.htm?a=1", "sub/", "1", "Existing link", RowIcon::kDocument, "3"),
   };
-  EXPECT_EQ(view_.rows, expected);
+  EXPECT_EQ(Shown(view_.rows), expected);
 }
 
 TEST_F(OptimizationRunTest, PlainTextLogHoldsLinesFindingsAndTotals) {
@@ -213,30 +223,28 @@ TEST_F(OptimizationRunTest, HtmlLogFillsTheTemplateAndCopiesTheBanner) {
           " at line <STRONG>1</STRONG>: The hypertext link points to a document that does not "
           "exists.<BR><BR>\r\n\r\n</html>\r\n\r\n");
   EXPECT_EQ(logs_.Read("quorvel98.gif"), "GIF89a");
-  EXPECT_TRUE(prompts_.messages.empty());
+  EXPECT_TRUE(outcome.notices.empty());
 }
 
 TEST_F(OptimizationRunTest, MissingTemplateFallsBackToPlainTextForThisRunOnly) {
   UseHtmlLog();
   options_.default_viewer = "firefox";
   std::filesystem::remove(data_ / "Log.voz");
-  Run("x\r\n");
-  ASSERT_EQ(prompts_.messages.size(), 1u);
-  EXPECT_EQ(prompts_.messages[0].icon, MessageIcon::kInformation);
-  EXPECT_EQ(prompts_.messages[0].title, "Quorvel 98");
-  EXPECT_EQ(prompts_.messages[0].text,
+  const RunOutcome outcome = Run("x\r\n");
+  ASSERT_EQ(outcome.notices.size(), 1u);
+  EXPECT_EQ(outcome.notices[0].kind, RunNotice::Kind::kReportTemplateMissing);
+  EXPECT_EQ(outcome.notices[0].text,
             "The web page template used for display HTML version\r\nof the log file is missing. "
             "The log will be generated\r\nin simple text format.");
   EXPECT_EQ(Log().substr(0, 21), "\r\nTavrolin Quorvel 98");  // plain text, in log.html
-  EXPECT_TRUE(options_.web_log);
-  EXPECT_EQ(options_.default_viewer, "notepad.exe");
+  EXPECT_TRUE(outcome.fell_back_to_plain_text);
+  EXPECT_EQ(outcome.viewer, "notepad.exe");
 }
 
 TEST_F(OptimizationRunTest, ViewerOpensTheLogOnlyWhenAsked) {
   options_.default_viewer = "";
-  Run("x");
+  EXPECT_EQ(Run("x").viewer, "notepad.exe");
   EXPECT_TRUE(shell_.opened.empty());
-  EXPECT_EQ(options_.default_viewer, "notepad.exe");
 
   options_.show_log = true;
   options_.default_viewer = "less";
@@ -250,14 +258,17 @@ TEST_F(OptimizationRunTest, ViewerOpensTheLogOnlyWhenAsked) {
 TEST_F(OptimizationRunTest, AutoRepairTurnsBrokenLinksIntoRepairedOnes) {
   options_.action_bl = BrokenLinkAction::kAutoRepair;
   Run("<a href=\"/new.htm?x=1\">\r\n<a href=\"gone/\">\r\n<a href=\"new.htm\">\r\n");
-  ASSERT_EQ(view_.rows.size(), 3u);
-  EXPECT_EQ(view_.rows[0],
-            Row("new.htm?x=1", "-", "6", "Repaired link", RowIcon::kRepairedLink, "2"));
-  EXPECT_EQ(view_.rows[1], Row("", "gone/", "-", "Broken link", RowIcon::kBrokenLink, "1"));
+  const std::vector<ObjectTexts> shown = Shown(view_.rows);
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0], Row("new.htm?x=1", "/", "6", "Repaired link", RowIcon::kRepairedLink, "2"));
+  EXPECT_EQ(shown[1], Row("", "gone/", "-", "Broken link", RowIcon::kBrokenLink, "1"));
   // The document made for the first line is found by the third.
-  EXPECT_EQ(view_.rows[2], Row("new.htm", "-", "6", "Existing link", RowIcon::kDocument, "3"));
+  EXPECT_EQ(shown[2], Row("new.htm", "-", "6", "Existing link", RowIcon::kDocument, "3"));
+  // The repair sees the link as written and writes the resolved target,
+  // inside the page's folder when no site root is set.
   EXPECT_EQ(repairer_.calls,
-            std::vector<std::string>{page_ + " | new.htm | " + (site_ / "new.htm")});
+            std::vector<std::string>{page_ + " | /new.htm?x=1 | " + (site_ / "new.htm") + " | " +
+                                     site_.path() + "/"});
   EXPECT_EQ(view_.errors, 2);
   const std::string log = Log();
   EXPECT_NE(log.find("does not exists.\r\n\r\nDocument (and relative path) createad.\r\n\r\n02: "),
@@ -269,7 +280,7 @@ TEST_F(OptimizationRunTest, AutoRepairTurnsBrokenLinksIntoRepairedOnes) {
   view_ = {};
   repairer_.succeed = false;
   Run("<a href=\"other.htm\">\r\n");
-  EXPECT_EQ(view_.rows[0].status, "Broken link");
+  EXPECT_EQ(view_.rows[0].kind, ObjectKind::kBrokenLink);
   EXPECT_NE(Log().find("not created."), std::string::npos);
 }
 
@@ -283,17 +294,77 @@ TEST_F(OptimizationRunTest, RewritesRunBeforeTheScanAndHeaderSizeIsTakenFirst) {
   EXPECT_NE(Log().find("Page lenght: " + std::to_string(text.size()) + " bytes."),
             std::string::npos);
   EXPECT_NE(Log().find("02: <img src=\"/a.htm\">"), std::string::npos);
-  EXPECT_EQ(view_.rows[0].status, "Existing link");
+  EXPECT_EQ(view_.rows[0].kind, ObjectKind::kExistingDocument);
 }
 
-TEST_F(OptimizationRunTest, WithoutLinkChecksOnlyLinesAndLayoutAreLogged) {
-  options_.layout = true;
-  page_ = site_.Write("index.htm", "<a href=\"none.htm\">\r\n");
-  const RunOutcome outcome = ProcessPage(page_, false, options_, layout_, services_);
-  EXPECT_TRUE(view_.rows.empty());
-  EXPECT_EQ(view_.processed, 0);
-  EXPECT_EQ(outcome.errors, 4);
-  EXPECT_EQ(outcome.warnings, 1);
+TEST_F(OptimizationRunTest, EveryLinkOnAGeneratedSiteFindsExactlyTheBrokenOnes) {
+  // A site as generators write it: pages in nested folders, many links on a
+  // line, links up the tree with "../" and from the root with "/", every
+  // kind of quoting, names whose letter case differs from the links.
+  const std::vector<std::string> pages = {"index.html", "guide/Intro.html", "guide/ch1/Page.html",
+                                          "api/alloc/Trait.Allocator.html"};
+  for (const std::string& page : pages) site_.Write(page, "");
+  site_.Write("static/Style.CSS", "body{}");
+  site_.Write("static/img/Logo.png", "png");
+
+  std::set<std::string> expected_broken;
+  for (const std::string& page : pages) {
+    const int depth = static_cast<int>(std::count(page.begin(), page.end(), '/'));
+    std::string up;
+    for (int i = 0; i < depth; ++i) up += "../";
+    std::string text = "<html lang=\"en\"><link rel=\"stylesheet\" href=\"" + up +
+                       "static/style.css\"><img class=\"src\" src='" + up +
+                       "static/img/logo.png' srcset=\"x.png 2x\">\n";
+    text += "<nav>";
+    for (const std::string& other : pages) {
+      text += "<a class=\"src rightside\" href=\"" + up + other + "#top\">x</a> ";
+      text += "<a href=" + up + "missing/" + other + " title=\"t\">m</a> ";
+      expected_broken.insert(page + " -> " + up + "missing/" + ToLowerAscii(other));
+    }
+    text += "<a hreflang=en href='/GUIDE/intro.html?x=1&amp;y=2'>root</a></nav>\n";
+    text += "<p>A plain-text word href, and data-href=\"no.htm\" are no links.</p>\n";
+    site_.Write(page, text);
+  }
+
+  options_.every_link = true;
+  options_.site_root = site_.path();
+  std::set<std::string> broken;
+  std::int64_t checked = 0;
+  for (const std::string& page : pages) {
+    view_ = {};
+    const RunOutcome outcome = ProcessPage(site_ / page, options_, services_);
+    EXPECT_EQ(outcome.unchecked, 0);
+    for (const LinkObject& row : view_.rows) {
+      ++checked;
+      if (row.kind == ObjectKind::kBrokenLink || row.kind == ObjectKind::kMissingSrc) {
+        broken.insert(page + " -> " + row.link);
+      }
+    }
+  }
+  EXPECT_EQ(broken, expected_broken);
+  EXPECT_EQ(checked, static_cast<std::int64_t>(pages.size() * (2 + 2 * pages.size() + 1)));
+
+  // Without every_link the same page checks the first of each and counts the rest.
+  options_.every_link = false;
+  view_ = {};
+  const RunOutcome first_only = ProcessPage(site_ / "index.html", options_, services_);
+  EXPECT_EQ(first_only.unchecked, static_cast<std::int64_t>(2 * pages.size()));
+}
+
+TEST_F(OptimizationRunTest, RowsCarryTheirPositionAndResolvedTarget) {
+  site_.Write("docs/a.htm", "a");
+  options_.site_root = site_.path();
+  page_ = site_.Write("sub/p.htm", "x\n  <A HREF = '/Docs/A.htm'>  <img src=../docs/a.htm>\n");
+  ProcessPage(page_, options_, services_);
+  ASSERT_EQ(view_.rows.size(), 2u);
+  EXPECT_EQ(view_.rows[0].line, 2);
+  EXPECT_EQ(view_.rows[0].column, 14);
+  EXPECT_EQ(view_.rows[0].target, site_ / "docs/a.htm");
+  EXPECT_EQ(view_.rows[0].kind, ObjectKind::kExistingDocument);
+  EXPECT_EQ(DisplayTexts(view_.rows[0]).path, "/docs/");
+  EXPECT_EQ(view_.rows[1].column, 38);
+  EXPECT_EQ(view_.rows[1].kind, ObjectKind::kPresentSrc);
+  EXPECT_EQ(DisplayTexts(view_.rows[1]).path, "../docs/");
 }
 
 TEST_F(OptimizationRunTest, UnwritableLogIsReported) {
@@ -301,23 +372,28 @@ TEST_F(OptimizationRunTest, UnwritableLogIsReported) {
   options_.log_file = LogFileFor(options_.log_folder, false);
   const RunOutcome outcome = Run("x\r\n");
   EXPECT_NE(outcome.log_error, "");
+  ASSERT_EQ(outcome.notices.size(), 1u);
+  EXPECT_EQ(outcome.notices[0].kind, RunNotice::Kind::kLogNotWritten);
 }
 
-// Each notice of a run comes back in its outcome; the rewrites' reasons
-// also reach the user as the run goes.
+// Each failure comes back in the outcome with the system's reason, and as a
+// notice for the user.
 TEST_F(OptimizationRunTest, FailuresComeBackWithTheirReasons) {
+  using Kind = RunNotice::Kind;
   // A page with other hard links is never rewritten.
   const std::string page = site_.Write("index.htm", "<a href=\"/a.htm\">\n\nx\n");
   ASSERT_EQ(::link(page.c_str(), (app_ / "twin.htm").c_str()), 0);
   options_.opt_for_local = true;
   options_.erase_empty_lines = true;
-  RunOutcome outcome = ProcessPage(page, true, options_, layout_, services_);
+  RunOutcome outcome = ProcessPage(page, options_, services_);
   EXPECT_NE(outcome.rewrite_error.find("has 2 hard links"), std::string::npos)
       << outcome.rewrite_error;
-  ASSERT_EQ(prompts_.messages.size(), 2u);
-  EXPECT_NE(prompts_.messages[0].text.find("Error optimizing for local \"" + page + "\": "),
+  ASSERT_EQ(outcome.notices.size(), 2u);
+  EXPECT_EQ(outcome.notices[0].kind, Kind::kLocalUseFailed);
+  EXPECT_NE(outcome.notices[0].text.find("Error optimizing for local \"" + page + "\": "),
             std::string::npos);
-  EXPECT_NE(prompts_.messages[1].text.find("cannot erase the empty lines"), std::string::npos);
+  EXPECT_EQ(outcome.notices[1].kind, Kind::kEmptyLinesFailed);
+  EXPECT_NE(outcome.notices[1].text.find("cannot erase the empty lines"), std::string::npos);
   EXPECT_EQ(site_.Read("index.htm"), "<a href=\"/a.htm\">\n\nx\n");
   EXPECT_EQ(outcome.log_error, "");
 
@@ -325,18 +401,29 @@ TEST_F(OptimizationRunTest, FailuresComeBackWithTheirReasons) {
   options_.opt_for_local = false;
   options_.erase_empty_lines = false;
   options_.log_file = page;
-  outcome = ProcessPage(page, true, options_, layout_, services_);
+  outcome = ProcessPage(page, options_, services_);
   EXPECT_NE(outcome.log_error.find("is the page itself"), std::string::npos);
   EXPECT_EQ(site_.Read("index.htm"), "<a href=\"/a.htm\">\n\nx\n");
+
+  // The banner is a warning of its own: the log is written all the same.
+  UseHtmlLog();
+  std::filesystem::create_directories(logs_ / "quorvel98.gif/in-the-way");
+  outcome = ProcessPage(page, options_, services_);
+  EXPECT_EQ(outcome.log_error, "");
+  EXPECT_NE(outcome.banner_warning, "");
+  ASSERT_EQ(outcome.notices.size(), 1u);
+  EXPECT_EQ(outcome.notices[0].kind, Kind::kBannerNotCopied);
+  EXPECT_NE(Log(), "<missing>");
 
   // A page that cannot be read stops the run before anything is written.
   const std::string fifo = site_ / "fifo.htm";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-  options_.log_file = LogFileFor(logs_.path(), false);
   std::filesystem::remove(options_.log_file);
-  outcome = ProcessPage(fifo, true, options_, layout_, services_);
+  outcome = ProcessPage(fifo, options_, services_);
   EXPECT_EQ(outcome.page_error, fifo + " is not a regular file");
-  EXPECT_EQ(logs_.Read("log.txt"), "<missing>");
+  ASSERT_EQ(outcome.notices.size(), 1u);
+  EXPECT_EQ(outcome.notices[0].kind, Kind::kPageUnreadable);
+  EXPECT_EQ(Log(), "<missing>");
 }
 
 }  // namespace

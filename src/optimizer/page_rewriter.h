@@ -19,15 +19,15 @@ bool ReplacePage(const std::string& page, std::string_view contents, std::string
 /// page cannot be read or rewritten.
 bool EraseEmptyLines(const std::string& page, std::string* err);
 
-enum class LocalUseOutcome { kNoPage, kUnchanged, kRewritten, kFailed };
+/// The line end a page uses for a last line that has none: that of its
+/// first ended line, else CR LF.
+std::string_view PageLineEnd(std::string_view contents);
 
-/// Removes the leading '/' of the first href value of every line, so that
-/// root-relative links work from a local folder. The page is rewritten only
-/// when a line changed.
-LocalUseOutcome OptimizeForLocalUse(const std::string& page, const std::string& staging_folder,
-                                    std::string* err);
-
-/// The message shown when OptimizeForLocalUse fails, with the reason.
-std::string LocalUseFailureMessage(const std::string& page, const std::string& reason);
+/// Appends a rewritten line with its own line end, or `page_line_end` when
+/// it has none. A last line ending in a lone CR takes that CR as its end: an
+/// LF after it would make a CR LF of it and change the line, or add an empty
+/// one.
+void AppendLine(std::string& out, std::string_view text, std::string_view ending,
+                std::string_view page_line_end);
 
 }  // namespace quorvel

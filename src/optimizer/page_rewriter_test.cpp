@@ -10,6 +10,7 @@
 
 #include "faulty_file_ops.h"
 #include "foundation/file_ops.h"
+#include "optimizer/local_use_rewriter.h"
 #include "temp_folder.h"
 
 namespace quorvel {
@@ -64,41 +65,6 @@ TEST_F(PageRewriterTest, EraseEmptyLinesKeepsEachLineEnd) {
   EXPECT_NE(err.find("No such file"), std::string::npos) << err;
 }
 
-TEST_F(PageRewriterTest, LocalUseRemovesTheLeadingSlashOfTheFirstHref) {
-  struct Case {
-    const char* before;
-    const char* after;
-  };
-  const Case cases[] = {
-      {"<a href=\"/docs/a.htm\">\r\n", "<a href=\"docs/a.htm\">\r\n"},
-      {"<A HREF=\"/Docs/A.htm\">\n", "<A HREF=\"Docs/A.htm\">\n"},
-      {"<a href=\"/a.htm\"><a href=\"/b.htm\">\r\n", "<a href=\"a.htm\"><a href=\"/b.htm\">\r\n"},
-      // A lone slash matches the first slash of the line, wherever it is.
-      {"<b>x</b><a href=\"/\">", "<b>x<b><a href=\"/\">\r\n"},
-      {"<a href=\"../a.htm\">\r\n<a href=\"/c.htm\">",
-       "<a href=\"../a.htm\">\r\n<a href=\"c.htm\">\r\n"},
-      {"<img src=\"/i.gif\"> <a href='/x.htm'> <a href=\"/y.htm\">\n",
-       "<img src=\"/i.gif\"> <a href='/x.htm'> <a href=\"y.htm\">\n"},
-  };
-  for (const Case& c : cases) {
-    const std::string page = site_.Write("index.htm", c.before);
-    std::string err;
-    EXPECT_EQ(OptimizeForLocalUse(page, app_.path(), &err), LocalUseOutcome::kRewritten) << err;
-    EXPECT_EQ(site_.Read("index.htm"), c.after) << c.before;
-  }
-}
-
-TEST_F(PageRewriterTest, LocalUseLeavesAPageWithoutRootLinksByteForByte) {
-  const std::string page = site_.Write("index.htm", "<a href=\"a.htm\">\n<img src=\"/x.gif\">");
-  struct stat before {};
-  ::stat(page.c_str(), &before);
-  std::string err;
-  EXPECT_EQ(OptimizeForLocalUse(page, app_.path(), &err), LocalUseOutcome::kUnchanged);
-  EXPECT_EQ(site_.Read("index.htm"), "<a href=\"a.htm\">\n<img src=\"/x.gif\">");
-  EXPECT_TRUE(FilesIn(app_.path()).empty());
-  EXPECT_EQ(OptimizeForLocalUse(site_ / "none.htm", app_.path(), &err), LocalUseOutcome::kNoPage);
-}
-
 TEST_F(PageRewriterTest, ReplacePageUsesAFreshHiddenTemporaryBesideThePage) {
   const std::string page = site_.Write("index.htm", "old\r\n");
   site_.Write("index.tmp", "precious");
@@ -132,7 +98,7 @@ TEST_F(PageRewriterTest, AFailedRewriteKeepsThePage) {
       const ScopedFileOps use(ops);
       const std::string why = std::strerror(error);
       std::string err;
-      EXPECT_EQ(OptimizeForLocalUse(page, {}, &err), LocalUseOutcome::kFailed);
+      EXPECT_EQ(OptimizeForLocalUse(page, "", "", &err), LocalUseOutcome::kFailed);
       EXPECT_NE(err.find(why), std::string::npos) << err;
       err.clear();
       EXPECT_FALSE(EraseEmptyLines(page, &err));
@@ -169,7 +135,7 @@ TEST_F(PageRewriterTest, APageWithOtherHardLinksIsRefused) {
   std::string err;
   EXPECT_FALSE(EraseEmptyLines(page, &err));
   EXPECT_NE(err.find("2 hard links"), std::string::npos) << err;
-  EXPECT_EQ(OptimizeForLocalUse(page, {}, &err), LocalUseOutcome::kUnchanged);
+  EXPECT_EQ(OptimizeForLocalUse(page, "", "", &err), LocalUseOutcome::kUnchanged);
   EXPECT_EQ(site_.Read("index.htm"), "a\n\nb\n");
   EXPECT_EQ(app_.Read("copy.htm"), "a\n\nb\n");
 }
@@ -192,7 +158,7 @@ TEST_F(PageRewriterTest, APageThatIsNotARegularFileIsNeverRewritten) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   EXPECT_FALSE(EraseEmptyLines(fifo, &err));
   EXPECT_NE(err.find("not a regular file"), std::string::npos) << err;
-  EXPECT_EQ(OptimizeForLocalUse(fifo, {}, &err), LocalUseOutcome::kFailed);
+  EXPECT_EQ(OptimizeForLocalUse(fifo, "", "", &err), LocalUseOutcome::kFailed);
 }
 
 }  // namespace

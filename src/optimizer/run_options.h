@@ -18,11 +18,16 @@ struct RunOptions {
   bool opt_for_local = false;
   bool erase_empty_lines = false;
   bool layout = false;
+  /// Check every href and src of a line, not only the first of each.
+  bool every_link = false;
+  /// The folder a link starting with '/' is resolved against; empty means
+  /// the page's own folder.
+  std::string site_root;
   BrokenLinkAction action_bl = BrokenLinkAction::kIgnore;
   bool web_log = false;
   std::string log_file;
   std::string log_folder;
-  /// May be changed by the run: it falls back to "notepad.exe".
+  /// An empty viewer means the default one.
   std::string default_viewer = "notepad.exe";
   bool show_log = false;
   std::vector<SizeLimit> ext_max_sizes;

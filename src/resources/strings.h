@@ -67,6 +67,8 @@ inline constexpr const char* kMainConfigure = "&Configure...";
 inline constexpr const char* kMainPerformLayout = "&Perform layout checks on the page";
 inline constexpr const char* kMainOptForLocal = "&Optimize the page also for local use";
 inline constexpr const char* kMainEraseEmptyLines = "Erase &empty lines in the page source";
+inline constexpr const char* kMainEveryLink = "Check e&very link on a line";
+inline constexpr const char* kMainSiteRoot = "Site roo&t folder:";
 // Log panel
 inline constexpr const char* kMainLogHeading = "Log File  ";
 inline constexpr const char* kMainSaveToFolder = "&Save to folder:";

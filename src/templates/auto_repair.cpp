@@ -1,5 +1,6 @@
 #include "templates/auto_repair.h"
 
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -13,22 +14,12 @@
 #include "templates/template_expansion.h"
 
 namespace quorvel {
-namespace {
 
-bool WritesInsidePageFolder(const std::string& page_folder, const std::string& link,
-                            const std::string& out_file) {
-  if (!StaysInsideFolder(LinkToPath(link))) return false;
-  const std::string_view out(out_file);
-  return out.starts_with(page_folder) && StaysInsideFolder(out.substr(page_folder.size()));
-}
-
-}  // namespace
-
-bool AutoRepair(const TemplateStore& store, UserPrompts& prompts, const std::string& page,
-                const std::string& link, const std::string& template_name,
-                const std::string& out_file) {
-  const std::string page_folder = FolderOf(page);
-  if (!WritesInsidePageFolder(page_folder, link, out_file)) return false;
+bool AutoRepair(const TemplateStore& store, UserPrompts& prompts, const std::string& link,
+                const std::string& template_name, const std::string& out_file,
+                const std::string& confine_folder) {
+  if (!IsInsideFolder(confine_folder, out_file)) return false;
+  const std::string document = std::filesystem::path(out_file).lexically_normal().string();
 
   // Both template files are checked before anything is made, so a broken
   // template leaves no empty folders behind.
@@ -41,21 +32,22 @@ bool AutoRepair(const TemplateStore& store, UserPrompts& prompts, const std::str
 
   // Links are followed when judging where the document lands: a link in the
   // site that points elsewhere must not take the repair with it.
-  std::string document_folder = page_folder + FolderOf(LinkToPath(link));
-  if (!MakeFolderInside(page_folder, document_folder, &err)) return false;
+  std::string document_folder = FolderOf(document);
+  if (!MakeFolderInside(confine_folder, document_folder, &err)) return false;
   if (!document_folder.empty()) AddTrailingSlash(document_folder);
 
   const RepairContext context{template_name, link, document_folder};
   for (TemplateField& field : fields) {
     field.value = ExpandValue(field.value, context, store, prompts);
   }
-  return WriteInsideFolder(page_folder, out_file, FillTemplate(page_template, fields) + "\r\n",
+  return WriteInsideFolder(confine_folder, document, FillTemplate(page_template, fields) + "\r\n",
                            &err);
 }
 
-bool TemplateRepairer::Repair(const std::string& page, const std::string& link,
-                              const std::string& out_file) {
-  return AutoRepair(store_, prompts_, page, link, SuitableTemplate(settings_, link), out_file);
+bool TemplateRepairer::Repair(const std::string& /*page*/, const std::string& link,
+                              const std::string& out_file, const std::string& confine_folder) {
+  return AutoRepair(store_, prompts_, link, SuitableTemplate(settings_, link), out_file,
+                    confine_folder);
 }
 
 }  // namespace quorvel

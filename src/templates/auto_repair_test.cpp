@@ -32,7 +32,8 @@ class AutoRepairTest : public ::testing::Test {
   }
 
   bool Repair(const std::string& link, const std::string& template_name = "base") {
-    return AutoRepair(store_, prompts_, page_, link, template_name, root_ / ("site/" + link));
+    return AutoRepair(store_, prompts_, link, template_name, root_ / ("site/" + link),
+                      root_ / "site");
   }
 
   TempFolder root_;
@@ -94,19 +95,20 @@ TEST_F(AutoRepairTest, BrokenTemplateFailsBeforeMakingAnything) {
   }
 }
 
-TEST_F(AutoRepairTest, WritesNothingOutsideThePageFolder) {
+TEST_F(AutoRepairTest, WritesNothingOutsideTheConfiningFolder) {
   const struct {
     std::string link;
     std::string out_file;
   } refused[] = {
       {"a/../../x.htm", root_ / "site/a/../../x.htm"},
       {"../x.htm", root_ / "site/../x.htm"},
-      {root_ / "x.htm", root_ / "site/" + root_.path() + "/x.htm"},
+      {"site", root_ / "site"},  // the folder itself is no document
       {"x.htm", root_ / "x.htm"},
       {"a/x.htm", root_ / "site/a/../../x.htm"},
   };
   for (const auto& c : refused) {
-    EXPECT_FALSE(AutoRepair(store_, prompts_, page_, c.link, "base", c.out_file)) << c.link;
+    EXPECT_FALSE(AutoRepair(store_, prompts_, c.link, "base", c.out_file, root_ / "site"))
+        << c.link;
   }
   EXPECT_EQ(root_.Read("x.htm"), "<missing>");
   EXPECT_EQ(root_.Read("logo.gif"), "<missing>");
@@ -114,6 +116,9 @@ TEST_F(AutoRepairTest, WritesNothingOutsideThePageFolder) {
 
   EXPECT_TRUE(Repair("a/../x.htm"));
   EXPECT_EQ(root_.Read("site/x.htm").substr(0, 12), "<h1>X</h1>\r\n");
+  EXPECT_FALSE(std::filesystem::exists(root_ / "site/a"));
+  // A site root above the page's folder lets a "../" link be repaired.
+  EXPECT_TRUE(AutoRepair(store_, prompts_, "../up.htm", "base", root_ / "up.htm", root_.path()));
 }
 
 // Where a document lands is judged with every link followed, and no write
@@ -159,9 +164,10 @@ TEST(TemplateRepairer, UsesTheTemplateTheRulesChoose) {
   RecordingPrompts prompts;
   TemplateRepairer repairer(store, settings, prompts);
 
-  EXPECT_TRUE(repairer.Repair(page, "oldnews/today.htm", root / "site/oldnews/today.htm"));
+  EXPECT_TRUE(
+      repairer.Repair(page, "oldnews/today.htm", root / "site/oldnews/today.htm", root / "site"));
   EXPECT_EQ(root.Read("site/oldnews/today.htm"), "news Today\r\n\r\n");
-  EXPECT_TRUE(repairer.Repair(page, "sport.htm", root / "site/sport.htm"));
+  EXPECT_TRUE(repairer.Repair(page, "sport.htm", root / "site/sport.htm", root / "site"));
   EXPECT_EQ(root.Read("site/sport.htm"), "base\r\n\r\n");
 }
 

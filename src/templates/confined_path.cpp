@@ -1,5 +1,7 @@
 #include "templates/confined_path.h"
 
+#include <filesystem>
+
 namespace quorvel {
 
 bool StaysInsideFolder(std::string_view relative) {
@@ -16,6 +18,14 @@ bool StaysInsideFolder(std::string_view relative) {
     }
   }
   return true;
+}
+
+bool IsInsideFolder(const std::string& folder, const std::string& path) {
+  const std::filesystem::path base(folder.empty() ? "." : folder);
+  const std::string relative =
+      std::filesystem::path(path).lexically_normal().lexically_relative(base.lexically_normal());
+  return !relative.empty() && relative != "." && StaysInsideFolder(relative) &&
+         !path.ends_with('/');
 }
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #include "templates/template_expansion.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "foundation/file_system.h"
@@ -83,7 +84,10 @@ std::string ExpandValue(const std::string& value, const RepairContext& context,
                         const TemplateStore& store, UserPrompts& prompts) {
   if (!value.starts_with('@')) return value;
   const std::string name = ToLowerAscii(BeforeColon(value));
-  const std::string argument = ToLowerAscii(AfterColon(value));
+  std::string argument = ToLowerAscii(AfterColon(value));
+  // Data indexes written for other systems separate folders with '\\'.
+  if (name == "@include" || name == "@file")
+    std::replace(argument.begin(), argument.end(), '\\', '/');
   if (name == "@filetitle") return FileTitleOfLink(context.link);
   if (name == "@include") return IncludeFile(argument, context, store);
   if (name == "@file") return CopyResource(argument, context, store);

@@ -11,7 +11,8 @@ namespace quorvel {
 /// What one repair knows while the values of its data index are expanded.
 struct RepairContext {
   std::string template_name;
-  /// The broken link as the repair was given it.
+  /// The broken link as written on the page (lower case, with any '#' or
+  /// '?' part).
   std::string link;
   /// Receives the new document and the files "@file" copies; ends in '/'.
   std::string document_folder;

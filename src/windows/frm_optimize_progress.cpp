@@ -26,10 +26,6 @@ namespace {
 
 QString Text(const char* text) { return QString::fromUtf8(text); }
 
-bool OffersRepair(const std::string& tag) { return tag == kTagBroken || tag == kTagRepaired; }
-
-bool OffersEdit(const std::string& tag) { return tag == kTagRepaired || tag == kTagDocument; }
-
 QLabel* AutoSizeLabel(const char* text, QWidget* parent, const char* name) {
   QLabel* label = AddLabel(parent, name, text);
   label->adjustSize();
@@ -160,10 +156,12 @@ void FrmOptimizeProgress::BuildMenu() {
   connect(itemCopyURL_, &QAction::triggered, this, &FrmOptimizeProgress::CopyUrl);
 }
 
-std::size_t FrmOptimizeProgress::AddRow(const ObjectEntry& entry) { return model_.AddEntry(entry); }
+std::size_t FrmOptimizeProgress::AddRow(const LinkObject& object) {
+  return model_.AddEntry(object);
+}
 
-void FrmOptimizeProgress::UpdateRow(std::size_t index, const ObjectEntry& entry) {
-  model_.ReplaceEntry(index, entry);
+void FrmOptimizeProgress::UpdateRow(std::size_t index, const LinkObject& object) {
+  model_.ReplaceEntry(index, object);
 }
 
 void FrmOptimizeProgress::IncrementProcessedObjects() {
@@ -200,7 +198,7 @@ int FrmOptimizeProgress::CurrentRow() const {
   return current_row_.isValid() ? current_row_.row() : -1;
 }
 
-void FrmOptimizeProgress::MarkRepaired(int row, const std::string& size) {
+void FrmOptimizeProgress::MarkRepaired(int row, std::uint64_t size) {
   model_.MarkRepaired(row, size);
 }
 
@@ -246,12 +244,12 @@ void FrmOptimizeProgress::OnOkClicked() {
 void FrmOptimizeProgress::OnRowClicked(const QModelIndex& index) {
   if (!index.isValid()) return;
   current_row_ = model_.index(index.row(), ResultsModel::kName);
-  lvwObjects_->setToolTip(QString::fromStdString(RowLink(model_.EntryAt(index.row()))));
+  lvwObjects_->setToolTip(QString::fromStdString(model_.EntryAt(index.row()).link));
 }
 
 void FrmOptimizeProgress::OnRowDoubleClicked() {
   const int row = CurrentRow();
-  if (row < 0 || !OffersRepair(model_.EntryAt(row).tag)) return;
+  if (row < 0 || !OffersRepair(model_.EntryAt(row))) return;
   emit repairRequested(row);
 }
 
@@ -263,11 +261,11 @@ void FrmOptimizeProgress::OnListButtonReleased(const QPoint& global_position) {
                          strings::kProgressSelectItem);
     return;
   }
-  const std::string& tag = model_.EntryAt(row).tag;
-  itemAutoRepair_->setEnabled(OffersRepair(tag));
-  itemRepair_->setEnabled(OffersRepair(tag));
-  itemReplaceWith_->setEnabled(OffersRepair(tag));
-  itemEdit_->setEnabled(OffersEdit(tag));
+  const LinkObject& object = model_.EntryAt(row);
+  itemAutoRepair_->setEnabled(OffersRepair(object));
+  itemRepair_->setEnabled(OffersRepair(object));
+  itemReplaceWith_->setEnabled(OffersRepair(object));
+  itemEdit_->setEnabled(OffersEdit(object));
   itemCopyURL_->setEnabled(true);
   menu_row_ = row;
   menuOptimizer_->popup(global_position);
@@ -280,7 +278,7 @@ void FrmOptimizeProgress::EmitForMenuRow(void (FrmOptimizeProgress::*request)(in
 
 void FrmOptimizeProgress::CopyUrl() {
   if (menu_row_ < 0 || menu_row_ >= model_.rowCount()) return;
-  QApplication::clipboard()->setText(QString::fromStdString(RowLink(model_.EntryAt(menu_row_))));
+  QApplication::clipboard()->setText(QString::fromStdString(model_.EntryAt(menu_row_).link));
 }
 
 }  // namespace quorvel

@@ -39,8 +39,8 @@ class FrmOptimizeProgress final : public QDialog, public ResultsView {
   ~FrmOptimizeProgress() override;
 
   // ResultsView
-  std::size_t AddRow(const ObjectEntry& entry) override;
-  void UpdateRow(std::size_t index, const ObjectEntry& entry) override;
+  std::size_t AddRow(const LinkObject& object) override;
+  void UpdateRow(std::size_t index, const LinkObject& object) override;
   void IncrementProcessedObjects() override;
   void SetTotals(std::int64_t warnings, std::int64_t errors) override;
   void SetProgress(int percent) override;
@@ -52,7 +52,7 @@ class FrmOptimizeProgress final : public QDialog, public ResultsView {
   int CurrentRow() const;
   /// Picture 2 and the new size; status and tag stay, so the row can be
   /// repaired again.
-  void MarkRepaired(int row, const std::string& size);
+  void MarkRepaired(int row, std::uint64_t size);
 
  signals:
   void autoRepairRequested(int row);

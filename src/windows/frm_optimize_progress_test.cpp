@@ -14,6 +14,7 @@
 #include <QTreeView>
 
 #include "fakes.h"
+#include "optimizer/object_display.h"
 #include "optimizer/optimization_run.h"
 #include "temp_folder.h"
 #include "windows/progress_bar.h"
@@ -25,10 +26,11 @@ using testing::RecordingPrompts;
 using testing::RecordingShell;
 using testing::TempFolder;
 
-ObjectEntry Row(std::string name, std::string tag, std::string path = "docs/") {
-  return {std::move(name), std::move(path),      "-",
-          "Broken link",   RowIcon::kBrokenLink, std::move(tag)};
+LinkObject Row(const std::string& name, const std::string& tag, const std::string& path = "docs/") {
+  return testing::TaggedRow(name, tag, path);
 }
+
+std::string Name(const LinkObject& object) { return DisplayTexts(object).name; }
 
 class FrmOptimizeProgressTest : public ::testing::Test {
  protected:
@@ -53,8 +55,8 @@ class FrmOptimizeProgressTest : public ::testing::Test {
   QMenu* Menu() { return Child<QMenu>("menuOptimizer"); }
   QAction* Item(const char* name) { return Child<QAction>(name); }
 
-  void ShowWithRows(const std::vector<ObjectEntry>& rows) {
-    for (const ObjectEntry& row : rows) window_.AddRow(row);
+  void ShowWithRows(const std::vector<LinkObject>& rows) {
+    for (const LinkObject& row : rows) window_.AddRow(row);
     window_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
   }
@@ -112,16 +114,14 @@ TEST_F(FrmOptimizeProgressTest, ARealRunFillsTheListCountersAndBar) {
   RunOptions options;
   options.log_folder = logs.path();
   options.log_file = LogFileFor(logs.path(), false);
-  LayoutChecks layout;
   RecordingShell shell;
   run_ = [&](FrmOptimizeProgress& w) {
     RunServices services;
     services.application_folder = app.path();
     services.data_folder = data.path() + "/";
     services.view = &w;
-    services.prompts = &prompts_;
     services.shell = &shell;
-    ProcessPage(page, true, options, layout, services);
+    ProcessPage(page, options, services);
   };
   window_.show();
   Child<QPushButton>("cmdOK")->click();
@@ -131,10 +131,10 @@ TEST_F(FrmOptimizeProgressTest, ARealRunFillsTheListCountersAndBar) {
   EXPECT_EQ(Caption("lblErrs"), "1");
   const ResultsModel& rows = window_.Results();
   ASSERT_EQ(rows.rowCount(), 3);
-  EXPECT_EQ(rows.EntryAt(0).name, "missing.htm");
-  EXPECT_EQ(rows.EntryAt(0).tag, "1");
-  EXPECT_EQ(rows.EntryAt(1).name, "pic.gif");
-  EXPECT_EQ(rows.EntryAt(2).name, "http://example.com/");
+  EXPECT_EQ(Name(rows.EntryAt(0)), "missing.htm");
+  EXPECT_EQ(rows.EntryAt(0).kind, ObjectKind::kBrokenLink);
+  EXPECT_EQ(Name(rows.EntryAt(1)), "pic.gif");
+  EXPECT_EQ(Name(rows.EntryAt(2)), "http://example.com/");
   const QImage& bar = Child<ProgressBar>("Bar")->Image();
   EXPECT_EQ(bar.pixel(bar.width() - 1, 0), qRgb(0, 0, 128));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -225,7 +225,7 @@ TEST_F(FrmOptimizeProgressTest, CommandsReachTheirRow) {
 }
 
 TEST_F(FrmOptimizeProgressTest, SortingKeepsTheCurrentRowWhichMarkRepairedChanges) {
-  ShowWithRows({Row("a.htm", "1"), Row("b.htm", "1"), Row("c.htm", "3")});
+  ShowWithRows({Row("a.htm", "1"), Row("b.htm", "1"), Row("c.htm", "1")});
   ClickRow(0);
   QHeaderView* header = List()->header();
   QTest::mouseClick(
@@ -234,15 +234,15 @@ TEST_F(FrmOptimizeProgressTest, SortingKeepsTheCurrentRowWhichMarkRepairedChange
   const ResultsModel& rows = window_.Results();
   EXPECT_EQ(rows.Direction(), Qt::DescendingOrder);
   ASSERT_EQ(window_.CurrentRow(), 2);
-  EXPECT_EQ(rows.EntryAt(2).name, "a.htm");
+  EXPECT_EQ(Name(rows.EntryAt(2)), "a.htm");
 
-  window_.MarkRepaired(window_.CurrentRow(), "42");
-  const ObjectEntry& repaired = rows.EntryAt(2);
+  window_.MarkRepaired(window_.CurrentRow(), 42);
+  const ObjectTexts repaired = DisplayTexts(rows.EntryAt(2));
   EXPECT_EQ(repaired.size, "42");
-  EXPECT_EQ(repaired.small_icon, RowIcon::kRepairedLink);
+  EXPECT_EQ(repaired.icon, RowIcon::kRepairedLink);
   EXPECT_EQ(repaired.status, "Broken link");
   EXPECT_EQ(repaired.tag, "1");
-  EXPECT_EQ(rows.EntryAt(0).size, "-");
+  EXPECT_EQ(DisplayTexts(rows.EntryAt(0)).size, "-");
 }
 
 }  // namespace

@@ -8,13 +8,11 @@
 #include <optional>
 #include <utility>
 
-#include "optimizer/link_scanner.h"
 #include "resources/resources.h"
 #include "resources/strings.h"
 #include "templates/auto_repair.h"
 #include "templates/template_choice.h"
 #include "windows/dialog_look.h"
-#include "windows/linked_document.h"
 #include "windows/twips.h"
 
 namespace quorvel {
@@ -30,14 +28,16 @@ constexpr int kGap = 4;
 }  // namespace
 
 FrmRepair::FrmRepair(const TemplateStore& templates, const SettingsStore& settings,
-                     UserPrompts& prompts, std::string page, std::string link, QWidget* parent)
+                     UserPrompts& prompts, std::string link, std::string target,
+                     std::string confine_folder, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       templates_(templates),
       settings_(settings),
       prompts_(prompts),
-      page_(std::move(page)),
-      link_(std::move(link)) {
+      link_(std::move(link)),
+      target_(std::move(target)),
+      confine_folder_(std::move(confine_folder)) {
   setObjectName(QStringLiteral("frmRepair"));
   setWindowTitle(QString::fromUtf8(strings::kRepairCaption));
 
@@ -144,18 +144,16 @@ void FrmRepair::ShowDescription() {
 }
 
 void FrmRepair::Suggest() {
-  const std::string name = SuitableTemplate(settings_, std::string(LinkPathPart(link_)));
+  const std::string name = SuitableTemplate(settings_, link_);
   const int index = cmbTemplates_->findText(QString::fromStdString(name),
                                             Qt::MatchExactly | Qt::MatchCaseSensitive);
   if (index >= 0) cmbTemplates_->setCurrentIndex(index);
 }
 
 void FrmRepair::Repair() {
-  // The engine gets the link as the run handed it over: anchor and query set
-  // aside, so the template's directives see the same text either way.
-  const std::optional<std::string> target = LinkedDocument(page_, link_);
-  if (target && AutoRepair(templates_, prompts_, page_, std::string(LinkPathPart(link_)),
-                           cmbTemplates_->currentText().toStdString(), *target)) {
+  if (!target_.empty() &&
+      AutoRepair(templates_, prompts_, link_, cmbTemplates_->currentText().toStdString(), target_,
+                 confine_folder_)) {
     repaired_ = true;
     accept();
     return;

@@ -21,10 +21,13 @@ class FrmRepair final : public QDialog {
   Q_DISABLE_COPY_MOVE(FrmRepair)
 
  public:
-  /// `link` is broken on `page`, written as the results list shows it.
-  /// Everything passed by reference must outlive the dialog.
+  /// `link` is broken, as written on its page; `target` is the document it
+  /// names (empty when it names none of its own) and `confine_folder` the
+  /// folder tree a repair may write into. Everything passed by reference
+  /// must outlive the dialog.
   FrmRepair(const TemplateStore& templates, const SettingsStore& settings, UserPrompts& prompts,
-            std::string page, std::string link, QWidget* parent = nullptr);
+            std::string link, std::string target, std::string confine_folder,
+            QWidget* parent = nullptr);
 
   /// True once Repair has written the document.
   bool Repaired() const { return repaired_; }
@@ -45,8 +48,9 @@ class FrmRepair final : public QDialog {
   const TemplateStore& templates_;
   const SettingsStore& settings_;
   UserPrompts& prompts_;
-  std::string page_;
   std::string link_;
+  std::string target_;
+  std::string confine_folder_;
   bool repaired_ = false;
 
   QLabel* Label1_ = nullptr;

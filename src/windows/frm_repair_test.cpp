@@ -5,11 +5,14 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "fakes.h"
 #include "foundation/memory_settings_store.h"
+#include "foundation/text_utils.h"
+#include "optimizer/link_target.h"
 #include "temp_folder.h"
 
 namespace quorvel {
@@ -30,6 +33,15 @@ class FrmRepairTest : public ::testing::Test {
     page_ = root_.Write("site/web/index.htm", "<html></html>");
   }
 
+  /// The dialog for a link of the page, as the results window opens it.
+  std::unique_ptr<FrmRepair> Open(const std::string& link, const SettingsStore& settings,
+                                  UserPrompts& prompts) {
+    const LinkTarget target = ResolveLocalLink(link, {page_, ""});
+    return std::make_unique<FrmRepair>(store_, settings, prompts, link,
+                                       target.kind == TargetKind::kFile ? target.path : "",
+                                       FolderOf(page_));
+  }
+
   QString Selected(const FrmRepair& dialog) { return dialog.cmbTemplates()->currentText(); }
   void Select(const FrmRepair& dialog, const char* name) {
     QComboBox* list = dialog.cmbTemplates();
@@ -45,7 +57,8 @@ class FrmRepairTest : public ::testing::Test {
 };
 
 TEST_F(FrmRepairTest, ListsTheTemplatesAndDescribesTheSelectedOne) {
-  FrmRepair dialog(store_, settings_, prompts_, page_, "sub/dir/page.htm");
+  const auto open = Open("sub/dir/page.htm", settings_, prompts_);
+  FrmRepair& dialog = *open;
   EXPECT_EQ(dialog.windowTitle(), "Select a template...");
   EXPECT_EQ(dialog.lblBrokenLink()->text(), "sub/dir/page.htm");
   EXPECT_TRUE(dialog.lblBrokenLink()->font().bold());
@@ -69,7 +82,8 @@ TEST_F(FrmRepairTest, ListsTheTemplatesAndDescribesTheSelectedOne) {
 TEST_F(FrmRepairTest, EveryControlFitsInsideTheDialogWhateverTheLink) {
   for (const std::string link :
        {"new.htm", "a/rather/long/path/that/goes/on/and/on/into/folders/below/the/page.htm"}) {
-    FrmRepair dialog(store_, settings_, prompts_, page_, link);
+    const auto open = Open(link, settings_, prompts_);
+    FrmRepair& dialog = *open;
     for (const QWidget* control : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
       EXPECT_TRUE(dialog.rect().contains(control->geometry()))
           << control->objectName().toStdString() << " with " << link;
@@ -89,14 +103,15 @@ TEST_F(FrmRepairTest, SuggestSelectsTheRuleTemplateWhenItIsListed) {
   const Case cases[] = {
       {nullptr, nullptr, "new.htm", "news", "base"},
       {"news", "news", "news/today.htm", "base", "news"},
-      // The rules see the link without its anchor, as during the run.
-      {"part", "news", "page.htm#part", "news", "base"},
+      // The rules see the link as written, anchor included.
+      {"part", "news", "page.htm#part", "base", "news"},
       {"gone", "nosuch", "gone/x.htm", "news", "news"},
   };
   for (const Case& c : cases) {
     MemorySettingsStore settings;
     if (c.criteria != nullptr) settings.SaveSetting("AutoRepair", c.criteria, c.rule_template);
-    FrmRepair dialog(store_, settings, prompts_, page_, c.link);
+    const auto open = Open(c.link, settings, prompts_);
+    FrmRepair& dialog = *open;
     Select(dialog, c.before);
     dialog.cmdSuggest()->click();
     EXPECT_EQ(Selected(dialog), c.after) << c.link;
@@ -104,7 +119,8 @@ TEST_F(FrmRepairTest, SuggestSelectsTheRuleTemplateWhenItIsListed) {
 }
 
 TEST_F(FrmRepairTest, RepairWritesTheDocumentFromTheChosenTemplateAndCloses) {
-  FrmRepair dialog(store_, settings_, prompts_, page_, "sub/dir/page.htm");
+  const auto open = Open("sub/dir/page.htm", settings_, prompts_);
+  FrmRepair& dialog = *open;
   dialog.show();
   Select(dialog, "news");
   dialog.cmdRepair()->click();
@@ -128,7 +144,8 @@ TEST_F(FrmRepairTest, FailedRepairNamesTheLinkAndStaysOpenForAnotherChoice) {
   };
   for (const Case& c : cases) {
     RecordingPrompts prompts;
-    FrmRepair dialog(store_, settings_, prompts, page_, c.link);
+    const auto open = Open(c.link, settings_, prompts);
+    FrmRepair& dialog = *open;
     dialog.show();
     Select(dialog, c.chosen);
     dialog.cmdRepair()->click();

@@ -8,24 +8,17 @@
 #include "foundation/file_system.h"
 #include "foundation/safe_files.h"
 #include "foundation/text_utils.h"
-#include "optimizer/link_scanner.h"
-#include "optimizer/object_entry.h"
 #include "resources/strings.h"
 #include "templates/auto_repair.h"
 #include "templates/confined_path.h"
 #include "templates/template_choice.h"
 #include "windows/frm_optimize_progress.h"
 #include "windows/frm_repair.h"
-#include "windows/linked_document.h"
 #include "windows/results_model.h"
 
 namespace quorvel {
 
 namespace {
-
-bool OffersRepair(const std::string& tag) { return tag == kTagBroken || tag == kTagRepaired; }
-
-bool OffersEdit(const std::string& tag) { return tag == kTagRepaired || tag == kTagDocument; }
 
 /// The hourglass while a copy runs.
 class BusyPointer final {
@@ -38,13 +31,13 @@ class BusyPointer final {
 
 }  // namespace
 
-RepairCommands::RepairCommands(FrmOptimizeProgress& window, std::string page,
+RepairCommands::RepairCommands(FrmOptimizeProgress& window, std::string confine_folder,
                                TemplateStore templates, const SettingsStore& settings,
                                UserPrompts& prompts, DesktopServices& desktop, Shell& shell,
                                const std::string& template_editor, std::string application_folder)
     : QObject(&window),
       window_(window),
-      page_(std::move(page)),
+      confine_folder_(std::move(confine_folder)),
       templates_(std::move(templates)),
       settings_(settings),
       prompts_(prompts),
@@ -63,26 +56,35 @@ RepairCommands::RepairCommands(FrmOptimizeProgress& window, std::string page,
 
 void RepairCommands::SetDialogRunner(DialogRunner runner) { run_dialog_ = std::move(runner); }
 
-bool RepairCommands::TakeRow(int row, bool (*allowed)(const std::string& tag),
-                             std::string* link) const {
+const LinkObject* RepairCommands::TakeRow(int row, bool (*allowed)(const LinkObject&)) const {
   const ResultsModel& rows = window_.Results();
-  if (row < 0 || row >= rows.rowCount()) return false;
-  const ObjectEntry& entry = rows.EntryAt(row);
-  if (!allowed(entry.tag)) return false;
-  *link = RowLink(entry);
-  return true;
+  if (row < 0 || row >= rows.rowCount()) return nullptr;
+  const LinkObject& object = rows.EntryAt(row);
+  return allowed(object) ? &object : nullptr;
 }
 
+namespace {
+
+/// The document a row names, or nullopt when it names a folder or the page
+/// itself: then there is nothing of its own to write or open.
+std::optional<std::string> DocumentOf(const LinkObject& object) {
+  if (!object.names_document || object.target.empty()) return std::nullopt;
+  return object.target;
+}
+
+}  // namespace
+
 void RepairCommands::AutoRepairRow(int row) {
-  std::string link;
-  if (!TakeRow(row, OffersRepair, &link)) return;
+  const LinkObject* object = TakeRow(row, OffersRepair);
+  if (object == nullptr) return;
   // Template directives may ask the user something; the list may be sorted
-  // meanwhile, so the row is followed rather than its number.
+  // meanwhile, so the row is followed rather than its number, and its
+  // values are copied first.
   const QPersistentModelIndex place(window_.Results().index(row, 0));
-  const std::string path_part(LinkPathPart(link));
-  const std::optional<std::string> target = LinkedDocument(page_, link);
-  if (!target || !AutoRepair(templates_, prompts_, page_, path_part,
-                             SuitableTemplate(settings_, path_part), *target)) {
+  const std::string link = object->link;
+  const std::optional<std::string> target = DocumentOf(*object);
+  if (!target || !AutoRepair(templates_, prompts_, link, SuitableTemplate(settings_, link), *target,
+                             confine_folder_)) {
     ReportFailure(link);
     return;
   }
@@ -90,24 +92,24 @@ void RepairCommands::AutoRepairRow(int row) {
 }
 
 void RepairCommands::RepairRow(int row) {
-  std::string link;
-  if (!TakeRow(row, OffersRepair, &link)) return;
+  const LinkObject* object = TakeRow(row, OffersRepair);
+  if (object == nullptr) return;
   const QPersistentModelIndex place(window_.Results().index(row, 0));
-  FrmRepair dialog(templates_, settings_, prompts_, page_, link, &window_);
+  const std::optional<std::string> target = DocumentOf(*object);
+  FrmRepair dialog(templates_, settings_, prompts_, object->link, target.value_or(""),
+                   confine_folder_, &window_);
   run_dialog_(dialog);
-  if (!dialog.Repaired()) return;
-  if (const std::optional<std::string> target = LinkedDocument(page_, link)) {
-    MarkRepaired(place, *target);
-  }
+  if (dialog.Repaired() && target) MarkRepaired(place, *target);
 }
 
 void RepairCommands::ReplaceWithRow(int row) {
-  std::string link;
-  if (!TakeRow(row, OffersRepair, &link)) return;
+  const LinkObject* object = TakeRow(row, OffersRepair);
+  if (object == nullptr) return;
   const QPersistentModelIndex place(window_.Results().index(row, 0));
-  const std::optional<std::string> target = LinkedDocument(page_, link);
+  const std::string link = object->link;
+  const std::optional<std::string> target = DocumentOf(*object);
   // Refused before the user chooses anything: no choice could make it work.
-  if (!target || !StaysInsideFolder(LinkToPath(LinkPathPart(link)))) {
+  if (!target || !IsInsideFolder(confine_folder_, *target)) {
     ReportFailure(link);
     return;
   }
@@ -121,11 +123,10 @@ void RepairCommands::ReplaceWithRow(int row) {
     // A file that cannot be read gives an empty text: the document is then
     // the line end alone.
     const std::string text = ReadWholeFile(chosen);
-    // Only inside the page's folder, links followed, and never through one.
-    const std::string site = FolderOf(page_);
+    // Only inside the confining folder, links followed, and never through one.
     std::string err;
-    written = MakeFolderInside(site, FolderOf(*target), &err) &&
-              WriteInsideFolder(site, *target, text + "\r\n", &err);
+    written = MakeFolderInside(confine_folder_, FolderOf(*target), &err) &&
+              WriteInsideFolder(confine_folder_, *target, text + "\r\n", &err);
   }
   if (!written) {
     ReportFailure(link);
@@ -135,9 +136,9 @@ void RepairCommands::ReplaceWithRow(int row) {
 }
 
 void RepairCommands::EditRow(int row) {
-  std::string link;
-  if (!TakeRow(row, OffersEdit, &link)) return;
-  const std::optional<std::string> target = LinkedDocument(page_, link);
+  const LinkObject* object = TakeRow(row, OffersEdit);
+  if (object == nullptr) return;
+  const std::optional<std::string> target = DocumentOf(*object);
   if (!target) return;
   // The run found the document without regard to case; the editor needs
   // its real name.
@@ -147,7 +148,7 @@ void RepairCommands::EditRow(int row) {
 
 void RepairCommands::MarkRepaired(const QPersistentModelIndex& row, const std::string& document) {
   if (!row.isValid()) return;
-  window_.MarkRepaired(row.row(), std::to_string(FileSize(document).value_or(0)));
+  window_.MarkRepaired(row.row(), FileSize(document).value_or(0));
 }
 
 void RepairCommands::ReportFailure(const std::string& link) {

@@ -7,6 +7,7 @@
 #include "foundation/settings_store.h"
 #include "foundation/shell.h"
 #include "foundation/user_prompts.h"
+#include "optimizer/link_object.h"
 #include "templates/template_store.h"
 #include "windows/desktop_services.h"
 
@@ -31,11 +32,12 @@ class RepairCommands final : public QObject {
   /// Shows the Repair dialog until the user closes it.
   using DialogRunner = std::function<void(FrmRepair&)>;
 
-  /// Attaches to `window`, which owns the object from then on. `page` is the
-  /// page whose run fills the window. `template_editor` is read at each
+  /// Attaches to `window`, which owns the object from then on. Repairs stay
+  /// inside the folder tree of `confine_folder` (the site root, or the
+  /// folder of the page whose run fills the window). `template_editor` is read at each
   /// Edit, so a change of program takes effect at once. Everything passed by
   /// reference must outlive the window.
-  RepairCommands(FrmOptimizeProgress& window, std::string page, TemplateStore templates,
+  RepairCommands(FrmOptimizeProgress& window, std::string confine_folder, TemplateStore templates,
                  const SettingsStore& settings, UserPrompts& prompts, DesktopServices& desktop,
                  Shell& shell, const std::string& template_editor, std::string application_folder);
 
@@ -47,13 +49,13 @@ class RepairCommands final : public QObject {
   void RepairRow(int row);
   void ReplaceWithRow(int row);
   void EditRow(int row);
-  /// The row's link, when the row exists and `allowed` accepts its tag.
-  bool TakeRow(int row, bool (*allowed)(const std::string& tag), std::string* link) const;
+  /// The row, when it exists and `allowed` accepts it.
+  const LinkObject* TakeRow(int row, bool (*allowed)(const LinkObject&)) const;
   void MarkRepaired(const QPersistentModelIndex& row, const std::string& document);
   void ReportFailure(const std::string& link);
 
   FrmOptimizeProgress& window_;
-  std::string page_;
+  std::string confine_folder_;
   TemplateStore templates_;
   const SettingsStore& settings_;
   UserPrompts& prompts_;

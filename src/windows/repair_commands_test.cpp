@@ -14,6 +14,8 @@
 
 #include "fakes.h"
 #include "foundation/memory_settings_store.h"
+#include "foundation/text_utils.h"
+#include "optimizer/object_display.h"
 #include "optimizer/optimization_run.h"
 #include "recording_desktop.h"
 #include "temp_folder.h"
@@ -55,34 +57,33 @@ class RepairCommandsTest : public ::testing::Test {
     RunOptions options;
     options.log_folder = logs_.path();
     options.log_file = LogFileFor(logs_.path(), false);
-    LayoutChecks layout;
     RunServices services;
     services.application_folder = app_.path();
     services.data_folder = data_.path() + "/";
     services.view = &window_;
-    services.prompts = &prompts_;
     services.shell = &shell_;
-    ProcessPage(page_, true, options, layout, services);
+    ProcessPage(page_, options, services);
 
-    commands_ = new RepairCommands(window_, page_, TemplateStore(templates_.path(), data_.path()),
-                                   settings_, prompts_, desktop_, shell_, editor_, app_.path());
+    commands_ =
+        new RepairCommands(window_, FolderOf(page_), TemplateStore(templates_.path(), data_.path()),
+                           settings_, prompts_, desktop_, shell_, editor_, app_.path());
   }
   ~RepairCommandsTest() override { window_.close(); }
 
   int RowOf(const std::string& link) const {
     const ResultsModel& rows = window_.Results();
     for (int row = 0; row < rows.rowCount(); ++row) {
-      if (RowLink(rows.EntryAt(row)) == link) return row;
+      if (rows.EntryAt(row).link == link) return row;
     }
     ADD_FAILURE() << "no row for " << link;
     return -1;
   }
-  const ObjectEntry& Entry(const std::string& link) const {
+  const LinkObject& Entry(const std::string& link) const {
     return window_.Results().EntryAt(RowOf(link));
   }
   void ExpectMarkedRepaired(const std::string& link, std::size_t size) const {
-    const ObjectEntry& entry = Entry(link);
-    EXPECT_EQ(entry.small_icon, RowIcon::kRepairedLink) << link;
+    const ObjectTexts entry = DisplayTexts(Entry(link));
+    EXPECT_EQ(entry.icon, RowIcon::kRepairedLink) << link;
     EXPECT_EQ(entry.size, std::to_string(size)) << link;
     EXPECT_EQ(entry.status, "Broken link") << link;
     EXPECT_EQ(entry.tag, "1") << link;
@@ -106,17 +107,17 @@ class RepairCommandsTest : public ::testing::Test {
 };
 
 TEST_F(RepairCommandsTest, TheRunLeavesBrokenLinksToRepair) {
-  EXPECT_EQ(Entry("sub/dir/page.htm").tag, "1");
-  EXPECT_EQ(Entry("gone.htm#part").tag, "1");
-  EXPECT_EQ(Entry("a/../../out.htm").tag, "1");
-  EXPECT_EQ(Entry("docs/intro.htm").tag, "3");
-  EXPECT_EQ(Entry("pic.gif").tag, "");
+  EXPECT_EQ(TagOf(Entry("sub/dir/page.htm")), "1");
+  EXPECT_EQ(TagOf(Entry("gone.htm#part")), "1");
+  EXPECT_EQ(TagOf(Entry("a/../../out.htm")), "1");
+  EXPECT_EQ(TagOf(Entry("docs/intro.htm")), "3");
+  EXPECT_EQ(TagOf(Entry("pic.gif")), "");
   EXPECT_TRUE(prompts_.messages.empty());
   EXPECT_TRUE(shell_.opened.empty());
 }
 
 TEST_F(RepairCommandsTest, AutoRepairWritesWhereTheRunLookedAndMarksTheRow) {
-  // The rules see the link without its anchor, as the run's own repair does.
+  // The rules see the link as written, as the run's own repair does.
   settings_.SaveSetting("AutoRepair", "gone.htm", "news");
   struct Case {
     const char* link;
@@ -144,7 +145,7 @@ TEST_F(RepairCommandsTest, FailedAutoRepairNamesTheLinkAndLeavesTheRow) {
   for (const Case& c : cases) {
     prompts_.messages.clear();
     if (c.rule != nullptr) settings_.SaveSetting("AutoRepair", c.rule, "nosuch");
-    const ObjectEntry before = Entry(c.link);
+    const LinkObject before = Entry(c.link);
     emit window_.autoRepairRequested(RowOf(c.link));
     ExpectOnlyFailure(c.link);
     EXPECT_EQ(Entry(c.link), before);
@@ -169,7 +170,7 @@ TEST_F(RepairCommandsTest, RepairDialogActsOnTheRowsLinkAndMarksItWhenItRepaired
   ExpectMarkedRepaired("sub/dir/page.htm", 15);
 
   press_repair = false;
-  const ObjectEntry before = Entry("gone.htm#part");
+  const LinkObject before = Entry("gone.htm#part");
   emit window_.repairRequested(RowOf("gone.htm#part"));
   EXPECT_EQ(Entry("gone.htm#part"), before);
   EXPECT_EQ(site_.Read("web/gone.htm"), "<missing>");
@@ -232,7 +233,7 @@ TEST_F(RepairCommandsTest, ReplaceWithChangesNothingWithoutAFileOrAPlaceToWrite)
     desktop_.chosen_files.clear();
     if (*c.choice != '\0') desktop_.chosen_files.push_back(app_ / c.choice);
     if (c.blocked) std::filesystem::create_directories(site_ / "web/gone.htm");
-    const ObjectEntry before = Entry(c.link);
+    const LinkObject before = Entry(c.link);
     emit window_.replaceWithRequested(RowOf(c.link));
 
     EXPECT_EQ(Entry(c.link), before) << c.link;
@@ -258,7 +259,7 @@ TEST_F(RepairCommandsTest, RepairsNeverWriteThroughLinksOutOfTheSite) {
     for (const bool replace : {false, true}) {
       prompts_.messages.clear();
       desktop_.chosen_files = {chosen};
-      const ObjectEntry before = Entry(link);
+      const LinkObject before = Entry(link);
       if (replace) {
         emit window_.replaceWithRequested(RowOf(link));
       } else {
@@ -273,7 +274,7 @@ TEST_F(RepairCommandsTest, RepairsNeverWriteThroughLinksOutOfTheSite) {
 
 TEST_F(RepairCommandsTest, EditOpensTheDocumentInTheTemplateEditor) {
   site_.Write("web/fixed.htm", "<p>fixed</p>\r\n");
-  window_.AddRow({"fixed.htm", "-", "14", "Repaired link", RowIcon::kRepairedLink, "2"});
+  window_.AddRow(testing::TaggedRow("fixed.htm", "2", "-", site_ / "web/"));
 
   emit window_.editRequested(RowOf("docs/intro.htm"));
   editor_ = "othereditor";  // a program set meanwhile counts at once
@@ -296,7 +297,7 @@ TEST_F(RepairCommandsTest, RowsWhoseTagDoesNotOfferTheCommandAreLeftAlone) {
     dialog.cmdRepair()->click();
   });
   desktop_.chosen_files = {app_.Write("chosen.htm", "text")};
-  std::vector<ObjectEntry> before;
+  std::vector<LinkObject> before;
   for (int row = 0; row < window_.Results().rowCount(); ++row) {
     before.push_back(window_.Results().EntryAt(row));
   }

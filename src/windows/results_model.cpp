@@ -9,7 +9,7 @@ namespace quorvel {
 
 namespace {
 
-const std::string& Cell(const ObjectEntry& entry, int column) {
+const std::string& Cell(const ObjectTexts& entry, int column) {
   switch (column) {
     case ResultsModel::kPath:
       return entry.path;
@@ -36,11 +36,6 @@ bool TextLess(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::string RowLink(const ObjectEntry& entry) {
-  if (entry.path.empty() || entry.path == "-") return entry.name;
-  return entry.path + entry.name;
-}
-
 ResultsModel::ResultsModel(QObject* parent) : QAbstractTableModel(parent) {
   for (std::size_t i = 0; i < pictures_.size(); ++i) {
     pictures_[i] = resources::RowPicture(static_cast<int>(i) + 1);
@@ -57,21 +52,21 @@ int ResultsModel::columnCount(const QModelIndex& parent) const {
 
 QVariant ResultsModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
-  const ObjectEntry& entry = EntryAt(index.row());
+  const Entry& entry = entries_[display_[static_cast<std::size_t>(index.row())]];
   switch (role) {
     case Qt::DisplayRole:
-      return QString::fromStdString(Cell(entry, index.column()));
+      return QString::fromStdString(Cell(entry.texts, index.column()));
     case Qt::DecorationRole:
-      if (index.column() != kName || !entry.small_icon) return {};
+      if (index.column() != kName || !entry.texts.icon) return {};
       {
-        const int picture = static_cast<int>(*entry.small_icon);
+        const int picture = static_cast<int>(*entry.texts.icon);
         if (picture < 1 || picture > static_cast<int>(pictures_.size())) return {};
         return pictures_[static_cast<std::size_t>(picture - 1)];
       }
     case kTagRole:
-      return QString::fromStdString(entry.tag);
+      return QString::fromStdString(entry.texts.tag);
     case kLinkRole:
-      return QString::fromStdString(RowLink(entry));
+      return QString::fromStdString(entry.object.link);
     default:
       return {};
   }
@@ -94,8 +89,8 @@ QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int 
 }
 
 bool ResultsModel::RowLess(std::size_t a, std::size_t b) const {
-  const std::string& left = Cell(entries_[a], sort_column_);
-  const std::string& right = Cell(entries_[b], sort_column_);
+  const std::string& left = Cell(entries_[a].texts, sort_column_);
+  const std::string& right = Cell(entries_[b].texts, sort_column_);
   return direction_ == Qt::AscendingOrder ? TextLess(left, right) : TextLess(right, left);
 }
 
@@ -135,9 +130,9 @@ void ResultsModel::SortByHeaderClick(int column) {
   sort(column, direction_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-std::size_t ResultsModel::AddEntry(const ObjectEntry& entry) {
+std::size_t ResultsModel::AddEntry(const LinkObject& object) {
   const std::size_t id = entries_.size();
-  entries_.push_back(entry);
+  entries_.push_back({object, DisplayTexts(object)});
   auto place = display_.end();
   if (sorted_) {
     // After the rows it equals, as if it had been there when the list was sorted.
@@ -151,9 +146,9 @@ std::size_t ResultsModel::AddEntry(const ObjectEntry& entry) {
   return id;
 }
 
-void ResultsModel::ReplaceEntry(std::size_t id, const ObjectEntry& entry) {
+void ResultsModel::ReplaceEntry(std::size_t id, const LinkObject& object) {
   if (id >= entries_.size()) return;
-  entries_[id] = entry;
+  entries_[id] = {object, DisplayTexts(object)};
   // Until the first sort a row's id is its place.
   auto found = display_.begin() + static_cast<std::ptrdiff_t>(id);
   if (*found != id) found = std::find(display_.begin(), display_.end(), id);
@@ -161,15 +156,16 @@ void ResultsModel::ReplaceEntry(std::size_t id, const ObjectEntry& entry) {
   emit dataChanged(index(row, 0), index(row, kColumnCount - 1));
 }
 
-const ObjectEntry& ResultsModel::EntryAt(int row) const {
-  return entries_[display_[static_cast<std::size_t>(row)]];
+const LinkObject& ResultsModel::EntryAt(int row) const {
+  return entries_[display_[static_cast<std::size_t>(row)]].object;
 }
 
-void ResultsModel::MarkRepaired(int row, const std::string& size) {
+void ResultsModel::MarkRepaired(int row, std::uint64_t size) {
   if (row < 0 || row >= rowCount()) return;
-  ObjectEntry& entry = entries_[display_[static_cast<std::size_t>(row)]];
-  entry.small_icon = RowIcon::kRepairedLink;
-  entry.size = size;
+  Entry& entry = entries_[display_[static_cast<std::size_t>(row)]];
+  entry.object.repaired_after_run = true;
+  entry.object.size = size;
+  entry.texts = DisplayTexts(entry.object);
   emit dataChanged(index(row, kName), index(row, kSize), {Qt::DisplayRole, Qt::DecorationRole});
 }
 

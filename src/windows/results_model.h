@@ -4,16 +4,14 @@
 #include <QIcon>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "optimizer/object_entry.h"
+#include "optimizer/link_object.h"
+#include "optimizer/object_display.h"
 
 namespace quorvel {
-
-/// The link a row stands for: Path followed by Name, or Name alone when Path
-/// is "-" or empty.
-std::string RowLink(const ObjectEntry& entry);
 
 /// The results list: one row per linked object, in the order the run met
 /// them until the user sorts. Once sorted, the list stays sorted: added rows
@@ -26,7 +24,7 @@ class ResultsModel final : public QAbstractTableModel {
   enum Column { kName = 0, kPath, kSize, kStatus, kColumnCount };
   /// The row's hidden tag, as a QString.
   static constexpr int kTagRole = Qt::UserRole + 1;
-  /// The row's link (RowLink), as a QString.
+  /// The row's link as written on the page, as a QString.
   static constexpr int kLinkRole = Qt::UserRole + 2;
 
   explicit ResultsModel(QObject* parent = nullptr);
@@ -41,13 +39,13 @@ class ResultsModel final : public QAbstractTableModel {
 
   /// Adds a row and returns its id, which stays with the row however the
   /// list is sorted.
-  std::size_t AddEntry(const ObjectEntry& entry);
+  std::size_t AddEntry(const LinkObject& object);
   /// Replaces the row with the id AddEntry gave; unknown ids are ignored.
-  void ReplaceEntry(std::size_t id, const ObjectEntry& entry);
+  void ReplaceEntry(std::size_t id, const LinkObject& object);
   /// The row at `row` as the user sees the list; `row` must be valid.
-  const ObjectEntry& EntryAt(int row) const;
+  const LinkObject& EntryAt(int row) const;
   /// Picture 2 and the new size; status and tag stay as they were.
-  void MarkRepaired(int row, const std::string& size);
+  void MarkRepaired(int row, std::uint64_t size);
 
   /// Sorts as a click on the heading of `column` does: the direction flips
   /// on every click, whichever column, so the first click sorts descending.
@@ -59,7 +57,12 @@ class ResultsModel final : public QAbstractTableModel {
  private:
   bool RowLess(std::size_t a, std::size_t b) const;
 
-  std::vector<ObjectEntry> entries_;
+  /// A row and its display texts, made once so sorting compares text only.
+  struct Entry {
+    LinkObject object;
+    ObjectTexts texts;
+  };
+  std::vector<Entry> entries_;
   /// Ids of `entries_` in the order the user sees them.
   std::vector<std::size_t> display_;
   bool sorted_ = false;

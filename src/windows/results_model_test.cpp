@@ -9,10 +9,14 @@
 namespace quorvel {
 namespace {
 
-ObjectEntry Row(std::string name, std::string size = "-", std::string path = "-",
-                std::string tag = "") {
-  return {std::move(name), std::move(path), std::move(size),
-          "Status",        std::nullopt,    std::move(tag)};
+/// An existing file when `size` is given, else a broken link.
+LinkObject Row(const std::string& link, std::optional<std::uint64_t> size = std::nullopt,
+               ObjectKind kind = ObjectKind::kOtherFile) {
+  LinkObject object;
+  object.link = link;
+  object.size = size;
+  object.kind = size ? kind : ObjectKind::kBrokenLink;
+  return object;
 }
 
 std::vector<std::string> Column(const ResultsModel& model, int column) {
@@ -27,10 +31,10 @@ using Cells = std::vector<std::string>;
 
 TEST(ResultsModelTest, HeaderClicksFlipTheDirectionAndCompareCellsAsText) {
   ResultsModel model;
-  model.AddEntry(Row("b.htm", "20"));
-  model.AddEntry(Row("A.htm", "100"));
-  model.AddEntry(Row("c.htm", "3"));
-  model.AddEntry(Row("d.htm", "-"));
+  model.AddEntry(Row("b.htm", 20));
+  model.AddEntry(Row("A.htm", 100));
+  model.AddEntry(Row("c.htm", 3));
+  model.AddEntry(Row("d.htm"));
   EXPECT_FALSE(model.IsSorted());
   EXPECT_EQ(Column(model, ResultsModel::kSize), (Cells{"20", "100", "3", "-"}));
 
@@ -64,29 +68,29 @@ TEST(ResultsModelTest, OnceSortedRowsTakeTheirPlaceAndKeepTheirIds) {
   EXPECT_EQ(held.row(), 2);
 
   // The run updates rows by the id it was given, wherever they now stand.
-  model.ReplaceEntry(a, Row("a.htm", "7"));
-  model.ReplaceEntry(first, Row("m.htm", "12"));
+  model.ReplaceEntry(a, Row("a.htm", 7));
+  model.ReplaceEntry(first, Row("m.htm", 12));
   EXPECT_EQ(Column(model, ResultsModel::kSize), (Cells{"-", "-", "12", "-", "7"}));
 }
 
 TEST(ResultsModelTest, RowsOfferTheirLinkAndTag) {
   struct Case {
-    ObjectEntry entry;
-    std::string link;
+    LinkObject entry;
+    std::string tag;
   };
   const Case cases[] = {
-      {Row("new.htm", "-", "docs/", "1"), "docs/new.htm"},
-      {Row("http://example.com/a.htm", "-", "-"), "http://example.com/a.htm"},
-      {Row("pic.gif", "4", ""), "pic.gif"},
+      {Row("docs/new.htm"), "1"},
+      {Row("http://example.com/a.htm", 0, ObjectKind::kWebLink), ""},
+      {Row("pic.gif", 4, ObjectKind::kPresentSrc), ""},
+      {Row("docs/a.htm", 4, ObjectKind::kExistingDocument), "3"},
   };
   ResultsModel model;
   for (const Case& c : cases) model.AddEntry(c.entry);
   for (int row = 0; row < model.rowCount(); ++row) {
     const Case& c = cases[row];
     const QModelIndex index = model.index(row, ResultsModel::kPath);
-    EXPECT_EQ(index.data(ResultsModel::kLinkRole).toString().toStdString(), c.link);
-    EXPECT_EQ(RowLink(c.entry), c.link);
-    EXPECT_EQ(index.data(ResultsModel::kTagRole).toString().toStdString(), c.entry.tag);
+    EXPECT_EQ(index.data(ResultsModel::kLinkRole).toString().toStdString(), c.entry.link);
+    EXPECT_EQ(index.data(ResultsModel::kTagRole).toString().toStdString(), c.tag);
   }
   EXPECT_EQ(model.headerData(ResultsModel::kStatus, Qt::Horizontal).toString(), "Status");
 }

@@ -1,0 +1,221 @@
+// Times the web link checker against loopback servers that each take a set
+// time to answer, and measures the checker's peak memory.
+//
+//   quorvel_web_bench [--links N] [--hosts N] [--delay-ms N] [--runs N]
+//
+// The servers listen on 127.0.0.2, 127.0.0.3, ... in a child process, so the
+// peak resident set read here is the checker's alone. Each run uses a new
+// checker with the default options (its answers are kept for its lifetime).
+
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "web/loopback_http_server.h"
+#include "web/web_link_checker.h"
+
+namespace quorvel::bench {
+namespace {
+
+constexpr int kExitUsage = 2;
+constexpr int kExitFailed = 1;
+
+struct Settings {
+  int links = 2000;
+  int hosts = 50;
+  int delay_ms = 50;
+  int runs = 3;
+};
+
+/// A "kB" field of /proc/self/status, or -1.
+long StatusKb(std::string_view field) {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return -1;
+  long kb = -1;
+  char line[256];
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::strncmp(line, field.data(), field.size()) == 0) {
+      kb = std::strtol(line + field.size(), nullptr, 10);
+      break;
+    }
+  }
+  std::fclose(status);
+  return kb;
+}
+
+/// Lets VmHWM fall back to the current resident set; false where the kernel
+/// cannot.
+bool ResetPeakRss() {
+  ::malloc_trim(0);
+  std::FILE* clear_refs = std::fopen("/proc/self/clear_refs", "w");
+  if (clear_refs == nullptr) return false;
+  const bool written = std::fputs("5", clear_refs) >= 0;
+  return std::fclose(clear_refs) == 0 && written;
+}
+
+bool ParseArguments(int argc, char** argv, Settings* settings) {
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string_view name = argv[i];
+    const int value = std::atoi(argv[i + 1]);
+    if (value <= 0) return false;
+    if (name == "--links") {
+      settings->links = value;
+    } else if (name == "--hosts") {
+      settings->hosts = value;
+    } else if (name == "--delay-ms") {
+      settings->delay_ms = value;
+    } else if (name == "--runs") {
+      settings->runs = value;
+    } else {
+      return false;
+    }
+  }
+  return argc % 2 == 1 && settings->hosts <= 250;
+}
+
+/// Child process: one server on each address, ports written to `report_fd`
+/// as one line, then serving until `hold_fd` closes (the parent is done) or
+/// the servers' lifetime ends.
+[[noreturn]] void ServeLoopback(const Settings& settings, int report_fd, int hold_fd) {
+  const std::chrono::milliseconds delay(settings.delay_ms);
+  auto handler = [delay](const web::HttpRequest&) {
+    web::HttpReply reply;
+    reply.delay = delay;
+    return reply;
+  };
+  std::vector<std::unique_ptr<web::LoopbackHttpServer>> servers;
+  std::string ports;
+  for (int host = 0; host < settings.hosts; ++host) {
+    std::string err;
+    const std::string address = "127.0.0." + std::to_string(2 + host);
+    servers.push_back(web::LoopbackHttpServer::Start(
+        handler, &err, address, {.max_connections = 256, .lifetime = std::chrono::seconds(600)}));
+    if (!servers.back()) {
+      std::fprintf(stderr, "quorvel_web_bench: %s\n", err.c_str());
+      std::_Exit(kExitFailed);
+    }
+    ports += std::to_string(servers.back()->port()) + " ";
+  }
+  ports += "\n";
+  if (::write(report_fd, ports.data(), ports.size()) != static_cast<ssize_t>(ports.size())) {
+    std::_Exit(kExitFailed);
+  }
+  ::close(report_fd);
+  char byte;
+  while (::read(hold_fd, &byte, 1) > 0) {
+  }
+  servers.clear();
+  std::_Exit(0);
+}
+
+int Measure(const Settings& settings, const std::vector<int>& ports) {
+  std::vector<std::string> urls;
+  urls.reserve(static_cast<std::size_t>(settings.links));
+  for (int i = 0; i < settings.links; ++i) {
+    const int host = i % settings.hosts;
+    urls.push_back("http://127.0.0." + std::to_string(2 + host) + ":" +
+                   std::to_string(ports[static_cast<std::size_t>(host)]) + "/page/" +
+                   std::to_string(i) + ".html");
+  }
+  std::printf("%d web links over %d loopback hosts, each answer after %d ms, default options\n",
+              settings.links, settings.hosts, settings.delay_ms);
+  std::printf("%5s %9s %8s %13s %10s\n", "run", "seconds", "ok", "peak RSS MB", "growth MB");
+  std::vector<double> seconds;
+  for (int run = 1; run <= settings.runs; ++run) {
+    const bool reset = ResetPeakRss();
+    const long rss_before_kb = StatusKb("VmRSS:");
+    web::WebCheckOptions options;
+    // Loopback only, whatever proxy the environment names.
+    options.use_environment_proxy = false;
+    std::string err;
+    auto checker = web::WebLinkChecker::Create(options, &err);
+    if (!checker) {
+      std::fprintf(stderr, "quorvel_web_bench: %s\n", err.c_str());
+      return kExitFailed;
+    }
+    int ok = 0;
+    const auto started = std::chrono::steady_clock::now();
+    checker->Check(urls, [&ok](std::size_t, const web::WebAnswer& answer) {
+      if (answer.verdict == web::WebVerdict::kOk) ++ok;
+    });
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    checker.reset();
+    const long peak_kb = StatusKb("VmHWM:");
+    seconds.push_back(took.count());
+    char growth[32] = "-";
+    if (reset) {
+      std::snprintf(growth, sizeof growth, "%.1f",
+                    static_cast<double>(peak_kb - rss_before_kb) / 1024.0);
+    }
+    std::printf("%5d %9.2f %8d %13.1f %10s\n", run, took.count(), ok,
+                static_cast<double>(peak_kb) / 1024.0, growth);
+    if (ok != settings.links) {
+      std::fprintf(stderr, "quorvel_web_bench: %d of %d links did not answer 200\n",
+                   settings.links - ok, settings.links);
+      return kExitFailed;
+    }
+  }
+  std::sort(seconds.begin(), seconds.end());
+  std::printf("median %.2f s (%.0f links/s)\n", seconds[seconds.size() / 2],
+              settings.links / seconds[seconds.size() / 2]);
+  return 0;
+}
+
+}  // namespace
+}  // namespace quorvel::bench
+
+int main(int argc, char** argv) {
+  using namespace quorvel::bench;
+  Settings settings;
+  if (!ParseArguments(argc, argv, &settings)) {
+    std::fprintf(stderr,
+                 "usage: quorvel_web_bench [--links N] [--hosts N (at most 250)] [--delay-ms N] "
+                 "[--runs N]\n");
+    return kExitUsage;
+  }
+  int report[2];
+  int hold[2];
+  if (::pipe(report) != 0 || ::pipe(hold) != 0) return kExitFailed;
+  const pid_t child = ::fork();
+  if (child < 0) return kExitFailed;
+  if (child == 0) {
+    ::close(report[0]);
+    ::close(hold[1]);
+    ServeLoopback(settings, report[1], hold[0]);
+  }
+  ::close(report[1]);
+  ::close(hold[0]);
+  std::string line;
+  char chunk[512];
+  ssize_t got = 0;
+  while ((got = ::read(report[0], chunk, sizeof chunk)) > 0) {
+    line.append(chunk, static_cast<std::size_t>(got));
+  }
+  ::close(report[0]);
+  std::vector<int> ports;
+  for (const char* at = line.c_str(); *at != '\0' && *at != '\n';) {
+    char* end = nullptr;
+    ports.push_back(static_cast<int>(std::strtol(at, &end, 10)));
+    at = end;
+    while (*at == ' ') ++at;
+  }
+  int result = kExitFailed;
+  if (ports.size() == static_cast<std::size_t>(settings.hosts)) {
+    result = Measure(settings, ports);
+  } else {
+    std::fprintf(stderr, "quorvel_web_bench: the loopback servers did not start\n");
+  }
+  ::close(hold[1]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return result;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "optimizer/link_scanner.h"
+
+namespace quorvel {
+
+/// What the run found a linked object to be.
+enum class ObjectKind {
+  kExistingDocument,  ///< local href, target exists, an HTML page (or a folder, or the page)
+  kArchive,           ///< local href, target exists, a ZIP or RAR archive
+  kExecutable,        ///< local href, target exists, an EXE or COM program
+  kOtherFile,         ///< local href, target exists, any other file
+  kBrokenLink,        ///< local href, target missing
+  kRepairedLink,      ///< broken link that AutoRepair created during the run
+  kWebLink,           ///< href to another site
+  kPresentSrc,        ///< local src, target exists
+  kMissingSrc,        ///< local src, target missing
+};
+
+/// One linked object of a page: one row of the results.
+struct LinkObject {
+  ObjectKind kind = ObjectKind::kBrokenLink;
+  LinkAttribute attribute = LinkAttribute::kHref;
+  /// The link as written on the page, decoded and lower-cased.
+  std::string link;
+  /// The resolved path the run looked at; empty for a web link.
+  std::string target;
+  /// The target is a folder or the page itself: nothing of its own to
+  /// create or edit.
+  bool names_document = true;
+  /// Last three characters of the link's path part, upper case.
+  std::string extension;
+  /// 1-based line and column (byte offset of the value's first character).
+  std::int64_t line = 0;
+  std::int64_t column = 0;
+  /// Size of the target in bytes, when it exists and is a file.
+  std::optional<std::uint64_t> size;
+  /// A repair command of the results window created the document after the
+  /// run: the row shows the repaired picture and the new size, and keeps
+  /// its status.
+  bool repaired_after_run = false;
+
+  bool operator==(const LinkObject&) const = default;
+};
+
+/// True for rows whose document the repair commands may create: broken and
+/// repaired links.
+inline bool OffersRepair(const LinkObject& object) {
+  return object.kind == ObjectKind::kBrokenLink || object.kind == ObjectKind::kRepairedLink;
+}
+/// True for rows whose document can be opened for editing: existing and
+/// repaired documents.
+inline bool OffersEdit(const LinkObject& object) {
+  return object.names_document &&
+         (object.kind == ObjectKind::kRepairedLink || object.kind == ObjectKind::kExistingDocument);
+}
+
+}  // namespace quorvel

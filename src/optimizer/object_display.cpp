@@ -1,0 +1,92 @@
+#include "optimizer/object_display.h"
+
+#include "foundation/text_utils.h"
+
+namespace quorvel {
+
+std::string SizeText(const LinkObject& object) {
+  return object.size ? std::to_string(*object.size) : std::string("-");
+}
+
+std::string StatusText(const LinkObject& object) {
+  switch (object.kind) {
+    case ObjectKind::kExistingDocument:
+      return "Existing link";
+    case ObjectKind::kArchive:
+      return object.extension + " Archive";
+    case ObjectKind::kExecutable:
+      return "Executable File";
+    case ObjectKind::kOtherFile:
+      return object.extension + " File";
+    case ObjectKind::kBrokenLink:
+      return "Broken link";
+    case ObjectKind::kRepairedLink:
+      return "Repaired link";
+    case ObjectKind::kWebLink:
+      return "Web link";
+    case ObjectKind::kPresentSrc:
+      return object.extension + " Image";
+    case ObjectKind::kMissingSrc:
+      return "Image not present";
+  }
+  return {};
+}
+
+std::optional<RowIcon> IconOf(const LinkObject& object) {
+  if (object.repaired_after_run) return RowIcon::kRepairedLink;
+  switch (object.kind) {
+    case ObjectKind::kExistingDocument:
+      return RowIcon::kDocument;
+    case ObjectKind::kArchive:
+      return RowIcon::kArchive;
+    case ObjectKind::kExecutable:
+      return RowIcon::kExecutable;
+    case ObjectKind::kOtherFile:
+      return RowIcon::kOtherFile;
+    case ObjectKind::kBrokenLink:
+      return RowIcon::kBrokenLink;
+    case ObjectKind::kRepairedLink:
+      return RowIcon::kRepairedLink;
+    case ObjectKind::kWebLink:
+      return RowIcon::kWebLink;
+    case ObjectKind::kPresentSrc:
+    case ObjectKind::kMissingSrc: {
+      const std::string& ext = object.extension;
+      if (ext == "XMB" || ext == "GIF" || ext == "JPG") return RowIcon::kImage;
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string TagOf(const LinkObject& object) {
+  switch (object.kind) {
+    case ObjectKind::kExistingDocument:
+      return kTagDocument;
+    case ObjectKind::kBrokenLink:
+      return kTagBroken;
+    case ObjectKind::kRepairedLink:
+      return kTagRepaired;
+    default:
+      return {};
+  }
+}
+
+ObjectTexts DisplayTexts(const LinkObject& object) {
+  ObjectTexts texts;
+  if (object.kind == ObjectKind::kWebLink) {
+    texts.name = object.link;
+    texts.path = "-";
+  } else {
+    texts.name = FileTitle(object.link);
+    texts.path = FolderOf(object.link);
+    if (texts.path.empty() && object.attribute == LinkAttribute::kHref) texts.path = "-";
+  }
+  texts.size = SizeText(object);
+  texts.status = StatusText(object);
+  texts.icon = IconOf(object);
+  texts.tag = TagOf(object);
+  return texts;
+}
+
+}  // namespace quorvel

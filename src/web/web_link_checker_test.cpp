@@ -1,0 +1,346 @@
+#include "web/web_link_checker.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "web/loopback_http_server.h"
+
+namespace quorvel::web {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+HttpReply Reply(int status, std::string reason) {
+  HttpReply reply;
+  reply.status = status;
+  reply.reason = std::move(reason);
+  return reply;
+}
+
+HttpReply Redirect(std::string location) {
+  HttpReply reply = Reply(302, "Found");
+  reply.headers.emplace_back("Location", std::move(location));
+  return reply;
+}
+
+HttpReply WithHeader(HttpReply reply, std::string name, std::string value) {
+  reply.headers.emplace_back(std::move(name), std::move(value));
+  return reply;
+}
+
+// Every case the checker has to tell apart, one path each.
+HttpReply Route(const HttpRequest& request) {
+  const std::string& path = request.path;
+  const bool head = request.method == "HEAD";
+  if (path == "/ok") return Reply(200, "OK");
+  if (path == "/missing") return Reply(404, "Not Found");
+  if (path == "/error") return Reply(500, "Internal Server Error");
+  if (path == "/no-reason") return Reply(404, "");
+  if (path == "/gone") return Reply(410, "Gone Fishing");
+  if (path == "/head-refused") return head ? Reply(405, "Method Not Allowed") : Reply(200, "OK");
+  if (path == "/head-unknown-big") {
+    if (head) return Reply(501, "Not Implemented");
+    HttpReply reply = Reply(200, "OK");
+    reply.body.assign(4 << 20, 'x');  // read no further than the headers
+    return reply;
+  }
+  if (path == "/head-refused-slow-body") {
+    // The headers come at once; the body would come after the timeout.
+    if (head) return Reply(405, "Method Not Allowed");
+    HttpReply reply = Reply(200, "OK");
+    reply.body_delay = seconds(5);
+    reply.body = "late";
+    return reply;
+  }
+  if (path == "/chain/3") return Redirect("/chain/2");
+  if (path == "/chain/2") return Redirect("/chain/1");
+  if (path == "/chain/1") return Redirect("/chain/0");
+  if (path == "/chain/0") return Reply(200, "OK");
+  if (path == "/loop/a") return Redirect("/loop/b");
+  if (path == "/loop/b") return Redirect("/loop/a");
+  if (path == "/to-ftp") return Redirect("ftp://127.0.0.1/file");
+  if (path == "/busy-once") {
+    if (request.count > 1) return Reply(200, "OK");
+    return WithHeader(Reply(429, "Too Many Requests"), "Retry-After", "1");
+  }
+  if (path == "/busy") return WithHeader(Reply(429, "Too Many Requests"), "Retry-After", "1");
+  if (path == "/unavailable") {
+    return WithHeader(Reply(503, "Service Unavailable"), "Retry-After", "120");
+  }
+  if (path == "/slow" || path.starts_with("/wait") || path.starts_with("/never")) {
+    HttpReply reply = Reply(200, "OK");
+    reply.delay = path == "/slow"             ? seconds(5)
+                  : path.starts_with("/wait") ? milliseconds(250)
+                                              : seconds(60);
+    return reply;
+  }
+  return Reply(404, "Not Found");
+}
+
+/// An http address on loopback where nothing listens.
+std::string ClosedPortUrl() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+}
+
+/// Every answer given, by position.
+struct Answers {
+  std::map<std::size_t, std::vector<WebAnswer>> by_index;
+
+  WebAnswerCallback Callback() {
+    return
+        [this](std::size_t index, const WebAnswer& answer) { by_index[index].push_back(answer); };
+  }
+};
+
+class WebLinkCheckerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string err;
+    server_ = LoopbackHttpServer::Start(&Route, &err);
+    ASSERT_NE(server_, nullptr) << err;
+  }
+
+  static WebCheckOptions Options() {
+    WebCheckOptions options;
+    // Generous for a sanitizer build, where loading the certificate store
+    // for the first TLS handshake holds up every transfer for a while.
+    options.timeout = seconds(2);
+    options.use_environment_proxy = false;
+    return options;
+  }
+
+  static std::unique_ptr<WebLinkChecker> Checker(const WebCheckOptions& options) {
+    std::string err;
+    auto checker = WebLinkChecker::Create(options, &err);
+    EXPECT_NE(checker, nullptr) << err;
+    return checker;
+  }
+
+  std::unique_ptr<LoopbackHttpServer> server_;
+};
+
+TEST_F(WebLinkCheckerTest, AnswersEachKindOfServerReply) {
+  struct Case {
+    std::string url;
+    WebVerdict verdict;
+    int http_status;
+    WebError error;
+    std::string failure;  // what WebFailureText starts with
+    std::string counted;  // path whose requests are counted, if any
+    int heads;
+    int gets;
+  };
+  // A name with a label over 63 characters is refused by the resolver
+  // library itself, so the lookup fails without sending a query anywhere.
+  const std::string unresolvable = "http://" + std::string(70, 'x') + ".invalid/";
+  const Case cases[] = {
+      {server_->Url("/ok"), WebVerdict::kOk, 200, WebError::kNone, "", "/ok", 1, 0},
+      {server_->Url("/missing"), WebVerdict::kBroken, 404, WebError::kNone, "404 Not Found",
+       "/missing", 1, 1},
+      {server_->Url("/error"), WebVerdict::kBroken, 500, WebError::kNone,
+       "500 Internal Server Error", "/error", 1, 1},
+      {server_->Url("/no-reason"), WebVerdict::kBroken, 404, WebError::kNone, "404 Not Found",
+       "/no-reason", 1, 1},
+      {server_->Url("/gone"), WebVerdict::kBroken, 410, WebError::kNone, "410 Gone Fishing",
+       "/gone", 1, 1},
+      {server_->Url("/head-refused"), WebVerdict::kOk, 200, WebError::kNone, "", "/head-refused", 1,
+       1},
+      {server_->Url("/head-unknown-big"), WebVerdict::kOk, 200, WebError::kNone, "",
+       "/head-unknown-big", 1, 1},
+      {server_->Url("/head-refused-slow-body"), WebVerdict::kOk, 200, WebError::kNone, "",
+       "/head-refused-slow-body", 1, 1},
+      {server_->Url("/chain/3"), WebVerdict::kOk, 200, WebError::kNone, "", "/chain/0", 1, 0},
+      // The first request and ten redirects: a, b, a, ... a.
+      {server_->Url("/loop/a"), WebVerdict::kBroken, 0, WebError::kTooManyRedirects,
+       "more than 10 redirects", "/loop/a", 6, 0},
+      {server_->Url("/to-ftp"), WebVerdict::kBroken, 0, WebError::kBadRedirect,
+       "redirected to an address that is not http or https", "/to-ftp", 1, 0},
+      // A timeout is not asked again with GET: it would cost the timeout twice.
+      {server_->Url("/slow"), WebVerdict::kBroken, 0, WebError::kTimeout, "timed out after 2 s",
+       "/slow", 1, 0},
+      {server_->Url("/busy-once"), WebVerdict::kOk, 200, WebError::kNone, "", "/busy-once", 2, 0},
+      {server_->Url("/busy"), WebVerdict::kBroken, 429, WebError::kNone, "429 Too Many Requests",
+       "/busy", 3, 0},
+      // Retry-After beyond the 60 s allowed: no retry, but HEAD's error is
+      // asked again with GET.
+      {server_->Url("/unavailable"), WebVerdict::kBroken, 503, WebError::kNone,
+       "503 Service Unavailable", "/unavailable", 1, 1},
+      // A TLS handshake with a server that speaks plain HTTP fails.
+      {"https://127.0.0.1:" + std::to_string(server_->port()) + "/ok", WebVerdict::kBroken, 0,
+       WebError::kTls, "TLS: ", "", 0, 0},
+      {ClosedPortUrl(), WebVerdict::kBroken, 0, WebError::kRefused, "connection refused", "", 0, 0},
+      {unresolvable, WebVerdict::kBroken, 0, WebError::kDns, "host name not found", "", 0, 0},
+  };
+  std::vector<std::string> urls;
+  for (const Case& c : cases) urls.push_back(c.url);
+
+  auto checker = Checker(Options());
+  ASSERT_NE(checker, nullptr);
+  Answers answers;
+  EXPECT_TRUE(checker->Check(urls, answers.Callback()));
+
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.url);
+    ASSERT_EQ(answers.by_index[i].size(), 1u);
+    const WebAnswer& answer = answers.by_index[i].front();
+    EXPECT_EQ(answer.url, c.url);
+    EXPECT_EQ(answer.verdict, c.verdict);
+    EXPECT_EQ(answer.http_status, c.http_status);
+    EXPECT_EQ(answer.error, c.error);
+    EXPECT_TRUE(WebFailureText(answer).starts_with(c.failure)) << WebFailureText(answer);
+    if (!c.counted.empty()) {
+      EXPECT_EQ(server_->Count("HEAD", c.counted), c.heads);
+      EXPECT_EQ(server_->Count("GET", c.counted), c.gets);
+    }
+  }
+}
+
+TEST_F(WebLinkCheckerTest, AsksEachAddressOnce) {
+  auto checker = Checker(Options());
+  ASSERT_NE(checker, nullptr);
+  const std::vector<std::string> first = {server_->Url("/ok"), server_->Url("/ok#top"),
+                                          server_->Url("/missing"), server_->Url("/ok#end"),
+                                          server_->Url("/missing#x")};
+  Answers answers;
+  EXPECT_TRUE(checker->Check(first, answers.Callback()));
+  ASSERT_EQ(answers.by_index.size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    ASSERT_EQ(answers.by_index[i].size(), 1u) << first[i];
+    EXPECT_EQ(answers.by_index[i].front().url, first[i]);
+  }
+  EXPECT_EQ(answers.by_index[1].front().verdict, WebVerdict::kOk);
+  EXPECT_EQ(answers.by_index[4].front().http_status, 404);
+
+  // A later Check, as the next page of a site run makes, asks nothing again.
+  const std::vector<std::string> second = {server_->Url("/missing"), server_->Url("/ok#again")};
+  Answers again;
+  EXPECT_TRUE(checker->Check(second, again.Callback()));
+  EXPECT_EQ(again.by_index[0].front().http_status, 404);
+  EXPECT_EQ(again.by_index[1].front().url, second[1]);
+  EXPECT_EQ(again.by_index[1].front().verdict, WebVerdict::kOk);
+
+  EXPECT_EQ(server_->Count("/ok"), 1);
+  EXPECT_EQ(server_->Count("HEAD", "/missing"), 1);
+  EXPECT_EQ(server_->Count("GET", "/missing"), 1);
+}
+
+TEST_F(WebLinkCheckerTest, LeavesOtherLinksUnasked) {
+  WebCheckOptions options = Options();
+  options.exclude = {"/private/", "^https?://127\\.0\\.0\\.1:[0-9]+/drafts"};
+  auto checker = Checker(options);
+  ASSERT_NE(checker, nullptr);
+  const std::string port = std::to_string(server_->port());
+  const std::vector<std::string> links = {
+      server_->Url("/private/page.html"),
+      server_->Url("/drafts/one.html"),
+      "mailto:someone@example.com",
+      "ftp://127.0.0.1:" + port + "/ok",
+      "javascript:void(0)",
+      "file:///etc/hosts",
+      "//127.0.0.1:" + port + "/ok",
+      "ok.html",
+  };
+  Answers answers;
+  EXPECT_TRUE(checker->Check(links, answers.Callback()));
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    SCOPED_TRACE(links[i]);
+    EXPECT_FALSE(checker->WouldAsk(links[i]));
+    ASSERT_EQ(answers.by_index[i].size(), 1u);
+    EXPECT_EQ(answers.by_index[i].front().verdict, WebVerdict::kNotAsked);
+  }
+  EXPECT_EQ(server_->TotalCount(), 0);
+  EXPECT_TRUE(checker->WouldAsk(server_->Url("/public/page.html")));
+  EXPECT_TRUE(checker->WouldAsk("HTTPS://example.com/"));
+
+  std::string err;
+  options.exclude = {"("};
+  EXPECT_EQ(WebLinkChecker::Create(options, &err), nullptr);
+  EXPECT_NE(err.find("("), std::string::npos) << err;
+}
+
+TEST_F(WebLinkCheckerTest, KeepsTheLimitsOnRequestsAtOnce) {
+  struct Case {
+    int max_requests;
+    int max_per_host;
+    int peak;
+  };
+  const Case cases[] = {{32, 2, 2}, {3, 8, 3}};
+  int run = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.max_requests);
+    WebCheckOptions options = Options();
+    options.max_requests = c.max_requests;
+    options.max_per_host = c.max_per_host;
+    auto checker = Checker(options);
+    ASSERT_NE(checker, nullptr);
+    std::string err;
+    auto server = LoopbackHttpServer::Start(&Route, &err);
+    ASSERT_NE(server, nullptr) << err;
+    std::vector<std::string> urls;
+    for (int i = 0; i < 8; ++i) {
+      urls.push_back(server->Url("/wait?" + std::to_string(run) + "-" + std::to_string(i)));
+    }
+    ++run;
+    Answers answers;
+    EXPECT_TRUE(checker->Check(urls, answers.Callback()));
+    EXPECT_EQ(answers.by_index.size(), urls.size());
+    EXPECT_EQ(server->PeakInFlight(), c.peak);
+  }
+}
+
+TEST_F(WebLinkCheckerTest, CancelStopsEveryRequestAtOnce) {
+  WebCheckOptions options = Options();
+  options.timeout = seconds(120);
+  auto checker = Checker(options);
+  ASSERT_NE(checker, nullptr);
+  std::vector<std::string> urls;
+  for (int i = 0; i < 6; ++i) urls.push_back(server_->Url("/never?" + std::to_string(i)));
+
+  std::thread canceller([&] {
+    // Cancel once the requests are on their way (or after a bounded wait).
+    for (int tries = 0; tries < 500 && server_->TotalCount() < 4; ++tries) {
+      std::this_thread::sleep_for(milliseconds(10));
+    }
+    checker->Cancel();
+  });
+  Answers answers;
+  const auto started = std::chrono::steady_clock::now();
+  const bool finished = checker->Check(urls, answers.Callback());
+  const auto took = std::chrono::steady_clock::now() - started;
+  canceller.join();
+
+  EXPECT_FALSE(finished);
+  EXPECT_TRUE(answers.by_index.empty());
+  EXPECT_GE(server_->TotalCount(), 4);
+  // The server holds every reply for 60 s: returning well before that shows
+  // that Cancel did not wait for them.
+  EXPECT_LT(took, seconds(30));
+
+  // Once cancelled, a checker asks nothing more.
+  const int asked = server_->TotalCount();
+  EXPECT_FALSE(checker->Check({server_->Url("/ok")}, answers.Callback()));
+  EXPECT_TRUE(answers.by_index.empty());
+  EXPECT_EQ(server_->TotalCount(), asked);
+}
+
+}  // namespace
+}  // namespace quorvel::web
