@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "fakes.h"
@@ -17,8 +18,6 @@
 #include "templates/template_store.h"
 
 namespace {
-
-constexpr const char* kSecret = "SECRET-OUTSIDE";
 
 struct Layout {
   std::string templates;
@@ -40,7 +39,7 @@ const Layout& Folders() {
     WriteScratch(l.templates + "/t/parts/side.htm", "side");
     WriteScratch(l.templates + "/t/logo.gif", "GIF89a");
     WriteScratch(l.data + "/shared.htm", "shared");
-    WriteScratch(l.outside + "/secret.txt", kSecret);
+    WriteScratch(l.outside + "/secret.txt", "SECRET");
     WriteScratch(l.site + "/index.htm", "<a href=\"new/doc.htm\">");
     [[maybe_unused]] int ignored =
         ::symlink((l.outside + "/secret.txt").c_str(), (l.templates + "/t/leak.htm").c_str());
@@ -62,6 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteScratch(l.templates + "/t/t.voz",
                      nul == std::string::npos ? std::string("#%Body%#") : input.substr(nul + 1));
 
+  // A new secret each time: the fuzzer learns whatever text it compares
+  // against and would soon write a fixed one into the template itself.
+  static std::mt19937_64 random(std::random_device{}());
+  const std::string secret = "SECRET-" + std::to_string(random());
+  fuzz::WriteScratch(l.outside + "/secret.txt", secret);
+
   const TemplateStore store(l.templates, l.data);
   testing::RecordingPrompts prompts;
   prompts.answers = {"answer"};
@@ -69,13 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AutoRepair(store, prompts, link, "t", l.site + "/" + link, l.site);
   }
   const std::string document = fuzz::ReadScratch(l.site + "/new/doc.htm");
-  fuzz::Check(document.find(kSecret) == std::string::npos, "no outside file is included");
+  fuzz::Check(document.find(secret) == std::string::npos, "no outside file is included");
   std::size_t outside_entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(l.outside)) {
     ++outside_entries;
   }
   fuzz::Check(outside_entries == 1, "nothing is written outside the site");
-  fuzz::Check(fuzz::ReadScratch(l.outside + "/secret.txt") == kSecret, "outside file intact");
+  fuzz::Check(fuzz::ReadScratch(l.outside + "/secret.txt") == secret, "outside file intact");
   std::error_code ec;
   std::filesystem::remove_all(l.site + "/new", ec);
   return 0;
