@@ -26,12 +26,14 @@ class RecordingView final : public ResultsView {
     errors = e;
   }
   void SetProgress(int percent) override { progress.push_back(percent); }
+  void SetWebLinksPending(std::size_t count) override { pending.push_back(count); }
 
   std::vector<LinkObject> rows;
   std::int64_t processed = 0;
   std::int64_t warnings = -1;
   std::int64_t errors = -1;
   std::vector<int> progress;
+  std::vector<std::size_t> pending;
 };
 
 /// A results row for window tests: `tag` "1", "2", "3" or "" picks a broken,

@@ -39,6 +39,7 @@ RunOptions LoadRunOptions(const SettingsStore& store, const std::string& temp_fo
   options.action_bl = fill_mode == 1 ? BrokenLinkAction::kAutoRepair : BrokenLinkAction::kIgnore;
   options.layout = ReadFlag(store, kOptions, kLayoutChecks);
   options.every_link = ReadFlag(store, kOptions, kEveryLink);
+  options.check_web = ReadFlag(store, kOptions, kCheckWeb);
   options.site_root = store.GetSetting(kOptions, kSiteRoot, "");
   options.opt_for_local = ReadFlag(store, kOptions, kOptimizeLocal);
   options.erase_empty_lines = ReadFlag(store, kOptions, kEraseEmptyLines);

@@ -20,6 +20,7 @@ inline constexpr const char* kAutoRepair = "AutoRepair";
 inline constexpr const char* kFillMode = "FillMode";
 inline constexpr const char* kLayoutChecks = "LayoutChecks";
 inline constexpr const char* kEveryLink = "EveryLink";
+inline constexpr const char* kCheckWeb = "CheckWeb";
 inline constexpr const char* kSiteRoot = "SiteRoot";
 inline constexpr const char* kOptimizeLocal = "OptimizeLocal";
 inline constexpr const char* kEraseEmptyLines = "EraseEmptyLines";

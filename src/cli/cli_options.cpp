@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string_view>
 
 #include "foundation/text_utils.h"
@@ -18,6 +19,8 @@ const std::map<std::string_view, std::pair<Toggle, bool>>& Toggles() {
       {"--no-layout", {&CommandLine::layout, false}},
       {"--every-link", {&CommandLine::every_link, true}},
       {"--first-links", {&CommandLine::every_link, false}},
+      {"--check-web", {&CommandLine::check_web, true}},
+      {"--no-check-web", {&CommandLine::check_web, false}},
       {"--local", {&CommandLine::local, true}},
       {"--no-local", {&CommandLine::local, false}},
       {"--erase-empty-lines", {&CommandLine::erase_empty_lines, true}},
@@ -28,6 +31,18 @@ const std::map<std::string_view, std::pair<Toggle, bool>>& Toggles() {
       {"--no-show-log", {&CommandLine::show_log, false}},
   };
   return toggles;
+}
+
+/// A whole number from 1 to 100000, as typed.
+std::optional<int> PositiveNumber(const std::string& text) {
+  if (text.empty() || text.size() > 6) return std::nullopt;
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value < 1 || value > 100000) return std::nullopt;
+  return value;
 }
 
 }  // namespace
@@ -65,13 +80,25 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* command
     } else if (arg == "--ignore-broken") {
       out.action_bl = BrokenLinkAction::kIgnore;
     } else if (arg == "--log-folder" || arg == "--limit" || arg == "--viewer" ||
-               arg == "--format" || arg == "--rule" || arg == "--root") {
+               arg == "--format" || arg == "--rule" || arg == "--root" || arg == "--web-timeout" ||
+               arg == "--web-jobs" || arg == "--web-jobs-per-host" || arg == "--exclude") {
       if (i + 1 >= args.size()) {
         *err = "option " + arg + " needs a value";
         return false;
       }
       const std::string& value = args[++i];
-      if (arg == "--root") {
+      if (arg == "--web-timeout" || arg == "--web-jobs" || arg == "--web-jobs-per-host") {
+        const auto number = PositiveNumber(value);
+        if (!number) {
+          *err = arg + " takes a whole number above 0, got \"" + value + "\"";
+          return false;
+        }
+        (arg == "--web-timeout" ? out.web_timeout_seconds
+         : arg == "--web-jobs"  ? out.web_jobs
+                                : out.web_jobs_per_host) = *number;
+      } else if (arg == "--exclude") {
+        out.web_excludes.push_back(value);
+      } else if (arg == "--root") {
         if (value.empty()) {
           *err = "--root needs a folder";
           return false;
@@ -129,6 +156,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* command
 void ApplyCommandLine(const CommandLine& command_line, RunOptions& options) {
   if (command_line.layout) options.layout = *command_line.layout;
   if (command_line.every_link) options.every_link = *command_line.every_link;
+  if (command_line.check_web) options.check_web = *command_line.check_web;
   if (command_line.site_root) options.site_root = *command_line.site_root;
   if (command_line.local) options.opt_for_local = *command_line.local;
   if (command_line.erase_empty_lines) options.erase_empty_lines = *command_line.erase_empty_lines;
@@ -166,6 +194,13 @@ Options:
   --layout, --no-layout          check the page's skeleton tags (default: off)
   --every-link, --first-links    check every href and src of a line, or only
                                  the first of each (first)
+  --check-web, --no-check-web    ask the servers of web links whether the
+                                 links work (off); nothing is asked without it
+  --web-timeout SECONDS          the most one web link may take (20)
+  --web-jobs N                   web requests at once (32)
+  --web-jobs-per-host N          web requests at once to one host (4)
+  --exclude REGEX                web links matching REGEX are listed, not
+                                 asked; repeatable
   --root DIR                     site root: where links starting with '/' are
                                  looked for (the page's folder)
   --local, --no-local            rewrite root-relative links for local use (off)

@@ -22,6 +22,12 @@ struct CommandLine {
 
   std::optional<bool> layout;
   std::optional<bool> every_link;
+  std::optional<bool> check_web;
+  /// How web links are asked; only used with check_web.
+  int web_timeout_seconds = 20;
+  int web_jobs = 32;
+  int web_jobs_per_host = 4;
+  std::vector<std::string> web_excludes;
   std::optional<std::string> site_root;
   std::optional<bool> local;
   std::optional<bool> erase_empty_lines;

@@ -69,6 +69,15 @@ std::string TsvCell(std::string_view text) {
   return out;
 }
 
+/// A web link that was asked and failed names its status or its error.
+std::string WebFields(const LinkObject& object) {
+  if (!object.web || !object.web->broken) return {};
+  if (object.web->http_status != 0) {
+    return ", \"http_status\": " + std::to_string(object.web->http_status);
+  }
+  return ", \"error\": " + JsonString(object.web->error);
+}
+
 }  // namespace
 
 std::string FormatTsv(const CollectedResults& results) {
@@ -99,7 +108,7 @@ std::string FormatJson(const CollectedResults& results, const RunSummary& summar
     out += "{\"name\": " + JsonString(row.name) + ", \"path\": " + JsonString(row.path) +
            ", \"size\": " + JsonString(row.size) + ", \"status\": " + JsonString(row.status) +
            ", \"icon\": " + (icon.empty() ? "null" : icon) + ", \"tag\": " + JsonString(row.tag) +
-           ", \"line\": " + std::to_string(object.line) +
+           WebFields(object) + ", \"line\": " + std::to_string(object.line) +
            ", \"column\": " + std::to_string(object.column) + "}";
   }
   return out + "]}\n";

@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -18,6 +21,7 @@
 #include "templates/auto_repair.h"
 #include "templates/template_choice.h"
 #include "templates/template_store.h"
+#include "web/web_link_asker.h"
 
 namespace {
 
@@ -113,6 +117,29 @@ int main(int argc, char** argv) {
   services.view = &results;
   services.shell = &shell;
   services.repairer = &repairer;
+
+  std::unique_ptr<web::WebLinkChecker> checker;
+  std::unique_ptr<web::CheckerWebLinkAsker> web_asker;
+  if (options.check_web) {
+    web::WebCheckOptions web_options;
+    web_options.timeout = std::chrono::seconds(command_line.web_timeout_seconds);
+    web_options.max_requests = command_line.web_jobs;
+    web_options.max_per_host = command_line.web_jobs_per_host;
+    web_options.exclude = command_line.web_excludes;
+    checker = web::WebLinkChecker::Create(web_options, &err);
+    if (!checker) {
+      std::cerr << "quorvel-check: " << err << '\n';
+      return kExitUsage;
+    }
+    const bool show_progress = ::isatty(STDERR_FILENO) != 0;
+    web_asker = std::make_unique<web::CheckerWebLinkAsker>(
+        *checker, [show_progress](std::size_t answered, std::size_t total) {
+          if (!show_progress) return;
+          std::cerr << '\r' << web::AskingProgressText(answered, total)
+                    << (answered == total ? "\n" : "") << std::flush;
+        });
+    services.web_links = web_asker.get();
+  }
 
   const RunOutcome outcome = ProcessPage(page, options, services);
   if (!outcome.page_error.empty()) {

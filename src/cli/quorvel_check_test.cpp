@@ -12,6 +12,7 @@
 
 #include "app/sqlite_settings_store.h"
 #include "temp_folder.h"
+#include "web/loopback_http_server.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ class QuorvelCheckTest : public ::testing::Test {
                    const std::string& input = {}) {
     const std::string err_file = work_ / "stderr.txt";
     const std::string in_file = work_.Write("stdin.txt", input);
-    std::string command =
-        "TMPDIR='" + work_.path() + "' XDG_CONFIG_HOME='" + (work_ / "config") + "' ";
+    std::string command = "TMPDIR='" + work_.path() + "' XDG_CONFIG_HOME='" + (work_ / "config") +
+                          "' " + "no_proxy='*' NO_PROXY='*' ";
     if (!home.empty()) command += "QUORVEL_HOME='" + home + "' ";
     command += runner_ + std::string("'") + QUORVEL_CHECK_PATH + "' " + args + " <'" + in_file +
                "' 2>'" + err_file + "'";
@@ -354,6 +355,63 @@ TEST_F(QuorvelCheckTest, TheTableShowsControlCharactersFromLinks) {
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
   EXPECT_NE(run.out.find("\\x1B[2j\\x1B[31mred.htm"), std::string::npos) << run.out;
+}
+
+TEST_F(QuorvelCheckTest, WebLinksAreAskedOnceEachWhenSwitchedOn) {
+  using quorvel::web::HttpReply;
+  using quorvel::web::HttpRequest;
+  std::string err;
+  const auto server = quorvel::web::LoopbackHttpServer::Start(
+      [](const HttpRequest& request) {
+        HttpReply reply;
+        if (request.path == "/Docs/OK") return reply;  // paths keep their letter case
+        if (request.path == "/loop") {
+          reply.status = 302;
+          reply.reason = "Found";
+          reply.headers = {{"Location", "/loop"}};
+          return reply;
+        }
+        reply.status = 404;
+        reply.reason = "Not Found";
+        return reply;
+      },
+      &err);
+  ASSERT_NE(server, nullptr) << err;
+  const std::string ok = server->Url("/Docs/OK");
+  const std::string page = site_.Write(
+      "index.htm", "<a href=\"" + ok + "#part\">\n<a href=\"" + server->Url("/missing") +
+                       "\"><a href=\"" + ok + "\">\n<a href=\"" + server->Url("/loop") +
+                       "\">\n<a href=\"" + server->Url("/skip/me") + "\">\n");
+  const std::string common = "--log-folder '" + logs_.path() + "' '" + page + "'";
+
+  // Nothing is asked unless it is switched on.
+  Invocation run = Check("--format tsv " + common);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(server->TotalCount(), 0);
+
+  run = Check("--check-web --every-link --exclude /skip/ --format json " + common);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.out.find("\"status\": \"Broken web link (404)\", \"icon\": 1, \"tag\": \"\", "
+                         "\"http_status\": 404, \"line\": 2"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("\"status\": \"Broken web link (too many redirects)\", \"icon\": 1, "
+                         "\"tag\": \"\", \"error\": \"too many redirects\", \"line\": 3"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("\"errors\": 2"), std::string::npos);
+  EXPECT_EQ(server->Count("/Docs/OK"), 1);  // once, with or without its '#' part
+  EXPECT_EQ(server->Count("/missing"), 2);  // HEAD, then GET
+  EXPECT_EQ(server->Count("/skip/me"), 0);
+  const std::string log = logs_.Read("log.txt");
+  EXPECT_NE(log.find("Error 1 at line 2: Web link not reachable: 404 Not Found.\r\n"),
+            std::string::npos)
+      << log;
+
+  run = Check("--check-web --web-timeout 0 " + common);
+  EXPECT_EQ(run.status, 2);
+  run = Check("--check-web --exclude '(' " + common);
+  EXPECT_EQ(run.status, 2);
 }
 
 }  // namespace

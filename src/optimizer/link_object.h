@@ -19,6 +19,22 @@ enum class ObjectKind {
   kWebLink,           ///< href to another site
   kPresentSrc,        ///< local src, target exists
   kMissingSrc,        ///< local src, target missing
+  kBrokenWebLink,     ///< href to another site that did not answer as it should
+};
+
+/// What a server said about a web link that was asked.
+struct WebLinkStatus {
+  bool broken = false;
+  /// The final HTTP status, or 0 when the server gave none.
+  int http_status = 0;
+  /// Why there is no status ("timeout", "DNS", ...); empty when there is one.
+  std::string error;
+  /// The row's status text, e.g. "Broken web link (404)".
+  std::string status_text;
+  /// The log's message, e.g. "Web link not reachable: 404 Not Found."
+  std::string log_text;
+
+  bool operator==(const WebLinkStatus&) const = default;
 };
 
 /// One linked object of a page: one row of the results.
@@ -27,6 +43,11 @@ struct LinkObject {
   LinkAttribute attribute = LinkAttribute::kHref;
   /// The link as written on the page, decoded and lower-cased.
   std::string link;
+  /// A web link in the letter case it was written in, which is what is
+  /// asked; empty for local links.
+  std::string url;
+  /// The server's answer, once a web link was asked.
+  std::optional<WebLinkStatus> web;
   /// The resolved path the run looked at; empty for a web link.
   std::string target;
   /// The target is a folder or the page itself: nothing of its own to

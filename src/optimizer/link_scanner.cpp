@@ -97,7 +97,8 @@ std::optional<FoundAttribute> ReadAttribute(std::string_view line, std::size_t a
     *resume = end;
   }
   const std::string decoded = DecodeCharacterReferences(line.substr(found.offset, found.length));
-  found.link = ToLowerAscii(TrimAsciiBlanks(decoded));
+  found.written = std::string(TrimAsciiBlanks(decoded));
+  found.link = ToLowerAscii(found.written);
   return found;
 }
 

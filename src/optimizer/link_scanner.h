@@ -16,6 +16,9 @@ struct FoundAttribute {
   /// The value with its character references decoded, outer blanks removed
   /// and ASCII letters lower-cased; may be empty.
   std::string link;
+  /// The same value in the letter case it was written in (web servers tell
+  /// paths apart by case).
+  std::string written;
   /// 0-based byte offset of the value's first character in the line (after
   /// the opening quote), and the value's length as written.
   std::size_t offset = 0;

@@ -28,6 +28,8 @@ std::string StatusText(const LinkObject& object) {
       return object.extension + " Image";
     case ObjectKind::kMissingSrc:
       return "Image not present";
+    case ObjectKind::kBrokenWebLink:
+      return object.web ? object.web->status_text : "Broken web link";
   }
   return {};
 }
@@ -44,6 +46,7 @@ std::optional<RowIcon> IconOf(const LinkObject& object) {
     case ObjectKind::kOtherFile:
       return RowIcon::kOtherFile;
     case ObjectKind::kBrokenLink:
+    case ObjectKind::kBrokenWebLink:
       return RowIcon::kBrokenLink;
     case ObjectKind::kRepairedLink:
       return RowIcon::kRepairedLink;
@@ -74,7 +77,7 @@ std::string TagOf(const LinkObject& object) {
 
 ObjectTexts DisplayTexts(const LinkObject& object) {
   ObjectTexts texts;
-  if (object.kind == ObjectKind::kWebLink) {
+  if (object.kind == ObjectKind::kWebLink || object.kind == ObjectKind::kBrokenWebLink) {
     texts.name = object.link;
     texts.path = "-";
   } else {

@@ -4,6 +4,7 @@
 
 #include "foundation/file_system.h"
 #include "foundation/text_utils.h"
+#include "log/html_fragments.h"
 #include "log/log_body.h"
 #include "log/report.h"
 #include "optimizer/link_scanner.h"
@@ -44,6 +45,34 @@ class PageRun final {
     log_.AppendLine(n, line);
     if (options_.layout) layout_.MatchLayoutTags(line);
     ScanLine(n, line);
+  }
+
+  /// Asks the web links the scan listed; each answer updates its row as it
+  /// comes. The failures are logged afterwards in page order, each naming
+  /// its line, and count as errors.
+  void AskWebLinks() {
+    if (!options_.check_web || services_.web_links == nullptr || web_rows_.empty()) return;
+    std::vector<std::string> urls;
+    urls.reserve(web_rows_.size());
+    for (const WebRow& row : web_rows_) urls.push_back(row.object.url);
+    std::size_t pending = urls.size();
+    services_.view->SetWebLinksPending(pending);
+    services_.web_links->Ask(urls, [&](std::size_t i, const WebLinkStatus& status) {
+      if (i >= web_rows_.size()) return;
+      LinkObject& object = web_rows_[i].object;
+      object.web = status;
+      if (status.broken) object.kind = ObjectKind::kBrokenWebLink;
+      services_.view->UpdateRow(web_rows_[i].index, object);
+      services_.view->SetWebLinksPending(pending > 0 ? --pending : 0);
+    });
+    services_.view->SetWebLinksPending(0);
+    for (const WebRow& row : web_rows_) {
+      if (row.object.kind != ObjectKind::kBrokenWebLink) continue;
+      // A server's reason phrase is outside text like any page's.
+      const std::string& text = row.object.web->log_text;
+      log_.AppendError(++errors_, row.object.line,
+                       ": " + (log_.form() == LogForm::kHtml ? EscapeHtml(text) : text));
+    }
   }
 
   void AddLayoutFindings() {
@@ -97,6 +126,7 @@ class PageRun final {
     LinkObject object;
     object.attribute = found.attribute;
     object.link = found.link;
+    object.url = found.written;
     object.line = n;
     object.column = static_cast<std::int64_t>(found.offset) + 1;
     if (found.attribute == LinkAttribute::kHref) {
@@ -116,7 +146,8 @@ class PageRun final {
   void CheckHref(LinkObject object) {
     if (!IsLocalLink(object.link)) {
       object.kind = ObjectKind::kWebLink;
-      services_.view->AddRow(object);
+      const std::size_t index = services_.view->AddRow(object);
+      web_rows_.push_back({index, std::move(object)});
       return;
     }
     LinkTarget target;
@@ -201,6 +232,11 @@ class PageRun final {
   LayoutChecks layout_;
   FileLookup lookup_;
   ScanState scan_state_;
+  struct WebRow {
+    std::size_t index;
+    LinkObject object;
+  };
+  std::vector<WebRow> web_rows_;
   std::int64_t warnings_ = 0;
   std::int64_t errors_ = 0;
   std::int64_t processed_ = 0;
@@ -263,6 +299,7 @@ RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
   } else {
     ForEachLine(contents, [&](const TextLine& line) { run.ProcessLine(++n, line.text); });
   }
+  run.AskWebLinks();
   if (options.layout) run.AddLayoutFindings();
   services.view->SetProgress(70);
 

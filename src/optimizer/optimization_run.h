@@ -22,6 +22,9 @@ struct RunServices {
   /// Creates documents for broken links under AutoRepair; none means every
   /// repair fails.
   BrokenLinkRepairer* repairer = nullptr;
+  /// Asks web links when RunOptions::check_web is on; none means they are
+  /// only listed.
+  WebLinkAsker* web_links = nullptr;
 };
 
 /// Something the user should be told once the run is over.

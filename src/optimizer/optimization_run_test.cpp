@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "fakes.h"
@@ -33,6 +34,27 @@ class FakeRepairer final : public BrokenLinkRepairer {
   }
   bool succeed = true;
   std::vector<std::string> calls;
+};
+
+/// Answers web links from a table: a link it does not know is fine.
+class FakeWebLinks final : public WebLinkAsker {
+ public:
+  void Ask(const std::vector<std::string>& urls, const OnAnswer& on_answer) override {
+    asked.insert(asked.end(), urls.begin(), urls.end());
+    for (std::size_t i = 0; i < urls.size(); ++i) {
+      const auto found = broken.find(urls[i]);
+      WebLinkStatus status;
+      if (found != broken.end()) {
+        status.broken = true;
+        status.http_status = found->second;
+        status.status_text = "Broken web link (" + std::to_string(found->second) + ")";
+        status.log_text = "Web link not reachable: <" + std::to_string(found->second) + ">.";
+      }
+      on_answer(i, status);
+    }
+  }
+  std::map<std::string, int> broken;
+  std::vector<std::string> asked;
 };
 
 class OptimizationRunTest : public ::testing::Test {
@@ -365,6 +387,44 @@ TEST_F(OptimizationRunTest, RowsCarryTheirPositionAndResolvedTarget) {
   EXPECT_EQ(view_.rows[1].column, 38);
   EXPECT_EQ(view_.rows[1].kind, ObjectKind::kPresentSrc);
   EXPECT_EQ(DisplayTexts(view_.rows[1]).path, "../docs/");
+}
+
+TEST_F(OptimizationRunTest, WebLinksAreAskedOnlyWhenSwitchedOnAndFailuresAreErrors) {
+  FakeWebLinks web;
+  web.broken = {{"https://Example.com/Gone", 404}};
+  services_.web_links = &web;
+  const std::string page =
+      "<a href=\"https://Example.com/OK\">\r\n"
+      "<a href=\"mailto:me@example.com\"><a href=\"https://Example.com/Gone\">\r\n"
+      "<a href='https://Example.com/Gone'>\r\n";
+  Run(page);
+  EXPECT_TRUE(web.asked.empty());
+  EXPECT_EQ(view_.errors, 0);
+
+  options_.check_web = true;
+  options_.every_link = true;
+  view_ = {};
+  const RunOutcome outcome = Run(page);
+  // Links are asked as written, in page order; the asker remembers repeats.
+  EXPECT_EQ(web.asked,
+            (std::vector<std::string>{"https://Example.com/OK", "mailto:me@example.com",
+                                      "https://Example.com/Gone", "https://Example.com/Gone"}));
+  const std::vector<ObjectTexts> shown = Shown(view_.rows);
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(shown[0], Row("https://example.com/ok", "-", "-", "Web link", RowIcon::kWebLink));
+  EXPECT_EQ(shown[2], Row("https://example.com/gone", "-", "-", "Broken web link (404)",
+                          RowIcon::kBrokenLink));
+  EXPECT_EQ(view_.rows[3].kind, ObjectKind::kBrokenWebLink);
+  EXPECT_EQ(outcome.errors, 2);
+  EXPECT_EQ(view_.pending.back(), 0u);
+  EXPECT_EQ(view_.pending.front(), 4u);
+  const std::string log = Log();
+  EXPECT_NE(log.find("Error 1 at line 2: Web link not reachable: <404>.\r\n"), std::string::npos);
+  EXPECT_NE(log.find("Error 2 at line 3: Web link not reachable: <404>.\r\n"), std::string::npos);
+
+  UseHtmlLog();
+  Run(page);
+  EXPECT_NE(Log().find("Web link not reachable: &lt;404&gt;."), std::string::npos);
 }
 
 TEST_F(OptimizationRunTest, UnwritableLogIsReported) {

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "optimizer/link_object.h"
 
@@ -22,6 +24,20 @@ class ResultsView {
   virtual void SetProgress(int percent) = 0;
   /// The run is busy (true) or done (false): the GUI shows the hourglass.
   virtual void SetBusy(bool /*busy*/) {}
+  /// How many web links are still being asked; 0 when none are.
+  virtual void SetWebLinksPending(std::size_t /*pending*/) {}
+};
+
+/// Asks servers whether web links work.
+class WebLinkAsker {
+ public:
+  using OnAnswer = std::function<void(std::size_t index, const WebLinkStatus& status)>;
+  virtual ~WebLinkAsker() = default;
+  /// Asks each of `urls` (as written) and calls `on_answer` once per url, on
+  /// the calling thread, as the answers come in. Returns when every url was
+  /// answered, or when the asking was cancelled: then some urls get no
+  /// answer.
+  virtual void Ask(const std::vector<std::string>& urls, const OnAnswer& on_answer) = 0;
 };
 
 /// Creates the missing document of a broken link.

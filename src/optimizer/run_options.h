@@ -20,6 +20,8 @@ struct RunOptions {
   bool layout = false;
   /// Check every href and src of a line, not only the first of each.
   bool every_link = false;
+  /// Ask the servers of web links whether the links work.
+  bool check_web = false;
   /// The folder a link starting with '/' is resolved against; empty means
   /// the page's own folder.
   std::string site_root;

@@ -1,0 +1,23 @@
+#include "web/web_link_asker.h"
+
+namespace quorvel::web {
+
+WebLinkStatus StatusOf(const WebAnswer& answer) {
+  WebLinkStatus status;
+  status.broken = answer.verdict == WebVerdict::kBroken;
+  status.http_status = answer.http_status;
+  if (answer.http_status == 0) status.error = std::string(WebErrorName(answer.error));
+  status.status_text = WebStatusText(answer);
+  status.log_text = WebLogText(answer);
+  return status;
+}
+
+void CheckerWebLinkAsker::Ask(const std::vector<std::string>& urls, const OnAnswer& on_answer) {
+  std::size_t answered = 0;
+  checker_.Check(urls, [&](std::size_t index, const WebAnswer& answer) {
+    on_answer(index, StatusOf(answer));
+    if (progress_) progress_(++answered, urls.size());
+  });
+}
+
+}  // namespace quorvel::web
