@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "foundation/file_ops.h"
@@ -60,11 +62,20 @@ bool WriteAll(FileOps& ops, int fd, std::string_view contents) {
   return true;
 }
 
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+// The umask is read from /proc rather than set and put back, which would
+// give files that other threads create meanwhile the wrong mode.
+mode_t ReadUmask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("Umask:")) {
+      return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    }
+  }
+  return 022;
 }
+
+mode_t NewFileMode() { return 0666 & ~ReadUmask(); }
 
 /// Makes every missing folder of `real_folder`, an absolute path free of links.
 bool MakeFolders(const std::string& real_folder, std::string* err) {

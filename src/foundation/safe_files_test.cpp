@@ -124,6 +124,19 @@ TEST_F(SafeFilesTest, WriteInsideFolderNeverWritesThroughALinkOrOutOfItsFolder) 
   EXPECT_EQ(temp_.Read("site/real/Sub/doc.htm"), "again") << "folders match as lookups do";
 }
 
+TEST_F(SafeFilesTest, NewFilesFollowTheUmask) {
+  const mode_t old_mask = ::umask(027);
+  std::string err;
+  ASSERT_TRUE(ReplaceFileAtomically(temp_ / "log.txt", "x", nullptr, &err)) << err;
+  ASSERT_TRUE(WriteInsideFolder(temp_.path(), temp_ / "doc.htm", "x", &err)) << err;
+  ::umask(old_mask);
+  for (const char* name : {"log.txt", "doc.htm"}) {
+    struct stat info {};
+    ASSERT_EQ(::stat((temp_ / name).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u) << name;
+  }
+}
+
 TEST_F(SafeFilesTest, MakeFolderInsideStopsAtTheFoldersEdge) {
   temp_.Write("outside/.keep", "");
   temp_.Write("site/.keep", "");
