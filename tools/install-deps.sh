@@ -28,6 +28,8 @@ packages=(
   xauth
   fonts-dejavu-core
   clang-format
+  clang
+  libclang-rt-14-dev
 )
 
 missing=()

@@ -69,9 +69,9 @@ void FrmMain::RunPage(FrmOptimizeProgress& window, const std::string& page) {
                                    "Web links were not asked: " + web_links.error());
   }
   for (const RunNotice& notice : outcome.notices) {
-    const MessageIcon icon = notice.kind == RunNotice::Kind::kReportTemplateMissing
-                                 ? MessageIcon::kInformation
-                                 : MessageIcon::kCritical;
+    MessageIcon icon = MessageIcon::kCritical;
+    if (notice.kind == RunNotice::Kind::kReportTemplateMissing) icon = MessageIcon::kInformation;
+    if (notice.kind == RunNotice::Kind::kBannerNotCopied) icon = MessageIcon::kExclamation;
     services_.prompts->ShowMessage(icon, strings::kAppTitle, notice.text);
   }
   txtDefaultViewer_->setText(QString::fromStdString(outcome.viewer));

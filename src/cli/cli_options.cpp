@@ -1,5 +1,6 @@
 #include "cli/cli_options.h"
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -187,7 +188,13 @@ void ApplyCommandLine(const CommandLine& command_line, RunOptions& options) {
   if (command_line.local) options.opt_for_local = *command_line.local;
   if (command_line.erase_empty_lines) options.erase_empty_lines = *command_line.erase_empty_lines;
   if (command_line.html_log) options.web_log = *command_line.html_log;
-  if (command_line.log_folder) options.log_folder = *command_line.log_folder;
+  if (command_line.log_folder) {
+    // The viewer starts in the log's folder, where a relative path would no
+    // longer lead to the log.
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(*command_line.log_folder, ec);
+    options.log_folder = ec ? *command_line.log_folder : absolute.lexically_normal().string();
+  }
   if (!command_line.limits.empty()) options.ext_max_sizes = command_line.limits;
   if (command_line.show_log) options.show_log = *command_line.show_log;
   if (command_line.viewer) options.default_viewer = *command_line.viewer;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace quorvel::cli {
 namespace {
 
@@ -48,6 +50,15 @@ TEST(CommandLineTest, FlagsSetTheirOptionsAndTheLastOneWins) {
   EXPECT_EQ(options.action_bl, BrokenLinkAction::kAutoRepair);
   EXPECT_EQ(Parsed({"--autorepair", "--ignore-broken", "p"}).action_bl, BrokenLinkAction::kIgnore);
   EXPECT_EQ(Parsed({"--log-folder", "/var/l/", "p"}).log_file, "/var/l/log.txt");
+}
+
+// The viewer starts in the log's folder, where a relative path would lead
+// nowhere.
+TEST(CommandLineTest, ARelativeLogFolderIsMadeAbsolute) {
+  const std::string here = std::filesystem::current_path().string();
+  const RunOptions options = Parsed({"--html-log", "--log-folder", "logs/./today", "x.htm"});
+  EXPECT_EQ(options.log_folder, here + "/logs/today");
+  EXPECT_EQ(options.log_file, here + "/logs/today/log.html");
 }
 
 TEST(CommandLineTest, UsageErrors) {

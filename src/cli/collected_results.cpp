@@ -4,6 +4,7 @@
 #include <array>
 
 #include "cli/report_text.h"
+#include "cli/terminal_text.h"
 #include "optimizer/object_display.h"
 
 namespace quorvel::cli {
@@ -119,15 +120,15 @@ std::string FormatTable(const CollectedResults& results, const RunSummary& summa
   rows.reserve(results.rows().size());
   for (const LinkObject& object : results.rows()) rows.push_back(DisplayTexts(object));
   for (const ObjectTexts& row : rows) {
-    widths[0] = std::max(widths[0], row.name.size());
-    widths[1] = std::max(widths[1], row.path.size());
-    widths[2] = std::max(widths[2], row.size.size());
-    widths[3] = std::max(widths[3], row.status.size());
+    widths[0] = std::max(widths[0], ShowControlCharacters(row.name).size());
+    widths[1] = std::max(widths[1], ShowControlCharacters(row.path).size());
+    widths[2] = std::max(widths[2], ShowControlCharacters(row.size).size());
+    widths[3] = std::max(widths[3], ShowControlCharacters(row.status).size());
   }
   auto line = [&](const std::array<std::string, 4>& cells) {
     std::string text;
     for (std::size_t c = 0; c < cells.size(); ++c) {
-      std::string cell = TsvCell(cells[c]);
+      std::string cell = ShowControlCharacters(cells[c]);
       // Sizes read best right-aligned.
       const std::size_t pad = widths[c] > cell.size() ? widths[c] - cell.size() : 0;
       if (c == 2)
@@ -142,7 +143,7 @@ std::string FormatTable(const CollectedResults& results, const RunSummary& summa
   out += line({std::string(widths[0], '-'), std::string(widths[1], '-'),
                std::string(widths[2], '-'), std::string(widths[3], '-')});
   for (const ObjectTexts& row : rows) out += line({row.name, row.path, row.size, row.status});
-  out += "\nPage:              " + summary.page + '\n';
+  out += "\nPage:              " + ShowControlCharacters(summary.page) + '\n';
   out += "Processed objects: " + std::to_string(results.processed()) + '\n';
   out += "Warnings:          " + std::to_string(results.warnings()) + '\n';
   out += "Errors:            " + std::to_string(results.errors()) + '\n';
@@ -151,7 +152,7 @@ std::string FormatTable(const CollectedResults& results, const RunSummary& summa
     out += "Links not checked: " + std::to_string(summary.unchecked) +
            " (more than one on a line; --every-link checks them)\n";
   }
-  out += "Log:               " + summary.log_file + '\n';
+  out += "Log:               " + ShowControlCharacters(summary.log_file) + '\n';
   return ValidUtf8(out);
 }
 

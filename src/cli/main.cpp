@@ -35,16 +35,17 @@ namespace {
 constexpr int kExitClean = 0;
 constexpr int kExitErrorsFound = 1;
 constexpr int kExitUsage = 2;
-constexpr int kExitLogNotWritten = 3;
+constexpr int kExitWriteFailed = 3;  ///< the log, or a requested rewrite
 
-/// The desktop program's saved settings, or nullptr when there are none yet
-/// (a first start, which this program does not turn into a saved store).
+/// The desktop program's saved settings, read only, or nullptr when there
+/// are none yet (a first start) or they cannot be read; this program never
+/// creates or changes the store.
 std::unique_ptr<quorvel::SqliteSettingsStore> OpenSavedSettings() {
   const std::string path = quorvel::SqliteSettingsStore::DefaultPath();
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return nullptr;
   std::string err;
-  auto store = quorvel::SqliteSettingsStore::Open(path, &err);
+  auto store = quorvel::SqliteSettingsStore::OpenReadOnly(path, &err);
   if (!store) std::cerr << "quorvel-check: " << err << "; using the first-start options\n";
   return store;
 }
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
     file.open(*command_line.output, std::ios::binary | std::ios::trunc);
     if (!file) {
       std::cerr << "quorvel-check: cannot write " << *command_line.output << '\n';
-      return kExitLogNotWritten;
+      return kExitWriteFailed;
     }
   }
   std::ostream& out = command_line.output ? static_cast<std::ostream&>(file) : std::cout;
@@ -169,16 +170,23 @@ int main(int argc, char** argv) {
     services.view = spooled ? static_cast<ResultsView*>(&spool) : &result.results;
     result.outcome = ProcessPage(page, options, services);
     const RunOutcome& outcome = result.outcome;
+    if (!outcome.page_error.empty()) {
+      std::cerr << "quorvel-check: " << outcome.page_error << '\n';
+      return kExitUsage;
+    }
     for (const RunNotice& notice : outcome.notices) {
-      // The log's failure has its own line and exit status below.
-      if (notice.kind == RunNotice::Kind::kLogNotWritten) continue;
+      // The log's and the banner's failures have their own lines below.
+      if (notice.kind == RunNotice::Kind::kLogNotWritten ||
+          notice.kind == RunNotice::Kind::kBannerNotCopied) {
+        continue;
+      }
       prompts.ShowMessage(MessageIcon::kInformation, kApplicationTitle, notice.text);
     }
     const RunSummary summary{page, options.log_file, outcome.rating, outcome.unchecked};
     if (spooled) {
       if (!spool.WriteReport(summary, out)) {
         std::cerr << "quorvel-check: the temporary file of the rows failed\n";
-        return kExitLogNotWritten;
+        return kExitWriteFailed;
       }
     } else if (command_line.format == OutputFormat::kTable) {
       out << FormatTable(result.results, summary);
@@ -189,9 +197,16 @@ int main(int argc, char** argv) {
       writer->AddPage(result);
       writer->Finish(totals);
     }
+    if (!outcome.banner_warning.empty()) {
+      std::cerr << "quorvel-check: warning: the banner was not copied: " << outcome.banner_warning
+                << '\n';
+    }
     if (!outcome.log_error.empty()) {
       std::cerr << "quorvel-check: the log was not written: " << outcome.log_error << '\n';
-      status = kExitLogNotWritten;
+      status = kExitWriteFailed;
+    } else if (!outcome.rewrite_error.empty()) {
+      // Its message went out with the notices above.
+      status = kExitWriteFailed;
     } else if (outcome.errors > 0) {
       status = kExitErrorsFound;
     }
@@ -208,7 +223,7 @@ int main(int argc, char** argv) {
       std::cerr << "quorvel-check: a log was not written: " << log_error << '\n';
     }
     if (!outcome.log_errors.empty()) {
-      status = kExitLogNotWritten;
+      status = kExitWriteFailed;
     } else if (outcome.totals.errors > 0) {
       status = kExitErrorsFound;
     }
@@ -216,7 +231,7 @@ int main(int argc, char** argv) {
   out.flush();
   if (!out) {
     std::cerr << "quorvel-check: the output could not be written\n";
-    return kExitLogNotWritten;
+    return kExitWriteFailed;
   }
   return status;
 }

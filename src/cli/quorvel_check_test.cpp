@@ -1,6 +1,8 @@
 // Runs the real quorvel-check program the way scripts and CI do.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,8 +34,8 @@ class QuorvelCheckTest : public ::testing::Test {
     std::string command = "TMPDIR='" + work_.path() + "' XDG_CONFIG_HOME='" + (work_ / "config") +
                           "' " + "no_proxy='*' NO_PROXY='*' ";
     if (!home.empty()) command += "QUORVEL_HOME='" + home + "' ";
-    command += std::string("'") + QUORVEL_CHECK_PATH + "' " + args + " <'" + in_file + "' 2>'" +
-               err_file + "'";
+    command += runner_ + std::string("'") + QUORVEL_CHECK_PATH + "' " + args + " <'" + in_file +
+               "' 2>'" + err_file + "'";
     Invocation result;
     FILE* pipe = ::popen(command.c_str(), "r");
     char buffer[4096];
@@ -45,7 +47,25 @@ class QuorvelCheckTest : public ::testing::Test {
     return result;
   }
 
+  /// Runs the program as user nobody when the tests run as root, who can
+  /// read any file: the folders it needs are opened up first.
+  void RunAsAnotherUserWhenRoot() {
+    if (::geteuid() != 0) return;
+    for (const TempFolder* folder : {&site_, &logs_, &work_}) ::chmod(folder->path().c_str(), 0777);
+    runner_ = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  }
+
+  static std::vector<std::string> Entries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
   TempFolder site_, logs_, work_;
+  std::string runner_;
 };
 
 TEST_F(QuorvelCheckTest, JsonReportsRowsTotalsAndTheLog) {
@@ -196,6 +216,146 @@ TEST_F(QuorvelCheckTest, UpTheTreeAndFromTheRootWithEveryLink) {
   run = Check("--root '" + (site_ / "nowhere") + "' " + common);
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("site root"), std::string::npos);
+}
+
+// A page that cannot be read is an error of the call, not a clean page; a
+// FIFO or a device would block the run or fill the memory.
+TEST_F(QuorvelCheckTest, APageThatCannotBeReadExitsWithTwoAndWritesNothing) {
+  ASSERT_EQ(::mkfifo((site_ / "fifo.htm").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("/dev/zero", (site_ / "zero.htm").c_str()), 0);
+  const std::string locked = site_.Write("locked.htm", "<a href=\"gone.htm\">\r\n");
+  ::chmod(locked.c_str(), 0);
+  RunAsAnotherUserWhenRoot();
+  const struct {
+    const char* page;
+    std::string message;
+  } cases[] = {
+      {"fifo.htm", site_ / "fifo.htm is not a regular file"},
+      {"zero.htm", site_ / "zero.htm is not a regular file"},
+      {"locked.htm", "cannot read " + (site_ / "locked.htm") + ": Permission denied"},
+  };
+  for (const auto& c : cases) {
+    const Invocation run =
+        Check("--format tsv --log-folder '" + logs_.path() + "' '" + (site_ / c.page) + "'");
+    EXPECT_EQ(run.status, 2) << c.page;
+    EXPECT_EQ(run.err, "quorvel-check: " + c.message + "\n");
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(logs_.path()));
+}
+
+TEST_F(QuorvelCheckTest, AFailedRewriteSaysWhyAndExitsWithThree) {
+  const std::string before = "<a href=\"/a.htm\">\r\n\r\n";
+  const std::string page = site_.Write("index.htm", before);
+  ASSERT_EQ(::link(page.c_str(), (site_ / "other.htm").c_str()), 0);
+  for (const char* option : {"--erase-empty-lines", "--local"}) {
+    const Invocation run = Check(std::string(option) + " --format tsv --log-folder '" +
+                                 logs_.path() + "' '" + page + "'");
+    EXPECT_EQ(run.status, 3) << option;
+    EXPECT_NE(run.err.find(page + " has 2 hard links"), std::string::npos) << run.err;
+    EXPECT_EQ(site_.Read("index.htm"), before);
+  }
+  EXPECT_EQ(Entries(site_.path()), (std::vector<std::string>{"index.htm", "other.htm"}));
+}
+
+TEST_F(QuorvelCheckTest, TheLogTouchesOnlyItsExactName) {
+  // A page whose name differs from the log's only in case stays.
+  const std::string page = site_.Write("Log.html", "<p>#%Rate%#</p>\r\n");
+  Invocation run = Check("--html-log --log-folder '" + site_.path() + "' '" + page + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(site_.Read("Log.html"), "<p>#%Rate%#</p>\r\n");
+  EXPECT_NE(site_.Read("log.html").find("&lt;p&gt;#%Rate%#&lt;/p&gt;"), std::string::npos);
+
+  logs_.Write("LOG.TXT", "another program's log");
+  run = Check("--log-folder '" + logs_.path() + "' '" + page + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(logs_.Read("LOG.TXT"), "another program's log");
+  EXPECT_EQ(Entries(logs_.path()), (std::vector<std::string>{"LOG.TXT", "log.txt"}));
+
+  // The log would be the page itself: refused, the page kept.
+  const std::string log_page = logs_.Write("log.txt", "<p>page</p>\r\n");
+  run = Check("--log-folder '" + logs_.path() + "' '" + log_page + "'");
+  EXPECT_EQ(run.status, 3);
+  EXPECT_NE(run.err.find("is the page itself"), std::string::npos) << run.err;
+  EXPECT_EQ(logs_.Read("log.txt"), "<p>page</p>\r\n");
+}
+
+TEST_F(QuorvelCheckTest, TheBannerNeverGoesThroughALinkAndAFailedCopyIsAWarning) {
+  const std::string victim = work_.Write("victim.txt", "precious");
+  ::chmod(logs_.path().c_str(), 01777);
+  ASSERT_EQ(::symlink(victim.c_str(), (logs_ / "quorvel98.gif").c_str()), 0);
+  const std::string page = site_.Write("index.htm", "x\r\n");
+  Invocation run = Check("--html-log --log-folder '" + logs_.path() + "' '" + page + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(work_.Read("victim.txt"), "precious");
+  struct stat banner {};
+  ASSERT_EQ(::lstat((logs_ / "quorvel98.gif").c_str(), &banner), 0);
+  EXPECT_TRUE(S_ISREG(banner.st_mode));
+
+  TempFolder other_logs;
+  other_logs.Write("quorvel98.gif/in-the-way", "");
+  run = Check("--html-log --log-folder '" + other_logs.path() + "' '" + page + "'");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.err.find("quorvel-check: warning: the banner was not copied: "), std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("the log was not written"), std::string::npos) << run.err;
+  EXPECT_NE(other_logs.Read("log.html"), "<missing>");
+}
+
+TEST_F(QuorvelCheckTest, ThePageNameIsTextInTheHtmlLog) {
+  const std::string page = site_.Write("x<img src=x onerror=alert(1)>.htm", "x\r\n");
+  const Invocation run = Check("--html-log --log-folder '" + logs_.path() + "' '" + page + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string log = logs_.Read("log.html");
+  EXPECT_EQ(log.find("<img src=x"), std::string::npos);
+  EXPECT_NE(log.find("x&lt;img src=x onerror=alert(1)&gt;.htm"), std::string::npos);
+}
+
+// The command line only reads the desktop program's store: it creates
+// nothing, changes nothing, and says when it cannot use what is there.
+TEST_F(QuorvelCheckTest, TheSettingsStoreIsReadOnlyAndCheckedBeforeUse) {
+  const std::string db = work_ / "config/Quorvel/settings.db";
+  {
+    std::string err;
+    auto store = quorvel::SqliteSettingsStore::Open(db, &err);
+    ASSERT_NE(store, nullptr) << err;
+    for (int i = 0; i < 30; ++i) {
+      store->SaveSetting("ObjectsSizes", "EXT" + std::to_string(i), std::string(400, 'v'));
+    }
+  }
+  std::string damaged = work_.Read("config/Quorvel/settings.db");
+  ASSERT_GT(damaged.size(), 3 * 4096u);
+  for (std::size_t at = 4096 + 8; at < 3 * 4096; at += 7) damaged[at] = '\xA5';
+
+  const std::string page = site_.Write("index.htm", "x\r\n");
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"empty", "", "it is not a Quorvel settings store"},
+      {"text", "name=value\n", "file is not a database"},
+      {"damaged", damaged, "damaged"},
+  };
+  for (const auto& c : cases) {
+    work_.Write("config/Quorvel/settings.db", c.bytes);
+    const Invocation run = Check("--format tsv --log-folder '" + logs_.path() + "' '" + page + "'");
+    EXPECT_EQ(run.status, 0) << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find("cannot read the settings store " + db + ": "), std::string::npos)
+        << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find("; using the first-start options"), std::string::npos) << run.err;
+    EXPECT_EQ(work_.Read("config/Quorvel/settings.db"), c.bytes) << c.name;
+    EXPECT_EQ(Entries(work_ / "config/Quorvel"), std::vector<std::string>{"settings.db"});
+  }
+}
+
+TEST_F(QuorvelCheckTest, TheTableShowsControlCharactersFromLinks) {
+  const std::string page = site_.Write("index.htm", "<a href=\"\x1b[2J\x1b[31mred.htm\">\r\n");
+  const Invocation run = Check("--log-folder '" + logs_.path() + "' '" + page + "'");
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+  EXPECT_NE(run.out.find("\\x1B[2j\\x1B[31mred.htm"), std::string::npos) << run.out;
 }
 
 TEST_F(QuorvelCheckTest, WebLinksAreAskedOnceEachWhenSwitchedOn) {

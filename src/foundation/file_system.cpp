@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <list>
 #include <memory>
 
 #include "foundation/text_utils.h"
@@ -112,33 +111,72 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name) {
          MatchesPattern(pattern.substr(0, pattern.size() - 2), name);
 }
 
-template <typename ListFn>
-std::optional<std::string> ResolveSegments(const std::vector<std::string_view>& segments,
-                                           std::size_t index, const std::string& prefix,
-                                           const LookupRules& rules, ListFn& list) {
-  const bool last = index + 1 == segments.size();
-  const std::string_view segment = segments[index];
-  if (segment.empty()) return ResolveSegments(segments, index + 1, prefix + "/", rules, list);
-
-  const auto descend = [&](const std::string& candidate) -> std::optional<std::string> {
-    if (!Accepts(candidate, last, rules)) return std::nullopt;
-    if (last) return candidate;
-    return ResolveSegments(segments, index + 1, candidate + "/", rules, list);
-  };
-
-  const std::string exact = prefix + std::string(segment);
-  if (auto found = descend(exact)) return found;
-
-  const bool pattern = last && rules.wildcards && HasWildcard(segment);
-  const std::vector<std::string>& names = list(prefix.empty() ? std::string(".") : prefix);
-  for (const std::string& name : names) {
-    if (name == segment) continue;
-    const bool match =
-        pattern ? MatchesWildcard(segment, name) : EqualsIgnoreCaseAscii(segment, name);
-    if (!match) continue;
-    if (auto found = descend(prefix + name)) return found;
+/// The segments of a path with "." dropped and ".." applied, so a lookup
+/// walks each remaining segment once. A relative path keeps the ".." that
+/// climb above its start; an absolute one cannot climb above "/".
+std::vector<std::string_view> NormalSegments(std::string_view rest, bool absolute) {
+  std::vector<std::string_view> segments;
+  while (true) {
+    const auto slash = rest.find('/');
+    const std::string_view segment = rest.substr(0, slash);
+    if (segment == "..") {
+      if (!segments.empty() && segments.back() != "..") {
+        segments.pop_back();
+      } else if (!absolute) {
+        segments.push_back(segment);
+      }
+    } else if (!segment.empty() && segment != ".") {
+      segments.push_back(segment);
+    }
+    if (slash == std::string_view::npos) break;
+    rest.remove_prefix(slash + 1);
   }
-  return std::nullopt;
+  return segments;
+}
+
+/// How far a walk along a path got: the real names of the segments found,
+/// and how many of them there were.
+struct Walk {
+  std::string found;  ///< the matched part, with a trailing '/' unless empty or whole
+  std::size_t matched = 0;
+  std::vector<std::string_view> segments;
+};
+
+// Each segment is matched once: its exact name, else the first name in
+// sorted order that matches it without regard to case (or as a wildcard
+// pattern, for the last one). There is no going back to try another match,
+// so a lookup costs one pass over the path whatever the folders hold.
+template <typename ListFn>
+Walk WalkPath(const std::string& path, const LookupRules& rules, ListFn& list) {
+  Walk walk;
+  const bool absolute = path.front() == '/';
+  walk.segments = NormalSegments(std::string_view(path).substr(absolute ? 1 : 0), absolute);
+  walk.found = absolute ? "/" : "";
+  for (const std::string_view segment : walk.segments) {
+    const bool last = walk.matched + 1 == walk.segments.size();
+    std::string chosen;
+    if (segment == "..") {
+      chosen = walk.found + "..";
+    } else if (const std::string exact = walk.found + std::string(segment);
+               Accepts(exact, last, rules)) {
+      chosen = exact;
+    } else {
+      const bool pattern = last && rules.wildcards && HasWildcard(segment);
+      for (const std::string& name : list(walk.found.empty() ? std::string(".") : walk.found)) {
+        if (name == segment) continue;
+        const bool match =
+            pattern ? MatchesWildcard(segment, name) : EqualsIgnoreCaseAscii(segment, name);
+        if (match && Accepts(walk.found + name, last, rules)) {
+          chosen = walk.found + name;
+          break;
+        }
+      }
+    }
+    if (chosen.empty()) break;
+    ++walk.matched;
+    walk.found = last ? chosen : chosen + "/";
+  }
+  return walk;
 }
 
 template <typename ListFn>
@@ -146,27 +184,16 @@ std::optional<std::string> ResolveWith(const std::string& path, const LookupRule
                                        ListFn& list) {
   if (path.empty() || path.back() == '/') return std::nullopt;
   if (Accepts(path, true, rules)) return path;
-
-  std::string prefix;
-  std::string_view rest = path;
-  if (rest.front() == '/') {
-    prefix = "/";
-    rest.remove_prefix(1);
-  }
-  std::vector<std::string_view> segments;
-  for (auto slash = rest.find('/'); slash != std::string_view::npos; slash = rest.find('/')) {
-    segments.push_back(rest.substr(0, slash));
-    rest.remove_prefix(slash + 1);
-  }
-  segments.push_back(rest);
-  return ResolveSegments(segments, 0, prefix, rules, list);
+  Walk walk = WalkPath(path, rules, list);
+  if (walk.segments.empty() || walk.matched != walk.segments.size()) return std::nullopt;
+  return std::move(walk.found);
 }
 
 std::optional<std::string> ResolveUncached(const std::string& path, const LookupRules& rules) {
-  // Outer segments keep iterating their listing while inner ones are listed.
-  std::list<std::vector<std::string>> listings;
-  auto list = [&listings](const std::string& folder) -> const std::vector<std::string>& {
-    return listings.emplace_back(ListFolder(folder));
+  std::vector<std::string> listing;
+  auto list = [&listing](const std::string& folder) -> const std::vector<std::string>& {
+    listing = ListFolder(folder);
+    return listing;
   };
   return ResolveWith(path, rules, list);
 }
@@ -304,29 +331,56 @@ std::string ReadWholeFile(const std::string& path) {
   return ReadFile(path, &contents, &err) ? contents : std::string();
 }
 
+namespace {
+
+/// Opens `path` for reading when it is a regular file once links are
+/// followed; a FIFO or a device is refused before a read could block or run
+/// on for ever. -1 with errno set otherwise (EINVAL for "not regular").
+int OpenRegularFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const int error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
 bool ReadFile(const std::string& path, std::string* contents, std::string* err) {
   contents->clear();
-  FileHandle file = OpenFile(path, "rb");
+  int fd = OpenRegularFile(path);
   int open_error = errno;
-  if (!file && (open_error == ENOENT || open_error == ENOTDIR)) {
+  if (fd < 0 && (open_error == ENOENT || open_error == ENOTDIR)) {
     if (auto existing = ResolveUncached(path, kExactName)) {
-      file = OpenFile(*existing, "rb");
+      fd = OpenRegularFile(*existing);
       open_error = errno;
     }
   }
-  if (!file) {
-    *err = SystemError("cannot open", path, open_error);
+  if (fd < 0) {
+    *err = open_error == EINVAL ? path + " is not a regular file"
+                                : SystemError("cannot read", path, open_error);
     return false;
   }
   char buffer[64 * 1024];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-    contents->append(buffer, got);
-  if (std::ferror(file.get())) {
-    *err = SystemError("cannot read", path, errno);
-    contents->clear();
-    return false;
+  while (true) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      *err = SystemError("cannot read", path, errno);
+      ::close(fd);
+      contents->clear();
+      return false;
+    }
+    contents->append(buffer, static_cast<std::size_t>(got));
   }
+  ::close(fd);
   return true;
 }
 
@@ -370,10 +424,34 @@ bool CopyFile(const std::string& from, const std::string& to, std::string* err) 
 
 bool RemoveFile(const std::string& path, std::string* err) {
   if (path.empty()) return true;
-  const std::string target = TargetPath(path);
-  if (::unlink(target.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR) return true;
+  if (::unlink(path.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR) return true;
   *err = SystemError("cannot remove", path, errno);
   return false;
+}
+
+std::string LandingPath(const std::string& path) {
+  if (path.empty()) return path;
+  std::vector<std::string> listing;
+  auto list = [&listing](const std::string& folder) -> const std::vector<std::string>& {
+    listing = ListFolder(folder);
+    return listing;
+  };
+  const Walk walk = WalkPath(path, kExactName, list);
+  if (walk.matched == walk.segments.size()) return walk.found;
+  std::string landing = walk.found;
+  if (walk.matched > 0 && !landing.ends_with('/')) landing += '/';
+  for (std::size_t i = walk.matched; i < walk.segments.size(); ++i) {
+    landing += walk.segments[i];
+    if (i + 1 < walk.segments.size()) landing += '/';
+  }
+  return landing;
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return StatPath(a, &first) && StatPath(b, &second) && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
 }
 
 bool IsWritableFolder(const std::string& folder) {

@@ -8,9 +8,10 @@
 #include <vector>
 
 /// File access used by the engine. Lookups follow the rules pages written for
-/// case-insensitive servers need: the exact path first, then each segment
-/// matched without regard to ASCII case; '*' and '?' in the last segment are
-/// wildcards.
+/// case-insensitive servers need: "." and ".." are applied first, then each
+/// segment is matched once, by its exact name, else by the first name in
+/// sorted order that matches without regard to ASCII case; '*' and '?' in
+/// the last segment are wildcards.
 namespace quorvel {
 
 /// The path of an existing file or folder that `path` names under the lookup
@@ -57,10 +58,11 @@ std::optional<std::uint64_t> FileSize(const std::string& path);
 /// The whole file as bytes; empty on any failure.
 std::string ReadWholeFile(const std::string& path);
 
-/// Like ReadWholeFile but tells a failure apart from an empty file. Reading,
-/// writing, copying and removing fall back on a file or folder that matches
-/// without regard to ASCII case (no wildcards), so they agree with
-/// FileExists.
+/// Like ReadWholeFile but tells a failure apart from an empty file. Only a
+/// regular file (after links are followed) is read: a FIFO, a device or a
+/// folder gives an error at once. Reading, writing and copying fall back on a
+/// file or folder that matches without regard to ASCII case (no wildcards),
+/// so they agree with FileExists.
 bool ReadFile(const std::string& path, std::string* contents, std::string* err);
 
 /// Creates every missing folder along `path`, except the text before its
@@ -74,8 +76,16 @@ bool WriteFile(const std::string& path, std::string_view contents, std::string* 
 /// Copies `from` to `to`, replacing `to`.
 bool CopyFile(const std::string& from, const std::string& to, std::string* err);
 
-/// Removes a file; a missing file is not an error.
+/// Removes the file of exactly this name; a missing file is not an error.
 bool RemoveFile(const std::string& path, std::string* err);
+
+/// Where a new file `path` would land: the longest part of it that exists,
+/// matched as lookups match it, followed by the rest as written ("." and
+/// ".." applied).
+std::string LandingPath(const std::string& path);
+
+/// True when both paths exist and name the same file (links followed).
+bool IsSameFile(const std::string& a, const std::string& b);
 
 /// True when a file can be created in `folder` (false for the empty text).
 bool IsWritableFolder(const std::string& folder);

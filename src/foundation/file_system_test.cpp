@@ -69,8 +69,11 @@ TEST_F(FileSystemTest, ResolveExistingTriesExactThenEachSegmentIgnoringCase) {
       {"web/Docs/Index.htm/x", std::nullopt},
       {"web/Docs/Missing.htm", std::nullopt},
       {"web//Docs/Index.htm", "web//Docs/Index.htm"},
-      {"web//DOCS/index.htm", "web//Docs/Index.htm"},
+      {"web//DOCS/index.htm", "web/Docs/Index.htm"},
       {"web/./Docs/../Docs/Index.htm", "web/./Docs/../Docs/Index.htm"},
+      // "." and ".." are applied before any segment is matched.
+      {"web/./DOCS/../docs/index.htm", "web/Docs/Index.htm"},
+      {"web/nowhere/../DOCS/index.htm", "web/Docs/Index.htm"},
       // Only the last segment takes wildcards; an exact name comes first.
       {"web/images/*.bmp", "web/images/*.bmp"},
       {"web/images/*.BMP", "web/images/*.bmp"},
@@ -94,15 +97,66 @@ TEST_F(FileSystemTest, ResolveExistingTriesExactThenEachSegmentIgnoringCase) {
   EXPECT_EQ(ResolveExisting("/"), std::nullopt);
 }
 
-TEST_F(FileSystemTest, ResolveExistingKeepsLookingWhenAFolderOfTheSameNameFails) {
+TEST_F(FileSystemTest, ResolveExistingMatchesEachSegmentOnceInSortedOrder) {
   temp_.Write("site/DOCS/other.htm", "");
   temp_.Write("site/docs/page.htm", "");
   temp_.Write("site/Page.HTM", "");
   temp_.Write("site/page.htm", "");
-  EXPECT_EQ(ResolveExisting(Path("site/Docs/PAGE.htm")), Path("site/docs/page.htm"));
+  // "Docs" is DOCS, the first match in sorted order; its sibling is not tried.
+  EXPECT_EQ(ResolveExisting(Path("site/Docs/PAGE.htm")), std::nullopt);
+  EXPECT_EQ(ResolveExisting(Path("site/docs/PAGE.htm")), Path("site/docs/page.htm"));
   EXPECT_EQ(ResolveExisting(Path("site/Docs/OTHER.htm")), Path("site/DOCS/other.htm"));
   EXPECT_EQ(ResolveExisting(Path("site/page.htm")), Path("site/page.htm"));
   EXPECT_EQ(ResolveExisting(Path("site/Page.HTM")), Path("site/Page.HTM"));
+}
+
+// Without a single pass each repeat below doubled the work: these lookups
+// took longer than any test may run.
+TEST_F(FileSystemTest, LookupsCostOnePassWhateverTheFoldersHold) {
+  temp_.Write("maze/x/a.htm", "");
+  temp_.Write("maze/X/b.htm", "");
+  ASSERT_EQ(::symlink(".", Path("maze/l").c_str()), 0);
+  ASSERT_EQ(::symlink(".", Path("maze/L").c_str()), 0);
+  std::string climbing = Path("maze/");
+  std::string looping = Path("maze/");
+  for (int i = 0; i < 60; ++i) {
+    climbing += "x/../";
+    looping += i % 2 == 0 ? "l/" : "L/";
+  }
+  FileLookup lookup;
+  EXPECT_EQ(ResolveExisting(climbing + "nope/x"), std::nullopt);
+  EXPECT_FALSE(FolderExists(climbing + "nope/"));
+  EXPECT_EQ(lookup.Size(climbing + "NOPE"), std::nullopt);
+  EXPECT_EQ(ResolveExisting(looping + "nope"), std::nullopt);
+  EXPECT_EQ(lookup.Size(looping + "Nope/x.htm"), std::nullopt);
+  EXPECT_EQ(ResolveExisting(looping + "A.HTM"), std::nullopt);
+  EXPECT_EQ(ResolveExisting(climbing + "X/B.HTM"), Path("maze/X/b.htm"));
+}
+
+// A FIFO would block the read for ever and a device never end it.
+TEST_F(FileSystemTest, OnlyRegularFilesAreRead) {
+  ASSERT_EQ(::mkfifo(Path("pipe.htm").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("/dev/zero", Path("zero.htm").c_str()), 0);
+  temp_.Write("real.htm", "x");
+  ASSERT_EQ(::symlink("real.htm", Path("alias.htm").c_str()), 0);
+  struct Case {
+    const char* name;
+    const char* error;
+  } cases[] = {
+      {"pipe.htm", "is not a regular file"},
+      {"zero.htm", "is not a regular file"},
+      {"web", "Is a directory"},
+      {"alias.htm", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string contents = "stale";
+    std::string err;
+    EXPECT_EQ(ReadFile(Path(c.name), &contents, &err), c.error == nullptr) << c.name;
+    if (c.error != nullptr) {
+      EXPECT_NE(err.find(c.error), std::string::npos) << err;
+      EXPECT_EQ(contents, "");
+    }
+  }
 }
 
 TEST_F(FileSystemTest, RelativePathsResolveFromTheCurrentFolder) {
@@ -201,7 +255,10 @@ TEST_F(FileSystemTest, CopyAndRemove) {
   EXPECT_FALSE(err.empty());
   EXPECT_FALSE(FileExists(Path("web/copy.gif")));
 
-  EXPECT_TRUE(RemoveFile(Path("web/docs/Copy.gif"), &err)) << err;
+  // Removal takes the exact name only: a file differing in case stays.
+  EXPECT_TRUE(RemoveFile(Path("web/Docs/Copy.gif"), &err)) << err;
+  EXPECT_TRUE(FileExists(Path("web/Docs/copy.gif")));
+  EXPECT_TRUE(RemoveFile(Path("web/Docs/copy.gif"), &err)) << err;
   EXPECT_FALSE(FileExists(Path("web/Docs/copy.gif")));
   EXPECT_TRUE(RemoveFile(Path("web/Docs/copy.gif"), &err)) << err;
   EXPECT_TRUE(RemoveFile(Path("nowhere/copy.gif"), &err)) << err;

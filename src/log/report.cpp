@@ -1,7 +1,11 @@
 #include "log/report.h"
 
+#include <algorithm>
+
 #include "foundation/file_system.h"
+#include "foundation/safe_files.h"
 #include "foundation/text_utils.h"
+#include "log/html_fragments.h"
 
 namespace quorvel {
 namespace {
@@ -16,14 +20,42 @@ std::string FillTemplate(const std::string& template_path,
   std::string contents;
   std::string err;
   if (!ReadFile(template_path, &contents, &err)) return {};
+  return FillTemplateText(contents, fields);
+}
+
+std::string FillTemplateText(std::string_view contents, const std::vector<TemplateField>& fields) {
+  std::vector<std::string> placeholders;
+  placeholders.reserve(fields.size());
+  for (const TemplateField& field : fields) placeholders.push_back("#%" + field.key + "%#");
+
   std::string result;
   result.reserve(contents.size());
+  std::vector<bool> used(fields.size());
   ForEachLine(contents, [&](const TextLine& text_line) {
-    std::string line(text_line.text);
-    for (const TemplateField& field : fields) {
-      ReplaceFirst("#%" + field.key + "%#", field.value, line);
+    // One pass over the template's own text: what a value brings in, such as
+    // a page line reading "#%Rate%#", is never looked at again.
+    std::fill(used.begin(), used.end(), false);
+    const std::string_view line = text_line.text;
+    std::size_t at = 0;
+    while (at < line.size()) {
+      const auto mark = line.find("#%", at);
+      if (mark == std::string_view::npos) break;
+      result += line.substr(at, mark - at);
+      at = mark;
+      bool filled = false;
+      for (std::size_t i = 0; i < fields.size() && !filled; ++i) {
+        if (used[i] || line.compare(mark, placeholders[i].size(), placeholders[i]) != 0) continue;
+        result += fields[i].value;
+        at += placeholders[i].size();
+        used[i] = true;
+        filled = true;
+      }
+      if (!filled) {
+        result += line[at];
+        ++at;
+      }
     }
-    result += line;
+    result += line.substr(std::min(at, line.size()));
     result += "\r\n";
   });
   return result;
@@ -56,19 +88,16 @@ std::vector<TemplateField> ReportFields(std::string page_title, std::string page
                                         std::int64_t warnings, std::int64_t errors,
                                         std::string log_core, int rating) {
   return {
-      {"Page", std::move(page_title)},     {"PageLenght", std::move(page_size)},
+      {"Page", EscapeHtml(page_title)},    {"PageLenght", std::move(page_size)},
       {"Warns", std::to_string(warnings)}, {"Errs", std::to_string(errors)},
       {"LogCore", std::move(log_core)},    {"Rate", std::to_string(rating)},
   };
 }
 
 bool WriteLogFile(const std::string& log_file, std::string_view contents, std::string* err) {
-  // Removed rather than truncated, so a read-only log left by an earlier run
-  // does not stop this one.
-  if (!RemoveFile(log_file, err)) return false;
   std::string text(contents);
   text += "\r\n";
-  return WriteFile(log_file, text, err);
+  return ReplaceFileAtomically(log_file, text, nullptr, err);
 }
 
 bool CopyBanner(const std::string& data_folder, const std::string& log_folder, std::string* err) {
@@ -76,9 +105,11 @@ bool CopyBanner(const std::string& data_folder, const std::string& log_folder, s
   AddTrailingSlash(source_folder);
   std::optional<std::string> banner = ResolveExisting(source_folder + std::string(kBannerName));
   if (!banner) return true;
+  std::string picture;
+  if (!ReadFile(*banner, &picture, err)) return false;
   std::string target_folder = log_folder;
-  AddTrailingSlash(target_folder);
-  return CopyFile(*banner, target_folder + std::string(kBannerName), err);
+  if (!target_folder.empty()) AddTrailingSlash(target_folder);
+  return ReplaceFileAtomically(target_folder + std::string(kBannerName), picture, nullptr, err);
 }
 
 }  // namespace quorvel

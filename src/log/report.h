@@ -14,10 +14,13 @@ struct TemplateField {
 };
 
 /// The template's lines, each followed by CR LF, with the first occurrence of
-/// each field's placeholder per line replaced, fields applied in list order.
-/// A template that cannot be read gives the empty text.
+/// each field's placeholder per line replaced. The template's text is read
+/// once from left to right: a placeholder that a value brings in stays as it
+/// is. A template that cannot be read gives the empty text.
 std::string FillTemplate(const std::string& template_path,
                          const std::vector<TemplateField>& fields);
+/// FillTemplate on a template already read.
+std::string FillTemplateText(std::string_view contents, const std::vector<TemplateField>& fields);
 
 /// "*" repeated as long as the header line "Optimizing page: ...".
 std::string StarLine(std::string_view page_title, std::string_view page_size);
@@ -27,7 +30,8 @@ std::string ReportHeader(std::string_view page_title, std::string_view page_size
 std::string ReportFooter(std::string_view page_title, std::string_view page_size,
                          std::int64_t warnings, std::int64_t errors, int rating);
 
-/// The six fields of the HTML report, in their fixed order.
+/// The six fields of the HTML report, in their fixed order, each ready to be
+/// put into HTML (the page's name is escaped; `log_core` is HTML already).
 std::vector<TemplateField> ReportFields(std::string page_title, std::string page_size,
                                         std::int64_t warnings, std::int64_t errors,
                                         std::string log_core, int rating);
@@ -35,12 +39,14 @@ std::vector<TemplateField> ReportFields(std::string page_title, std::string page
 inline constexpr std::string_view kReportTemplateName = "Log.voz";
 inline constexpr std::string_view kBannerName = "quorvel98.gif";
 
-/// Writes `log_file` anew with `contents` + CR LF, removing an older file
-/// first. false + `err` when the file cannot be written.
+/// Writes `log_file` anew with `contents` + CR LF: a new file in the log's
+/// folder renamed over that exact name, so no other file (one differing only
+/// in case, or a link's target) is touched and a failed write leaves the old
+/// log or none. false + `err` when the file cannot be written.
 bool WriteLogFile(const std::string& log_file, std::string_view contents, std::string* err);
 
-/// Copies the banner picture of `data_folder` into `log_folder` when it
-/// exists; a missing banner is not an error.
+/// Copies the banner picture of `data_folder` into `log_folder` the same
+/// way, when it exists; a missing banner is not an error.
 bool CopyBanner(const std::string& data_folder, const std::string& log_folder, std::string* err);
 
 }  // namespace quorvel

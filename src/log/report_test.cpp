@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "faulty_file_ops.h"
+#include "foundation/file_ops.h"
 #include "temp_folder.h"
 
 namespace quorvel {
@@ -38,15 +42,18 @@ struct FillCase {
   std::string expected;
 };
 
-TEST(FillTemplate, FillsFirstPlaceholderPerLineInFieldOrder) {
+TEST(FillTemplate, FillsFirstPlaceholderPerLineInOnePass) {
   const FillCase cases[] = {
       {"first occurrence only", "#%Errs%# and #%Errs%#\n", {{"Errs", "4"}}, "4 and #%Errs%#\r\n"},
       {"each line afresh", "#%Errs%#\n#%Errs%#\n", {{"Errs", "4"}}, "4\r\n4\r\n"},
       {"key matched with case", "#%errs%# #%ERRS%#\n", {{"Errs", "4"}}, "#%errs%# #%ERRS%#\r\n"},
+      // Only the template's own text is filled: a value is never read again.
       {"later field inside a value",
        "#%LogCore%#\n",
        {{"LogCore", "x #%Rate%# #%Page%#"}, {"Rate", "5"}},
-       "x 5 #%Page%#\r\n"},
+       "x #%Rate%# #%Page%#\r\n"},
+      {"a value next to a placeholder", "#%A%##%B%#\n", {{"A", "#"}, {"B", "%B%#"}}, "#%B%#\r\n"},
+      {"fields in template order", "#%B%# #%A%#\n", {{"A", "1"}, {"B", "2"}}, "2 1\r\n"},
       {"earlier field inside a value",
        "#%LogCore%#\n",
        {{"Rate", "5"}, {"LogCore", "x #%Rate%#"}},
@@ -67,10 +74,12 @@ TEST(ReportFields, FillTheReportTemplateInOrder) {
   TempFolder folder;
   const std::string path =
       folder.Write("Log.voz", "#%Page%# #%PageLenght%#\n#%Warns%#/#%Errs%#\n#%LogCore%#\n");
-  // A body quoting a placeholder gets the later fields filled into it, as the
-  // report has always done.
+  // A body quoting a placeholder keeps it as the page wrote it.
   const auto fields = ReportFields("a.htm", "77", 2, 1, "#%Rate%# #%Page%#", 4);
-  EXPECT_EQ(FillTemplate(path, fields), "a.htm 77\r\n2/1\r\n4 #%Page%#\r\n");
+  EXPECT_EQ(FillTemplate(path, fields), "a.htm 77\r\n2/1\r\n#%Rate%# #%Page%#\r\n");
+  // The page's name is text in the log, never markup.
+  const auto hostile = ReportFields("x<img src=x onerror=alert(1)>&\".htm", "1", 0, 0, "", 5);
+  EXPECT_EQ(hostile.front().value, "x&lt;img src=x onerror=alert(1)&gt;&amp;&quot;.htm");
 }
 
 TEST(WriteLogFile, WritesAnewWithFinalLineEnd) {
@@ -87,6 +96,26 @@ TEST(WriteLogFile, WritesAnewWithFinalLineEnd) {
   err.clear();
   EXPECT_FALSE(WriteLogFile(folder / "no/such/folder/log.txt", "x", &err));
   EXPECT_FALSE(err.empty());
+}
+
+// A log that cannot be written whole leaves the old log, or none, and never
+// a truncated one.
+TEST(WriteLogFile, AFailedWriteLeavesTheOldLogOrNone) {
+  using Op = testing::FaultyFileOps::Op;
+  for (const Op op : {Op::kMakeTemp, Op::kWrite, Op::kFsync, Op::kClose, Op::kRename}) {
+    for (const bool had_log : {false, true}) {
+      TempFolder folder;
+      if (had_log) folder.Write("log.txt", "last run");
+      testing::FaultyFileOps ops(op, ENOSPC);
+      const ScopedFileOps use(ops);
+      std::string err;
+      EXPECT_FALSE(WriteLogFile(folder / "log.txt", std::string(100000, 'x'), &err));
+      EXPECT_NE(err.find("No space left on device"), std::string::npos) << err;
+      EXPECT_EQ(folder.Read("log.txt"), had_log ? "last run" : "<missing>");
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}),
+                had_log ? 1 : 0);
+    }
+  }
 }
 
 TEST(CopyBanner, CopiesOnlyAnExistingBanner) {

@@ -63,7 +63,7 @@ std::string LocalUseLine(std::string_view line, const LocalUseBase& base, ScanSt
 }
 
 LocalUseOutcome OptimizeForLocalUse(const std::string& page, const std::string& site_root,
-                                    const std::string& staging_folder, std::string* err) {
+                                    const std::string& /*staging_folder*/, std::string* err) {
   if (!FileExists(page)) return LocalUseOutcome::kNoPage;
   std::string contents;
   if (!ReadFile(page, &contents, err)) return LocalUseOutcome::kFailed;
@@ -78,17 +78,16 @@ LocalUseOutcome OptimizeForLocalUse(const std::string& page, const std::string& 
   rewritten.reserve(contents.size() + 2);
   ScanState state;
   ForEachLine(contents, [&](const TextLine& line) {
-    rewritten += LocalUseLine(line.text, base, state, &changed);
-    rewritten += line.ending.empty() ? line_end : line.ending;
+    AppendLine(rewritten, LocalUseLine(line.text, base, state, &changed), line.ending, line_end);
   });
 
   if (!changed) return LocalUseOutcome::kUnchanged;
-  if (!ReplacePage(page, rewritten, staging_folder, err)) return LocalUseOutcome::kFailed;
+  if (!ReplacePage(page, rewritten, err)) return LocalUseOutcome::kFailed;
   return LocalUseOutcome::kRewritten;
 }
 
-std::string LocalUseFailureMessage(const std::string& page) {
-  return "Error optimizing for local \"" + page + "\".";
+std::string LocalUseFailureMessage(const std::string& page, const std::string& reason) {
+  return "Error optimizing for local \"" + page + "\": " + reason;
 }
 
 }  // namespace quorvel

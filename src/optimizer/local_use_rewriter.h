@@ -32,7 +32,7 @@ enum class LocalUseOutcome { kNoPage, kUnchanged, kRewritten, kFailed };
 LocalUseOutcome OptimizeForLocalUse(const std::string& page, const std::string& site_root,
                                     const std::string& staging_folder, std::string* err);
 
-/// The message shown when OptimizeForLocalUse fails.
-std::string LocalUseFailureMessage(const std::string& page);
+/// The message shown when OptimizeForLocalUse fails, with the reason.
+std::string LocalUseFailureMessage(const std::string& page, const std::string& reason);
 
 }  // namespace quorvel

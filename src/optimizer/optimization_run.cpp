@@ -352,6 +352,13 @@ class PageRun final {
 RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
                        const RunServices& services) {
   RunOutcome outcome;
+  {
+    std::string unread;
+    if (!ReadFile(page, &unread, &outcome.page_error)) {
+      outcome.notices.push_back({RunNotice::Kind::kPageUnreadable, outcome.page_error});
+      return outcome;
+    }
+  }
   services.view->SetBusy(true);
   outcome.log_file = options.log_file;
   outcome.viewer = options.default_viewer.empty() ? kDefaultViewer : options.default_viewer;
@@ -377,10 +384,17 @@ RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
     std::string err;
     if (OptimizeForLocalUse(page, options.site_root, services.application_folder, &err) ==
         LocalUseOutcome::kFailed) {
-      outcome.notices.push_back({RunNotice::Kind::kLocalUseFailed, LocalUseFailureMessage(page)});
+      outcome.rewrite_error = LocalUseFailureMessage(page, err);
+      outcome.notices.push_back({RunNotice::Kind::kLocalUseFailed, outcome.rewrite_error});
     }
   }
-  if (options.erase_empty_lines) EraseEmptyLines(page, services.application_folder);
+  if (options.erase_empty_lines) {
+    std::string err;
+    if (!EraseEmptyLines(page, &err)) {
+      outcome.rewrite_error = "cannot erase the empty lines of " + page + ": " + err;
+      outcome.notices.push_back({RunNotice::Kind::kEmptyLinesFailed, outcome.rewrite_error});
+    }
+  }
 
   std::string contents = ReadWholeFile(page);
   // The log is a numbered copy of every line and the findings; room for it
@@ -415,21 +429,30 @@ RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
 
   std::string log_text;
   if (web_log) {
-    std::string log_folder = options.log_folder;
-    AddTrailingSlash(log_folder);
     log_text = FillTemplate(report_template,
                             ReportFields(page_title, page_size, outcome.warnings, outcome.errors,
                                          run.log().Take(), outcome.rating));
-    std::string err;
-    if (!site.CopyBannerOnce(services.data_folder, log_folder, &err)) outcome.log_error = err;
   } else {
     log_text = run.log().Take();
   }
-  std::string err;
-  if (!WriteLogFile(options.log_file, log_text, &err)) outcome.log_error = err;
+  if (IsSameFile(options.log_file, page)) {
+    outcome.log_error =
+        "the log file " + options.log_file + " is the page itself; choose another log folder";
+  } else {
+    std::string err;
+    if (!WriteLogFile(options.log_file, log_text, &err)) outcome.log_error = err;
+  }
   if (!outcome.log_error.empty()) {
     outcome.notices.push_back(
         {RunNotice::Kind::kLogNotWritten, "The log was not written: " + outcome.log_error});
+  } else if (web_log) {
+    std::string err;
+    // Pages of a site run share log folders: each folder gets the banner once.
+    if (!site.CopyBannerOnce(services.data_folder, FolderOf(options.log_file), &err)) {
+      outcome.banner_warning = err;
+      outcome.notices.push_back(
+          {RunNotice::Kind::kBannerNotCopied, "The banner was not copied: " + err});
+    }
   }
   services.view->SetProgress(100);
 

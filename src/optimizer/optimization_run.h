@@ -34,8 +34,11 @@ struct RunServices {
 struct RunNotice {
   enum class Kind {
     kReportTemplateMissing,  ///< information: the log fell back to plain text
-    kLocalUseFailed,         ///< critical: the page could not be rewritten
+    kPageUnreadable,         ///< critical: the page could not be read; nothing ran
+    kLocalUseFailed,         ///< critical: the page could not be rewritten for local use
+    kEmptyLinesFailed,       ///< critical: the page's empty lines could not be erased
     kLogNotWritten,          ///< critical: the log file could not be written
+    kBannerNotCopied,        ///< exclamation: the HTML log went without its banner
   };
   Kind kind;
   std::string text;
@@ -62,6 +65,14 @@ struct RunOutcome {
   bool fell_back_to_plain_text = false;
   /// Empty when the log file was written; otherwise why it was not.
   std::string log_error;
+  /// Why the page could not be read; the run then stopped before anything
+  /// was written. Empty when it was read.
+  std::string page_error;
+  /// Why a requested rewrite of the page failed (the page is unchanged).
+  std::string rewrite_error;
+  /// Why the banner could not be copied beside the HTML log, which was
+  /// written all the same.
+  std::string banner_warning;
   std::vector<RunNotice> notices;
 };
 
@@ -69,7 +80,9 @@ struct RunOutcome {
 inline constexpr const char* kApplicationTitle = "Quorvel 98";
 
 /// One optimization run over `page`, which must exist: optional rewrites, a
-/// row per linked object, layout findings, rating, log file and viewer.
+/// row per linked object, layout findings, rating, log file and viewer. A
+/// page that is not a readable regular file stops the run at once, with
+/// only `page_error` and its notice set.
 RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
                        const RunServices& services);
 

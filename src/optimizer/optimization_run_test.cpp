@@ -1,6 +1,8 @@
 #include "optimizer/optimization_run.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -514,6 +516,56 @@ TEST_F(OptimizationRunTest, UnwritableLogIsReported) {
   EXPECT_NE(outcome.log_error, "");
   ASSERT_EQ(outcome.notices.size(), 1u);
   EXPECT_EQ(outcome.notices[0].kind, RunNotice::Kind::kLogNotWritten);
+}
+
+// Each failure comes back in the outcome with the system's reason, and as a
+// notice for the user.
+TEST_F(OptimizationRunTest, FailuresComeBackWithTheirReasons) {
+  using Kind = RunNotice::Kind;
+  // A page with other hard links is never rewritten.
+  const std::string page = site_.Write("index.htm", "<a href=\"/a.htm\">\n\nx\n");
+  ASSERT_EQ(::link(page.c_str(), (app_ / "twin.htm").c_str()), 0);
+  options_.opt_for_local = true;
+  options_.erase_empty_lines = true;
+  RunOutcome outcome = ProcessPage(page, options_, services_);
+  EXPECT_NE(outcome.rewrite_error.find("has 2 hard links"), std::string::npos)
+      << outcome.rewrite_error;
+  ASSERT_EQ(outcome.notices.size(), 2u);
+  EXPECT_EQ(outcome.notices[0].kind, Kind::kLocalUseFailed);
+  EXPECT_NE(outcome.notices[0].text.find("Error optimizing for local \"" + page + "\": "),
+            std::string::npos);
+  EXPECT_EQ(outcome.notices[1].kind, Kind::kEmptyLinesFailed);
+  EXPECT_NE(outcome.notices[1].text.find("cannot erase the empty lines"), std::string::npos);
+  EXPECT_EQ(site_.Read("index.htm"), "<a href=\"/a.htm\">\n\nx\n");
+  EXPECT_EQ(outcome.log_error, "");
+
+  // The log would be the page itself.
+  options_.opt_for_local = false;
+  options_.erase_empty_lines = false;
+  options_.log_file = page;
+  outcome = ProcessPage(page, options_, services_);
+  EXPECT_NE(outcome.log_error.find("is the page itself"), std::string::npos);
+  EXPECT_EQ(site_.Read("index.htm"), "<a href=\"/a.htm\">\n\nx\n");
+
+  // The banner is a warning of its own: the log is written all the same.
+  UseHtmlLog();
+  std::filesystem::create_directories(logs_ / "quorvel98.gif/in-the-way");
+  outcome = ProcessPage(page, options_, services_);
+  EXPECT_EQ(outcome.log_error, "");
+  EXPECT_NE(outcome.banner_warning, "");
+  ASSERT_EQ(outcome.notices.size(), 1u);
+  EXPECT_EQ(outcome.notices[0].kind, Kind::kBannerNotCopied);
+  EXPECT_NE(Log(), "<missing>");
+
+  // A page that cannot be read stops the run before anything is written.
+  const std::string fifo = site_ / "fifo.htm";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  std::filesystem::remove(options_.log_file);
+  outcome = ProcessPage(fifo, options_, services_);
+  EXPECT_EQ(outcome.page_error, fifo + " is not a regular file");
+  ASSERT_EQ(outcome.notices.size(), 1u);
+  EXPECT_EQ(outcome.notices[0].kind, Kind::kPageUnreadable);
+  EXPECT_EQ(Log(), "<missing>");
 }
 
 }  // namespace

@@ -6,20 +6,28 @@
 namespace quorvel {
 
 /// Replaces the page's contents without ever losing the page: the complete
-/// new text is written to a fresh file in the page's folder, flushed, and
-/// renamed over the page in one step. The text is staged first as
-/// <name before the first dot>.tmp in `staging_folder` when that folder is
-/// writable and is not the page's own folder. An existing file of the
-/// temporary name is never touched: a numbered name is taken instead.
-bool ReplacePage(const std::string& page, std::string_view contents,
-                 const std::string& staging_folder, std::string* err);
+/// new text goes to a fresh ".NAME.quorvel-XXXXXX" file in the page's own
+/// folder, is synced, and is renamed over the page in one step. A page that
+/// is a symbolic link has its target rewritten in the target's folder; the
+/// owner, group and mode are kept. A page with other hard links is refused,
+/// since the rename would part it from them. false + the reason otherwise;
+/// the page is then byte-identical and no temporary file is left.
+bool ReplacePage(const std::string& page, std::string_view contents, std::string* err);
 
 /// Drops the page's empty lines; every other line keeps its own line end.
-/// false when the page is missing or could not be rewritten.
-bool EraseEmptyLines(const std::string& page, const std::string& staging_folder);
+/// The page is rewritten only when a line goes. false + the reason when the
+/// page cannot be read or rewritten.
+bool EraseEmptyLines(const std::string& page, std::string* err);
 
 /// The line end a page uses for a last line that has none: that of its
 /// first ended line, else CR LF.
 std::string_view PageLineEnd(std::string_view contents);
+
+/// Appends a rewritten line with its own line end, or `page_line_end` when
+/// it has none. A last line ending in a lone CR takes that CR as its end: an
+/// LF after it would make a CR LF of it and change the line, or add an empty
+/// one.
+void AppendLine(std::string& out, std::string_view text, std::string_view ending,
+                std::string_view page_line_end);
 
 }  // namespace quorvel

@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
+#include "faulty_file_ops.h"
+#include "foundation/file_ops.h"
 #include "optimizer/local_use_rewriter.h"
 #include "temp_folder.h"
 
@@ -42,55 +46,119 @@ TEST_F(PageRewriterTest, EraseEmptyLinesKeepsEachLineEnd) {
       {"only", "only\r\n"},                    // no line end anywhere: CR LF
       {"a\rb\r\n\r\n", "a\rb\r\n"},            // a lone CR stays inside its line
       {"\r\n\n\r\n", ""},
+      // A last lone CR would turn into an empty line with its LF: it goes at once.
+      {"a\n\nb\n\r", "a\nb\n"},
+      {"a\n\r\r", "a\n\r\r"},  // a last lone CR ends its line
+      {"\n\nb\r", "b\r"},
   };
   for (const Case& c : cases) {
     const std::string page = site_.Write("index.htm", c.before);
-    EXPECT_TRUE(EraseEmptyLines(page, app_.path()));
+    std::string err;
+    EXPECT_TRUE(EraseEmptyLines(page, &err)) << err;
     EXPECT_EQ(site_.Read("index.htm"), c.after) << c.before;
+    EXPECT_TRUE(EraseEmptyLines(page, &err)) << err;
+    EXPECT_EQ(site_.Read("index.htm"), c.after) << "a second run changes nothing: " << c.before;
   }
   EXPECT_EQ(FilesIn(site_.path()), std::vector<std::string>{"index.htm"});
-  EXPECT_TRUE(FilesIn(app_.path()).empty());
-  EXPECT_FALSE(EraseEmptyLines(site_ / "missing.htm", app_.path()));
+  std::string err;
+  EXPECT_FALSE(EraseEmptyLines(site_ / "missing.htm", &err));
+  EXPECT_NE(err.find("No such file"), std::string::npos) << err;
 }
 
-TEST_F(PageRewriterTest, ReplacePageNeverTouchesAFileOfTheTemporaryName) {
+TEST_F(PageRewriterTest, ReplacePageUsesAFreshHiddenTemporaryBesideThePage) {
   const std::string page = site_.Write("index.htm", "old\r\n");
   site_.Write("index.tmp", "precious");
-  app_.Write("index.tmp", "stale");
+  site_.Write(".index.htm.quorvel-XXXXXX", "not a pattern of ours to fill");
   ::chmod(page.c_str(), 0640);
+  testing::FaultyFileOps ops;
+  const ScopedFileOps use(ops);
   std::string err;
-  ASSERT_TRUE(ReplacePage(page, "new\r\n", app_.path(), &err)) << err;
+  ASSERT_TRUE(ReplacePage(page, "new\r\n", &err)) << err;
   EXPECT_EQ(site_.Read("index.htm"), "new\r\n");
   EXPECT_EQ(site_.Read("index.tmp"), "precious");
-  EXPECT_EQ(FilesIn(site_.path()), (std::vector<std::string>{"index.htm", "index.tmp"}));
+  EXPECT_EQ(FilesIn(site_.path()),
+            (std::vector<std::string>{".index.htm.quorvel-XXXXXX", "index.htm", "index.tmp"}));
   struct stat after {};
   ::stat(page.c_str(), &after);
   EXPECT_EQ(after.st_mode & 0777, 0640u);
-
-  // The page lies in the staging folder itself.
-  const std::string local = app_.Write("a.b.htm", "x");
-  ASSERT_TRUE(ReplacePage(local, "y", app_.path(), &err)) << err;
-  EXPECT_EQ(app_.Read("a.b.htm"), "y");
-  EXPECT_EQ(app_.Read("a.tmp"), "<missing>");
-  EXPECT_EQ(app_.Read("index.tmp"), "stale");
+  using Op = testing::FaultyFileOps::Op;
+  EXPECT_EQ(ops.calls,
+            (std::vector<Op>{Op::kMakeTemp, Op::kWrite, Op::kFsync, Op::kClose, Op::kRename}));
 }
 
 TEST_F(PageRewriterTest, AFailedRewriteKeepsThePage) {
-  // Nobody, root included, can create files beside this one.
-  const std::string proc_page = "/proc/version";
-  EXPECT_FALSE(EraseEmptyLines(proc_page, app_.path()));
-  EXPECT_TRUE(FilesIn(app_.path()).empty());
+  using Op = testing::FaultyFileOps::Op;
+  const Op ops_that_fail[] = {Op::kMakeTemp, Op::kWrite, Op::kFsync, Op::kClose, Op::kRename};
+  const int errors[] = {ENOSPC, EACCES, EIO};
+  const std::string before = "<a href=\"/a.htm\">\r\n\r\n";
+  for (const Op op : ops_that_fail) {
+    for (const int error : errors) {
+      const std::string page = site_.Write("index.htm", before);
+      testing::FaultyFileOps ops(op, error);
+      const ScopedFileOps use(ops);
+      const std::string why = std::strerror(error);
+      std::string err;
+      EXPECT_EQ(OptimizeForLocalUse(page, "", "", &err), LocalUseOutcome::kFailed);
+      EXPECT_NE(err.find(why), std::string::npos) << err;
+      err.clear();
+      EXPECT_FALSE(EraseEmptyLines(page, &err));
+      EXPECT_NE(err.find(why), std::string::npos) << err;
+      EXPECT_EQ(site_.Read("index.htm"), before) << why;
+      EXPECT_EQ(FilesIn(site_.path()), std::vector<std::string>{"index.htm"}) << why;
+    }
+  }
+  EXPECT_EQ(
+      LocalUseFailureMessage("/s/index.htm", "cannot write /s/index.htm: No space left"),
+      "Error optimizing for local \"/s/index.htm\": cannot write /s/index.htm: No space left");
+}
 
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-  const std::string page = site_.Write("index.htm", "<a href=\"/a.htm\">\r\n");
-  ::chmod(site_.path().c_str(), 0555);
-  ::chmod(app_.path().c_str(), 0555);  // the staging folder is not writable either
+TEST_F(PageRewriterTest, APageThatIsALinkHasItsTargetRewritten) {
+  const std::string target = app_.Write("real/index.htm", "a\n\nb\n");
+  ::chmod(target.c_str(), 0604);
+  const std::string page = site_ / "index.htm";
+  ASSERT_EQ(::symlink(target.c_str(), page.c_str()), 0);
   std::string err;
-  EXPECT_EQ(OptimizeForLocalUse(page, "", app_.path(), &err), LocalUseOutcome::kFailed);
-  EXPECT_NE(err, "");
-  EXPECT_FALSE(EraseEmptyLines(page, app_.path()));
-  EXPECT_EQ(site_.Read("index.htm"), "<a href=\"/a.htm\">\r\n");
-  EXPECT_EQ(LocalUseFailureMessage("/s/index.htm"), "Error optimizing for local \"/s/index.htm\".");
+  ASSERT_TRUE(EraseEmptyLines(page, &err)) << err;
+  struct stat link {};
+  ASSERT_EQ(::lstat(page.c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+  EXPECT_EQ(app_.Read("real/index.htm"), "a\nb\n");
+  EXPECT_EQ(FilesIn(app_ / "real"), std::vector<std::string>{"index.htm"});
+  struct stat info {};
+  ::stat(target.c_str(), &info);
+  EXPECT_EQ(info.st_mode & 0777, 0604u);
+}
+
+TEST_F(PageRewriterTest, APageWithOtherHardLinksIsRefused) {
+  const std::string page = site_.Write("index.htm", "a\n\nb\n");
+  ASSERT_EQ(::link(page.c_str(), (app_ / "copy.htm").c_str()), 0);
+  std::string err;
+  EXPECT_FALSE(EraseEmptyLines(page, &err));
+  EXPECT_NE(err.find("2 hard links"), std::string::npos) << err;
+  EXPECT_EQ(OptimizeForLocalUse(page, "", "", &err), LocalUseOutcome::kUnchanged);
+  EXPECT_EQ(site_.Read("index.htm"), "a\n\nb\n");
+  EXPECT_EQ(app_.Read("copy.htm"), "a\n\nb\n");
+}
+
+TEST_F(PageRewriterTest, ARewriteKeepsOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  const std::string page = site_.Write("index.htm", "a\n\nb\n");
+  ASSERT_EQ(::chown(page.c_str(), 4321, 8765), 0);
+  std::string err;
+  ASSERT_TRUE(EraseEmptyLines(page, &err)) << err;
+  struct stat info {};
+  ::stat(page.c_str(), &info);
+  EXPECT_EQ(info.st_uid, 4321u);
+  EXPECT_EQ(info.st_gid, 8765u);
+}
+
+TEST_F(PageRewriterTest, APageThatIsNotARegularFileIsNeverRewritten) {
+  std::string err;
+  const std::string fifo = site_ / "fifo.htm";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  EXPECT_FALSE(EraseEmptyLines(fifo, &err));
+  EXPECT_NE(err.find("not a regular file"), std::string::npos) << err;
+  EXPECT_EQ(OptimizeForLocalUse(fifo, "", "", &err), LocalUseOutcome::kFailed);
 }
 
 }  // namespace

@@ -44,6 +44,19 @@ class Statement final {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
+/// The first line of an integrity report that names a problem.
+std::string FirstProblem(const std::string& report) {
+  std::size_t start = 0;
+  while (start < report.size()) {
+    auto end = report.find('\n', start);
+    if (end == std::string::npos) end = report.size();
+    const std::string line = report.substr(start, end - start);
+    if (!line.empty() && !line.starts_with("***")) return line;
+    start = end + 1;
+  }
+  return report;
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::Open(const std::string& path,
@@ -68,6 +81,40 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::Open(const std::string
     sqlite3_free(message);
     sqlite3_close(db);
     return nullptr;
+  }
+  return std::unique_ptr<SqliteSettingsStore>(new SqliteSettingsStore(db));
+}
+
+std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenReadOnly(const std::string& path,
+                                                                       std::string* err) {
+  sqlite3* db = nullptr;
+  const int opened = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  // close_v2: statements still open when a check fails go with the handle.
+  const auto fail = [&](const std::string& why) {
+    *err = "cannot read the settings store " + path + ": " + why;
+    sqlite3_close_v2(db);
+    return nullptr;
+  };
+  if (opened != SQLITE_OK) return fail(db ? sqlite3_errmsg(db) : "out of memory");
+  sqlite3_busy_timeout(db, 10'000);
+  {
+    // A store of ours has this table with these columns; anything else is
+    // another program's file, which is left alone.
+    Statement shape(db, "SELECT id, section, key, value FROM settings LIMIT 0");
+    if (!shape.ok()) {
+      const int code = sqlite3_errcode(db);
+      if (code == SQLITE_ERROR) return fail("it is not a Quorvel settings store");
+      return fail(sqlite3_errmsg(db));
+    }
+  }
+  // A damaged page shows only when it is read: check every page now rather
+  // than let single settings fall back to their defaults unnoticed.
+  Statement check(db, "PRAGMA quick_check");
+  if (!check.ok()) return fail(sqlite3_errmsg(db));
+  const int rc = check.Step();
+  if (rc != SQLITE_ROW) return fail(sqlite3_errmsg(db));
+  if (const std::string verdict = check.Column(0); verdict != "ok") {
+    return fail("the database is damaged (" + FirstProblem(verdict) + ")");
   }
   return std::unique_ptr<SqliteSettingsStore>(new SqliteSettingsStore(db));
 }

@@ -19,6 +19,12 @@ class SqliteSettingsStore final : public SettingsStore {
   /// when it cannot be opened.
   static std::unique_ptr<SqliteSettingsStore> Open(const std::string& path, std::string* err);
 
+  /// Opens an existing store at `path` for reading only: nothing is created
+  /// or changed. nullptr + `err` when the file cannot be read, is damaged, or
+  /// is not a store of this program.
+  static std::unique_ptr<SqliteSettingsStore> OpenReadOnly(const std::string& path,
+                                                           std::string* err);
+
   /// $XDG_CONFIG_HOME/Quorvel/settings.db, with ~/.config when unset.
   static std::string DefaultPath();
 

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "temp_folder.h"
 
 namespace quorvel {
@@ -93,6 +95,24 @@ TEST_F(SqliteSettingsStoreTest, AStoreThatCannotBeOpenedSaysWhy) {
   std::string err;
   EXPECT_EQ(SqliteSettingsStore::Open(folder_ / "file/settings.db", &err), nullptr);
   EXPECT_NE(err.find("file/settings.db"), std::string::npos);
+}
+
+TEST_F(SqliteSettingsStoreTest, ReadOnlyOpeningCreatesAndChangesNothing) {
+  std::string err;
+  EXPECT_EQ(SqliteSettingsStore::OpenReadOnly(folder_ / "none/settings.db", &err), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "none"));
+  {
+    auto store = SqliteSettingsStore::Open(folder_ / "settings.db", &err);
+    ASSERT_NE(store, nullptr) << err;
+    store->SaveSetting("Options", "Layout", "1");
+  }
+  const std::string before = folder_.Read("settings.db");
+  auto reader = SqliteSettingsStore::OpenReadOnly(folder_ / "settings.db", &err);
+  ASSERT_NE(reader, nullptr) << err;
+  EXPECT_EQ(reader->GetSetting("options", "layout"), "1");
+  EXPECT_FALSE(reader->SaveSetting("Options", "Layout", "0"));
+  reader.reset();
+  EXPECT_EQ(folder_.Read("settings.db"), before);
 }
 
 TEST(SqliteSettingsStorePathTest, LivesUnderTheUsersConfigFolder) {

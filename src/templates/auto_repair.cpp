@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/file_system.h"
+#include "foundation/safe_files.h"
 #include "foundation/text_utils.h"
 #include "log/report.h"
 #include "templates/confined_path.h"
@@ -29,15 +30,18 @@ bool AutoRepair(const TemplateStore& store, UserPrompts& prompts, const std::str
   std::vector<TemplateField> fields;
   if (!ReadDataIndex(store.IndexPath(template_name), &fields, &err)) return false;
 
+  // Links are followed when judging where the document lands: a link in the
+  // site that points elsewhere must not take the repair with it.
   std::string document_folder = FolderOf(document);
-  if (!FolderExists(document_folder)) MakePath(document_folder);
+  if (!MakeFolderInside(confine_folder, document_folder, &err)) return false;
   if (!document_folder.empty()) AddTrailingSlash(document_folder);
 
   const RepairContext context{template_name, link, document_folder};
   for (TemplateField& field : fields) {
     field.value = ExpandValue(field.value, context, store, prompts);
   }
-  return WriteFile(document, FillTemplate(page_template, fields) + "\r\n", &err);
+  return WriteInsideFolder(confine_folder, document, FillTemplate(page_template, fields) + "\r\n",
+                           &err);
 }
 
 bool TemplateRepairer::Repair(const std::string& /*page*/, const std::string& link,

@@ -25,7 +25,7 @@ class AutoRepairTest : public ::testing::Test {
     root_.Write("Templates/base/base.dat",
                 "@Description:Plain page\r\nTitle=@filetitle\r\nBody=@include:body.htm\r\n"
                 "Logo=@file:logo.gif\r\nMaker=@generator\r\n");
-    // The included text quotes a later key's placeholder and an earlier one's.
+    // The included text quotes placeholders, which stay as they are.
     root_.Write("Templates/base/body.htm", "by #%Maker%# on #%Title%#");
     root_.Write("Data/logo.gif", "GIF89a");
     page_ = root_.Write("site/index.htm", "<html></html>");
@@ -44,9 +44,8 @@ class AutoRepairTest : public ::testing::Test {
 
 TEST_F(AutoRepairTest, MakesTheFoldersAndWritesTheFilledTemplate) {
   EXPECT_TRUE(Repair("sub/dir/new.htm"));
-  EXPECT_EQ(
-      root_.Read("site/sub/dir/new.htm"),
-      "<h1>New</h1>\r\nby Tavrolin Quorvel 98 on #%Title%#\r\n<img src=\"logo.gif\">\r\n\r\n");
+  EXPECT_EQ(root_.Read("site/sub/dir/new.htm"),
+            "<h1>New</h1>\r\nby #%Maker%# on #%Title%#\r\n<img src=\"logo.gif\">\r\n\r\n");
   EXPECT_EQ(root_.Read("site/sub/dir/logo.gif"), "GIF89a");
 }
 
@@ -120,6 +119,36 @@ TEST_F(AutoRepairTest, WritesNothingOutsideTheConfiningFolder) {
   EXPECT_FALSE(std::filesystem::exists(root_ / "site/a"));
   // A site root above the page's folder lets a "../" link be repaired.
   EXPECT_TRUE(AutoRepair(store_, prompts_, "../up.htm", "base", root_ / "up.htm", root_.path()));
+}
+
+// Where a document lands is judged with every link followed, and no write
+// goes through a link: a folder link, a dangling link and a link in the
+// place of a copied picture all point out of the site here.
+TEST_F(AutoRepairTest, WritesNothingThroughLinksOutOfTheSite) {
+  const std::string victim = root_.Write("outside/victim.txt", "precious");
+  ASSERT_EQ(::symlink("../outside", (root_ / "site/out").c_str()), 0);
+  ASSERT_EQ(::symlink("../outside/dangle.htm", (root_ / "site/dangle.htm").c_str()), 0);
+  ASSERT_EQ(::symlink("../outside/new", (root_ / "site/later").c_str()), 0);
+  ASSERT_EQ(::symlink(victim.c_str(), (root_ / "site/logo.gif").c_str()), 0);
+
+  for (const char* link : {"out/new.htm", "dangle.htm", "later/deep/new.htm"}) {
+    EXPECT_FALSE(Repair(link)) << link;
+  }
+  EXPECT_TRUE(Repair("news1.htm")) << "the document itself lands inside";
+  EXPECT_NE(root_.Read("site/news1.htm").find("<img src=\"*Internal error.*\">"), std::string::npos)
+      << root_.Read("site/news1.htm");
+  EXPECT_EQ(root_.Read("outside/victim.txt"), "precious");
+  std::vector<std::string> outside;
+  for (const auto& entry : std::filesystem::directory_iterator(root_ / "outside")) {
+    outside.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(outside, std::vector<std::string>{"victim.txt"});
+
+  // A link that stays inside the site is followed to where it leads.
+  std::filesystem::create_directories(root_ / "site/real");
+  ASSERT_EQ(::symlink("real", (root_ / "site/alias").c_str()), 0);
+  EXPECT_TRUE(Repair("alias/doc.htm"));
+  EXPECT_EQ(root_.Read("site/real/doc.htm").substr(0, 12), "<h1>Doc</h1>");
 }
 
 TEST(TemplateRepairer, UsesTheTemplateTheRulesChoose) {

@@ -4,25 +4,37 @@
 #include <optional>
 
 #include "foundation/file_system.h"
+#include "foundation/safe_files.h"
 #include "foundation/text_utils.h"
 #include "templates/confined_path.h"
 
 namespace quorvel {
 namespace {
 
+/// Where a resource search ended.
+struct Resource {
+  enum class Kind { kMissing, kFound, kOutside } kind = Kind::kMissing;
+  std::string path;
+};
+
 // The template's own folder first, so a template can override the shared
-// resources of the data folder.
-std::optional<std::string> FindResource(const std::string& argument, const RepairContext& context,
-                                        const TemplateStore& store) {
-  const std::string candidates[] = {
-      store.FolderPath(context.template_name) + argument,
-      store.data_folder() + argument,
-      argument,
-  };
-  for (const std::string& candidate : candidates) {
-    if (auto found = ResolveExisting(candidate)) return found;
+// resources of the data folder. A resource must lie inside the folder it was
+// found in once links are followed; the current folder is never searched.
+Resource FindResource(const std::string& argument, const RepairContext& context,
+                      const TemplateStore& store) {
+  if (!StaysInsideFolder(argument)) return {Resource::Kind::kOutside, {}};
+  const std::string roots[] = {store.FolderPath(context.template_name), store.data_folder()};
+  for (const std::string& root : roots) {
+    const std::optional<std::string> found = ResolveExisting(root + argument);
+    if (!found) continue;
+    const std::optional<std::string> real_root = RealLocation(root);
+    const std::optional<std::string> real = RealLocation(*found);
+    if (!real_root || !real || !IsWithinFolder(*real, *real_root)) {
+      return {Resource::Kind::kOutside, {}};
+    }
+    return {Resource::Kind::kFound, *found};
   }
-  return std::nullopt;
+  return {};
 }
 
 std::string FileTitleOfLink(const std::string& link) {
@@ -34,9 +46,10 @@ std::string FileTitleOfLink(const std::string& link) {
 
 std::string IncludeFile(const std::string& argument, const RepairContext& context,
                         const TemplateStore& store) {
-  const std::optional<std::string> found = FindResource(argument, context, store);
-  if (!found) return MissingIncludeMarker(argument);
-  return ReadWholeFile(*found);
+  const Resource found = FindResource(argument, context, store);
+  if (found.kind == Resource::Kind::kOutside) return std::string(kInternalErrorMarker);
+  if (found.kind == Resource::Kind::kMissing) return MissingIncludeMarker(argument);
+  return ReadWholeFile(found.path);
 }
 
 std::string CopyResource(const std::string& argument, const RepairContext& context,
@@ -44,10 +57,17 @@ std::string CopyResource(const std::string& argument, const RepairContext& conte
   // The copy lands at the argument's own relative place, which must not be
   // outside the folder the repair writes into.
   if (!StaysInsideFolder(argument)) return std::string(kInternalErrorMarker);
-  const std::optional<std::string> found = FindResource(argument, context, store);
-  if (found) {
+  const Resource found = FindResource(argument, context, store);
+  if (found.kind == Resource::Kind::kOutside) return std::string(kInternalErrorMarker);
+  if (found.kind == Resource::Kind::kFound) {
+    const std::string copy = context.document_folder + argument;
+    std::string contents;
     std::string err;
-    if (!CopyFile(*found, context.document_folder + argument, &err)) {
+    // The copy goes into a folder that is already there, never through a link.
+    const std::string copy_folder = FolderOf(copy);
+    if ((!copy_folder.empty() && !FolderExists(copy_folder)) ||
+        !ReadFile(found.path, &contents, &err) ||
+        !WriteInsideFolder(context.document_folder, copy, contents, &err)) {
       return std::string(kInternalErrorMarker);
     }
   }

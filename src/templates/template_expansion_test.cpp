@@ -1,6 +1,7 @@
 #include "templates/template_expansion.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -68,7 +69,7 @@ TEST_F(TemplateExpansionTest, FileTitleCapitalisesTheLinkNameBeforeItsFirstDot) 
   }
 }
 
-TEST_F(TemplateExpansionTest, IncludeSearchesTemplateThenDataFolderThenTheArgument) {
+TEST_F(TemplateExpansionTest, IncludeSearchesTheTemplateThenTheDataFolder) {
   root_.Write("Templates/news/body.htm", "template body\r\n");
   root_.Write("Data/body.htm", "data body");
   root_.Write("Data/shared.htm", "shared");
@@ -78,10 +79,51 @@ TEST_F(TemplateExpansionTest, IncludeSearchesTemplateThenDataFolderThenTheArgume
   EXPECT_EQ(Expand("@Include:Body.htm"), "template body\r\n");
   EXPECT_EQ(Expand("@include:shared.htm"), "shared");
   EXPECT_EQ(Expand("@include:parts/intro.htm"), "intro");
-  EXPECT_EQ(Expand("@include:" + outside), "note") << "lower-cased, found regardless of case";
   EXPECT_EQ(Expand("@include:Missing.HTM"), "*Can't include missing.htm.*");
   EXPECT_EQ(Expand("@include"), "*Can't include .*");
   EXPECT_EQ(MissingIncludeMarker("x.htm"), "*Can't include x.htm.*");
+}
+
+// Sources lie in the template's folder or the data folder, links followed;
+// neither an absolute path, a climb out, a link out nor the current folder
+// reaches anything else.
+TEST_F(TemplateExpansionTest, IncludeAndFileSourcesStayInsideTheirFolders) {
+  const std::string secret = root_.Write("elsewhere/note.txt", "note");
+  root_.Write("Templates/news/.keep", "");
+  root_.Write("Data/.keep", "");
+  ASSERT_EQ(::symlink(secret.c_str(), (root_ / "Templates/news/leak.txt").c_str()), 0);
+  ASSERT_EQ(::symlink((root_ / "elsewhere").c_str(), (root_ / "Data/out").c_str()), 0);
+  const struct {
+    std::string argument;
+    std::string included;
+  } cases[] = {
+      {secret, "*Internal error.*"},
+      {"/etc/hostname", "*Internal error.*"},
+      {"../../elsewhere/note.txt", "*Internal error.*"},
+      {"leak.txt", "*Internal error.*"},
+      {"out/note.txt", "*Internal error.*"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Expand("@include:" + c.argument), c.included) << c.argument;
+    EXPECT_EQ(Expand("@file:" + c.argument), "*Internal error.*") << c.argument;
+  }
+  EXPECT_EQ(root_.Read("site/products/leak.txt"), "<missing>");
+  EXPECT_EQ(root_.Read("site/products/note.txt"), "<missing>");
+
+  const std::string here = std::filesystem::current_path().string();
+  std::filesystem::current_path(root_ / "elsewhere");
+  EXPECT_EQ(Expand("@include:note.txt"), "*Can't include note.txt.*");
+  EXPECT_EQ(Expand("@file:note.txt"), "note.txt");
+  std::filesystem::current_path(here);
+  EXPECT_EQ(root_.Read("site/products/note.txt"), "<missing>");
+}
+
+TEST_F(TemplateExpansionTest, FileNeverCopiesThroughALink) {
+  root_.Write("Data/logo.gif", "GIF89a");
+  const std::string victim = root_.Write("elsewhere/victim.txt", "precious");
+  ASSERT_EQ(::symlink(victim.c_str(), (root_ / "site/products/logo.gif").c_str()), 0);
+  EXPECT_EQ(Expand("@file:logo.gif"), "*Internal error.*");
+  EXPECT_EQ(root_.Read("elsewhere/victim.txt"), "precious");
 }
 
 TEST_F(TemplateExpansionTest, FileCopiesIntoTheDocumentFolderAndYieldsItsName) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "foundation/file_system.h"
+#include "foundation/safe_files.h"
 #include "foundation/text_utils.h"
 #include "resources/strings.h"
 #include "templates/auto_repair.h"
@@ -112,9 +113,10 @@ void RepairCommands::ReplaceWithRow(int row) {
     // A file that cannot be read gives an empty text: the document is then
     // the line end alone.
     const std::string text = ReadWholeFile(chosen);
-    MakePath(FolderOf(*target));
+    // Only inside the confining folder, links followed, and never through one.
     std::string err;
-    written = WriteFile(*target, text + "\r\n", &err);
+    written = MakeFolderInside(confine_folder_, FolderOf(*target), &err) &&
+              WriteInsideFolder(confine_folder_, *target, text + "\r\n", &err);
   }
   if (!written) {
     ReportFailure(link);

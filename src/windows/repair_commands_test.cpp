@@ -1,6 +1,7 @@
 #include "windows/repair_commands.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -246,6 +247,29 @@ TEST_F(RepairCommandsTest, ReplaceWithChangesNothingWithoutAFileOrAPlaceToWrite)
   EXPECT_EQ(site_.Read("web/sub/dir/page.htm"), "<missing>");
   EXPECT_EQ(site_.Read("out.htm"), "<missing>");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Links in the site that lead out of it take neither command with them.
+TEST_F(RepairCommandsTest, RepairsNeverWriteThroughLinksOutOfTheSite) {
+  TempFolder outside;
+  ASSERT_EQ(::symlink(outside.path().c_str(), (site_ / "web/sub").c_str()), 0);
+  ASSERT_EQ(::symlink((outside / "gone.htm").c_str(), (site_ / "web/gone.htm").c_str()), 0);
+  const std::string chosen = app_.Write("chosen.htm", "text");
+  for (const char* link : {"sub/dir/page.htm", "gone.htm#part"}) {
+    for (const bool replace : {false, true}) {
+      prompts_.messages.clear();
+      desktop_.chosen_files = {chosen};
+      const LinkObject before = Entry(link);
+      if (replace) {
+        emit window_.replaceWithRequested(RowOf(link));
+      } else {
+        emit window_.autoRepairRequested(RowOf(link));
+      }
+      ExpectOnlyFailure(link);
+      EXPECT_EQ(Entry(link), before) << link;
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
 }
 
 TEST_F(RepairCommandsTest, EditOpensTheDocumentInTheTemplateEditor) {

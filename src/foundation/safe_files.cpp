@@ -1,0 +1,275 @@
+#include "foundation/safe_files.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "foundation/file_ops.h"
+#include "foundation/file_system.h"
+#include "foundation/text_utils.h"
+
+namespace quorvel {
+namespace {
+
+constexpr int kMaxLinkHops = 40;
+
+std::string Reason(int error) { return std::strerror(error); }
+
+std::string Failure(std::string_view what, const std::string& path, int error) {
+  return std::string(what) + " " + path + ": " + Reason(error);
+}
+
+std::vector<std::string> Segments(std::string_view path) {
+  std::vector<std::string> segments;
+  while (!path.empty()) {
+    const auto slash = path.find('/');
+    const std::string_view segment = path.substr(0, slash);
+    if (!segment.empty()) segments.emplace_back(segment);
+    path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
+  }
+  return segments;
+}
+
+std::string LexicallyNormal(const std::string& absolute) {
+  std::string normal = std::filesystem::path(absolute).lexically_normal().string();
+  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  return normal;
+}
+
+std::optional<std::string> SystemRealPath(const std::string& path) {
+  char buffer[PATH_MAX];
+  if (::realpath(path.c_str(), buffer) == nullptr) return std::nullopt;
+  return std::string(buffer);
+}
+
+bool WriteAll(FileOps& ops, int fd, std::string_view contents) {
+  while (!contents.empty()) {
+    const ssize_t written = ops.Write(fd, contents.data(), contents.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    contents.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// The umask is read from /proc rather than set and put back, which would
+// give files that other threads create meanwhile the wrong mode.
+mode_t ReadUmask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("Umask:")) {
+      return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    }
+  }
+  return 022;
+}
+
+mode_t NewFileMode() { return 0666 & ~ReadUmask(); }
+
+/// Makes every missing folder of `real_folder`, an absolute path free of links.
+bool MakeFolders(const std::string& real_folder, std::string* err) {
+  std::string built;
+  for (const std::string& segment : Segments(real_folder)) {
+    built += "/" + segment;
+    struct stat info {};
+    if (::lstat(built.c_str(), &info) == 0) {
+      if (S_ISDIR(info.st_mode)) continue;
+      *err = Failure("cannot make the folder", built, ENOTDIR);
+      return false;
+    }
+    if (::mkdir(built.c_str(), 0777) != 0 && errno != EEXIST) {
+      *err = Failure("cannot make the folder", built, errno);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> RealLocation(const std::string& path) {
+  std::string current = path;
+  if (current.empty() || current.front() != '/') {
+    char cwd[PATH_MAX];
+    if (::getcwd(cwd, sizeof cwd) == nullptr) return std::nullopt;
+    current = std::string(cwd) + "/" + current;
+  }
+  for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+    const std::vector<std::string> segments = Segments(current);
+    // The deepest part that exists, taken as the system takes it.
+    std::string existing = "/";
+    std::size_t used = 0;
+    for (; used < segments.size(); ++used) {
+      const std::string next = (existing == "/" ? "" : existing) + "/" + segments[used];
+      struct stat info {};
+      if (::lstat(next.c_str(), &info) != 0) break;
+      existing = next;
+    }
+    std::string rest;
+    for (std::size_t i = used; i < segments.size(); ++i) rest += "/" + segments[i];
+
+    if (const auto real = SystemRealPath(existing)) {
+      return LexicallyNormal((*real == "/" ? "" : *real) + rest);
+    }
+    // Only a dangling link fails to resolve here: follow it by hand.
+    char target[PATH_MAX];
+    const ssize_t size = ::readlink(existing.c_str(), target, sizeof target - 1);
+    if (size < 0) return std::nullopt;
+    const std::string link_target(target, static_cast<std::size_t>(size));
+    current = link_target.starts_with('/') ? link_target : FolderOf(existing) + link_target;
+    current += rest;
+  }
+  return std::nullopt;
+}
+
+bool IsWithinFolder(std::string_view real_path, std::string_view real_folder) {
+  if (real_folder == "/") return real_path.starts_with('/');
+  if (!real_path.starts_with(real_folder)) return false;
+  return real_path.size() == real_folder.size() || real_path[real_folder.size()] == '/';
+}
+
+bool ReplaceFileAtomically(const std::string& path, std::string_view contents,
+                           const struct stat* keep, std::string* err) {
+  FileOps& ops = CurrentFileOps();
+  const std::string folder = FolderOf(path);
+  std::string temp = folder + "." + FileTitle(path) + ".quorvel-XXXXXX";
+  const int fd = ops.MakeTemp(temp);
+  if (fd < 0) {
+    *err = Failure("cannot create a temporary file in", folder.empty() ? "." : folder, errno);
+    return false;
+  }
+  bool ok = WriteAll(ops, fd, contents);
+  if (!ok) *err = Failure("cannot write", path, errno);
+  if (ok) {
+    // Owner first: a change of owner clears the set-id bits the mode restores.
+    if (keep != nullptr && ::fchown(fd, keep->st_uid, keep->st_gid) != 0) {
+      [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), keep->st_gid);
+    }
+    ::fchmod(fd, keep != nullptr ? (keep->st_mode & 07777) : NewFileMode());
+    if (ops.Fsync(fd) != 0) {
+      *err = Failure("cannot write", path, errno);
+      ok = false;
+    }
+  }
+  if (ops.Close(fd) != 0 && ok) {
+    *err = Failure("cannot write", path, errno);
+    ok = false;
+  }
+  if (ok && ops.Rename(temp, path) != 0) {
+    *err = Failure("cannot replace", path, errno);
+    ok = false;
+  }
+  if (!ok) {
+    const int saved = errno;
+    ops.Unlink(temp);
+    errno = saved;
+  }
+  return ok;
+}
+
+bool CreateNewFile(const std::string& path, std::string_view contents, std::string* err) {
+  FileOps& ops = CurrentFileOps();
+  const int fd = ops.Open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+  if (fd < 0) {
+    *err = Failure("cannot create", path, errno);
+    return false;
+  }
+  bool ok = WriteAll(ops, fd, contents) && ops.Fsync(fd) == 0;
+  if (!ok) *err = Failure("cannot write", path, errno);
+  if (ops.Close(fd) != 0 && ok) {
+    *err = Failure("cannot write", path, errno);
+    ok = false;
+  }
+  if (!ok) ops.Unlink(path);
+  return ok;
+}
+
+bool WriteInsideFolder(const std::string& root, const std::string& path, std::string_view contents,
+                       std::string* err) {
+  const std::optional<std::string> real_root = RealLocation(root.empty() ? "." : root);
+  const std::optional<std::string> real = RealLocation(LandingPath(path));
+  if (!real_root || !real) {
+    *err = "cannot find where " + path + " lies";
+    return false;
+  }
+  if (!IsWithinFolder(*real, *real_root) || *real == *real_root) {
+    *err = path + " lies outside " + root;
+    return false;
+  }
+  if (!MakeFolders(FolderOf(*real), err)) return false;
+  struct stat info {};
+  if (::lstat(real->c_str(), &info) != 0) return CreateNewFile(*real, contents, err);
+  if (!S_ISREG(info.st_mode)) {
+    *err = path + " is not a regular file";
+    return false;
+  }
+  // The rename would get past a file its owner made read-only: ask first.
+  if (::access(real->c_str(), W_OK) != 0) {
+    *err = Failure("cannot write", path, errno);
+    return false;
+  }
+  return ReplaceFileAtomically(*real, contents, &info, err);
+}
+
+bool MakeFolderInside(const std::string& root, const std::string& folder, std::string* err) {
+  std::string trimmed = folder;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  const std::optional<std::string> real_root = RealLocation(root.empty() ? "." : root);
+  const std::optional<std::string> real =
+      RealLocation(trimmed.empty() ? "." : LandingPath(trimmed));
+  if (!real_root || !real) {
+    *err = "cannot find where " + folder + " lies";
+    return false;
+  }
+  if (!IsWithinFolder(*real, *real_root)) {
+    *err = folder + " lies outside " + root;
+    return false;
+  }
+  return MakeFolders(*real, err);
+}
+
+std::string RewriteRefusal(const std::string& page, const struct stat& info) {
+  if (!S_ISREG(info.st_mode)) return page + " is not a regular file";
+  if (info.st_nlink > 1) {
+    return page + " has " + std::to_string(info.st_nlink) +
+           " hard links; a rewrite would part them, so the page is left as it is";
+  }
+  return {};
+}
+
+bool RewritePage(const std::string& page, std::string_view contents, std::string* err) {
+  // A page that is a link is rewritten where it really is, so the link stays.
+  struct stat link_info {};
+  std::string target = page;
+  if (::lstat(page.c_str(), &link_info) == 0 && S_ISLNK(link_info.st_mode)) {
+    const std::optional<std::string> real = SystemRealPath(page);
+    if (!real) {
+      *err = Failure("cannot follow the link", page, errno);
+      return false;
+    }
+    target = *real;
+  }
+  struct stat info {};
+  if (::stat(target.c_str(), &info) != 0) {
+    *err = Failure("cannot rewrite", page, errno);
+    return false;
+  }
+  if (std::string refusal = RewriteRefusal(page, info); !refusal.empty()) {
+    *err = std::move(refusal);
+    return false;
+  }
+  return ReplaceFileAtomically(target, contents, &info, err);
+}
+
+}  // namespace quorvel
