@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/sqlite_settings_store.h"
 #include "fuzz_support.h"
+#include "settings/sqlite_settings_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quorvel;
