@@ -26,6 +26,7 @@
 #include "bench/bare_loop.h"
 #include "bench/engine_run.h"
 #include "bench/page_generator.h"
+#include "bench/peak_memory.h"
 
 namespace quorvel::bench {
 namespace {
@@ -33,36 +34,6 @@ namespace {
 constexpr std::int64_t kPageLines[] = {1000, 30000, 300000};
 constexpr int kExitUsage = 2;
 constexpr int kExitFailed = 1;
-
-/// A "kB" field of /proc/self/status, or -1. "VmHWM:" is the peak resident
-/// set since the process started or ResetPeakRss last ran.
-long StatusKb(std::string_view field) {
-  std::FILE* status = std::fopen("/proc/self/status", "r");
-  if (status == nullptr) return -1;
-  long kb = -1;
-  char line[256];
-  while (std::fgets(line, sizeof line, status) != nullptr) {
-    if (std::strncmp(line, field.data(), field.size()) == 0) {
-      kb = std::strtol(line + field.size(), nullptr, 10);
-      break;
-    }
-  }
-  std::fclose(status);
-  return kb;
-}
-
-/// Lets VmHWM fall back to the current resident set, so the next reading is
-/// the peak of what ran since. false on kernels before 4.0, where the peak
-/// stays the whole process's.
-bool ResetPeakRss() {
-  // Heap freed by earlier runs stays resident and would hide the next run's
-  // growth.
-  ::malloc_trim(0);
-  std::FILE* clear_refs = std::fopen("/proc/self/clear_refs", "w");
-  if (clear_refs == nullptr) return false;
-  const bool written = std::fputs("5", clear_refs) >= 0;
-  return std::fclose(clear_refs) == 0 && written;
-}
 
 double Megabytes(long kb) { return static_cast<double>(kb) / 1024.0; }
 

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/peak_memory.h"
 #include "web/loopback_http_server.h"
 #include "web/web_link_checker.h"
 
@@ -35,32 +36,6 @@ struct Settings {
   int delay_ms = 50;
   int runs = 3;
 };
-
-/// A "kB" field of /proc/self/status, or -1.
-long StatusKb(std::string_view field) {
-  std::FILE* status = std::fopen("/proc/self/status", "r");
-  if (status == nullptr) return -1;
-  long kb = -1;
-  char line[256];
-  while (std::fgets(line, sizeof line, status) != nullptr) {
-    if (std::strncmp(line, field.data(), field.size()) == 0) {
-      kb = std::strtol(line + field.size(), nullptr, 10);
-      break;
-    }
-  }
-  std::fclose(status);
-  return kb;
-}
-
-/// Lets VmHWM fall back to the current resident set; false where the kernel
-/// cannot.
-bool ResetPeakRss() {
-  ::malloc_trim(0);
-  std::FILE* clear_refs = std::fopen("/proc/self/clear_refs", "w");
-  if (clear_refs == nullptr) return false;
-  const bool written = std::fputs("5", clear_refs) >= 0;
-  return std::fclose(clear_refs) == 0 && written;
-}
 
 bool ParseArguments(int argc, char** argv, Settings* settings) {
   for (int i = 1; i + 1 < argc; i += 2) {
