@@ -22,6 +22,12 @@ std::vector<std::string> Texts(const std::string& contents) {
 }
 
 bool IsOneSlashShorter(const std::string& before, const std::string& after) {
+  // A slash that stood between a lone CR and the line's LF leaves that CR
+  // just before the LF, where it reads as part of the line end.
+  if (after.size() + 2 == before.size() && (before.ends_with("\r/") || before.ends_with("\r\\")) &&
+      before.compare(0, after.size(), after) == 0) {
+    return true;
+  }
   if (after.size() + 1 != before.size()) return false;
   std::size_t i = 0;
   while (i < after.size() && after[i] == before[i]) ++i;
