@@ -10,7 +10,6 @@ namespace {
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 
 bool IsHexDigit(char c) {
   return IsAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -60,8 +59,8 @@ std::size_t DecodeNumericReference(std::string_view text, std::size_t at, std::s
 }
 
 std::string_view TrimAsciiBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  while (!text.empty() && IsHtmlBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsHtmlBlank(text.back())) text.remove_suffix(1);
   return text;
 }
 
@@ -72,10 +71,10 @@ std::optional<FoundAttribute> ReadAttribute(std::string_view line, std::size_t a
                                             char* open_quote) {
   *resume = at + name_length;
   std::size_t i = at + name_length;
-  while (i < line.size() && IsBlank(line[i])) ++i;
+  while (i < line.size() && IsHtmlBlank(line[i])) ++i;
   if (i >= line.size() || line[i] != '=') return std::nullopt;
   ++i;
-  while (i < line.size() && IsBlank(line[i])) ++i;
+  while (i < line.size() && IsHtmlBlank(line[i])) ++i;
 
   FoundAttribute found;
   if (i < line.size() && (line[i] == '"' || line[i] == '\'')) {
@@ -91,7 +90,7 @@ std::optional<FoundAttribute> ReadAttribute(std::string_view line, std::size_t a
     *resume = close + 1;
   } else {
     std::size_t end = i;
-    while (end < line.size() && !IsBlank(line[end]) && line[end] != '>') ++end;
+    while (end < line.size() && !IsHtmlBlank(line[end]) && line[end] != '>') ++end;
     found.offset = i;
     found.length = end - i;
     *resume = end;
@@ -178,7 +177,7 @@ std::vector<FoundAttribute> ScanLinkAttributes(std::string_view line, ScanState&
       continue;
     }
     const bool boundary =
-        i == 0 || IsBlank(line[i - 1]) || line[i - 1] == '"' || line[i - 1] == '\'';
+        i == 0 || IsHtmlBlank(line[i - 1]) || line[i - 1] == '"' || line[i - 1] == '\'';
     const char lower = static_cast<char>(c | 0x20);
     if (boundary && (lower == 'h' || lower == 's')) {
       const bool href = StartsWithIgnoreCase(line, i, "href");

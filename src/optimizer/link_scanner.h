@@ -25,6 +25,11 @@ struct FoundAttribute {
   std::size_t length = 0;
 };
 
+/// The blanks of HTML: space, tab, CR, LF and form feed.
+inline bool IsHtmlBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
+
 /// Where a scan stands at the end of a line: tags and quoted values may go
 /// on over several lines.
 struct ScanState {

@@ -14,8 +14,6 @@ namespace quorvel {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
-
 std::string AbsoluteFolder(const std::string& folder) {
   std::error_code ec;
   const auto absolute = std::filesystem::absolute(folder.empty() ? "." : folder, ec);
@@ -42,8 +40,8 @@ std::string LocalUseLine(std::string_view line, const LocalUseBase& base, ScanSt
   // The value as written, less the blanks a browser ignores around it.
   std::size_t begin = href->offset;
   std::size_t end = href->offset + href->length;
-  while (begin < end && IsBlank(line[begin])) ++begin;
-  while (end > begin && IsBlank(line[end - 1])) --end;
+  while (begin < end && IsHtmlBlank(line[begin])) ++begin;
+  while (end > begin && IsHtmlBlank(line[end - 1])) --end;
   if (begin == end || (line[begin] != '/' && line[begin] != '\\')) return text;
 
   if (base.site_root.empty()) {

@@ -352,12 +352,10 @@ class PageRun final {
 RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
                        const RunServices& services) {
   RunOutcome outcome;
-  {
-    std::string unread;
-    if (!ReadFile(page, &unread, &outcome.page_error)) {
-      outcome.notices.push_back({RunNotice::Kind::kPageUnreadable, outcome.page_error});
-      return outcome;
-    }
+  std::string contents;
+  if (!ReadFile(page, &contents, &outcome.page_error)) {
+    outcome.notices.push_back({RunNotice::Kind::kPageUnreadable, outcome.page_error});
+    return outcome;
   }
   services.view->SetBusy(true);
   outcome.log_file = options.log_file;
@@ -373,30 +371,36 @@ RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
   }
 
   const std::string page_title = FileTitle(page);
-  const std::string page_size = std::to_string(FileSize(page).value_or(0));
+  // The header names the page's size before any rewrite.
+  const std::string page_size = std::to_string(contents.size());
   SiteContext own_site;
   SiteContext& site = services.site != nullptr ? *services.site : own_site;
   PageRun run(page, options, services, site, web_log ? LogForm::kHtml : LogForm::kPlainText);
   if (!web_log) run.log().Append(ReportHeader(page_title, page_size));
   services.view->SetProgress(10);
 
+  bool rewritten = false;
   if (options.opt_for_local) {
     std::string err;
-    if (OptimizeForLocalUse(page, options.site_root, services.application_folder, &err) ==
-        LocalUseOutcome::kFailed) {
+    const LocalUseOutcome local =
+        OptimizeForLocalUse(page, options.site_root, services.application_folder, &err);
+    if (local == LocalUseOutcome::kFailed) {
       outcome.rewrite_error = LocalUseFailureMessage(page, err);
       outcome.notices.push_back({RunNotice::Kind::kLocalUseFailed, outcome.rewrite_error});
     }
+    rewritten = local == LocalUseOutcome::kRewritten;
   }
   if (options.erase_empty_lines) {
     std::string err;
-    if (!EraseEmptyLines(page, &err)) {
+    if (EraseEmptyLines(page, &err)) {
+      rewritten = true;
+    } else {
       outcome.rewrite_error = "cannot erase the empty lines of " + page + ": " + err;
       outcome.notices.push_back({RunNotice::Kind::kEmptyLinesFailed, outcome.rewrite_error});
     }
   }
-
-  std::string contents = ReadWholeFile(page);
+  // The scan reads the page as the rewrites left it.
+  if (rewritten) contents = ReadWholeFile(page);
   // The log is a numbered copy of every line and the findings; room for it
   // up front spares a large page's log its copies as it grows. Pages not
   // written to stay out of the resident set, so the room may be generous.

@@ -8,18 +8,16 @@ namespace quorvel {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
 /// Reads one tag starting after its '<'; returns where scanning goes on.
 std::size_t ReadTag(std::string_view text, std::size_t pos, AnchorSet& anchors) {
   std::size_t i = pos;
-  while (i < text.size() && !IsBlank(text[i]) && text[i] != '>' && text[i] != '/') ++i;
+  while (i < text.size() && !IsHtmlBlank(text[i]) && text[i] != '>' && text[i] != '/') ++i;
   const bool is_a = EqualsIgnoreCaseAscii(text.substr(pos, i - pos), "a");
   while (i < text.size()) {
-    while (i < text.size() && (IsBlank(text[i]) || text[i] == '/')) ++i;
+    while (i < text.size() && (IsHtmlBlank(text[i]) || text[i] == '/')) ++i;
     if (i >= text.size() || text[i] == '>') return i + 1;
     const std::size_t name_start = i;
-    while (i < text.size() && !IsBlank(text[i]) && text[i] != '=' && text[i] != '>' &&
+    while (i < text.size() && !IsHtmlBlank(text[i]) && text[i] != '=' && text[i] != '>' &&
            text[i] != '/') {
       ++i;
     }
@@ -29,10 +27,10 @@ std::size_t ReadTag(std::string_view text, std::size_t pos, AnchorSet& anchors) 
       continue;
     }
     std::size_t j = i;
-    while (j < text.size() && IsBlank(text[j])) ++j;
+    while (j < text.size() && IsHtmlBlank(text[j])) ++j;
     if (j >= text.size() || text[j] != '=') continue;
     i = j + 1;
-    while (i < text.size() && IsBlank(text[i])) ++i;
+    while (i < text.size() && IsHtmlBlank(text[i])) ++i;
     std::string_view value;
     if (i < text.size() && (text[i] == '"' || text[i] == '\'')) {
       const auto close = text.find(text[i], i + 1);
@@ -41,7 +39,7 @@ std::size_t ReadTag(std::string_view text, std::size_t pos, AnchorSet& anchors) 
       i = close + 1;
     } else {
       const std::size_t value_start = i;
-      while (i < text.size() && !IsBlank(text[i]) && text[i] != '>') ++i;
+      while (i < text.size() && !IsHtmlBlank(text[i]) && text[i] != '>') ++i;
       value = text.substr(value_start, i - value_start);
     }
     if (EqualsIgnoreCaseAscii(name, "id") || (is_a && EqualsIgnoreCaseAscii(name, "name"))) {

@@ -153,13 +153,7 @@ void ResultsModel::ShowHeldEntries() {
   first_held_ = entries_.size();
   if (held.empty()) return;
   if (sorted_) {
-    for (std::size_t id : held) {
-      const auto place = InsertionPlace(id);
-      const int row = static_cast<int>(place - display_.begin());
-      beginInsertRows({}, row, row);
-      display_.insert(place, id);
-      endInsertRows();
-    }
+    for (std::size_t id : held) ShowInPlace(id);
     return;
   }
   // Unsorted, the held rows are the newest: they go at the end in one piece.
@@ -176,12 +170,7 @@ void ResultsModel::ReplaceEntry(std::size_t id, const LinkObject& object) {
   const auto found = PlaceOf(id);
   const bool shown = Shown(id);
   if (found == display_.end()) {
-    if (!shown) return;
-    const auto place = InsertionPlace(id);
-    const int row = static_cast<int>(place - display_.begin());
-    beginInsertRows({}, row, row);
-    display_.insert(place, id);
-    endInsertRows();
+    if (shown) ShowInPlace(id);
     return;
   }
   const int row = static_cast<int>(found - display_.begin());
@@ -215,14 +204,18 @@ std::vector<std::size_t>::iterator ResultsModel::PlaceOf(std::size_t id) {
   return std::find(display_.begin(), display_.end(), id);
 }
 
-std::vector<std::size_t>::iterator ResultsModel::InsertionPlace(std::size_t id) {
-  if (!sorted_) {
-    // Ids grow as rows are added, so the run's order is the order of ids.
-    return std::lower_bound(display_.begin(), display_.end(), id);
-  }
-  // After the rows it equals, as if it had been there when the list was sorted.
-  return std::upper_bound(display_.begin(), display_.end(), id,
-                          [this](std::size_t a, std::size_t b) { return RowLess(a, b); });
+void ResultsModel::ShowInPlace(std::size_t id) {
+  // Ids grow as rows are added, so unsorted the run's order is the order of
+  // ids; sorted, a row goes after the rows it equals, as if it had been there
+  // when the list was sorted.
+  const auto place =
+      sorted_ ? std::upper_bound(display_.begin(), display_.end(), id,
+                                 [this](std::size_t a, std::size_t b) { return RowLess(a, b); })
+              : std::lower_bound(display_.begin(), display_.end(), id);
+  const int row = static_cast<int>(place - display_.begin());
+  beginInsertRows({}, row, row);
+  display_.insert(place, id);
+  endInsertRows();
 }
 
 void ResultsModel::SetFilter(Show show, const std::string& text) {

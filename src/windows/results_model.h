@@ -72,8 +72,8 @@ class ResultsModel final : public QAbstractTableModel {
   bool Shown(std::size_t id) const;
   /// The place of `id` in `display_`, or display_.end().
   std::vector<std::size_t>::iterator PlaceOf(std::size_t id);
-  /// Where `id` goes among the rows on view.
-  std::vector<std::size_t>::iterator InsertionPlace(std::size_t id);
+  /// Puts `id` on view at its place among the rows shown.
+  void ShowInPlace(std::size_t id);
 
   /// A row and its display texts, made once so sorting compares text only.
   struct Entry {
