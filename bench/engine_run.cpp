@@ -59,8 +59,7 @@ EngineFigures RunEngine(const std::string& page, const std::string& log_file,
   RowStore view;
   IdleShell shell;
   RunServices services;
-  services.application_folder = ApplicationFolder();
-  services.data_folder = services.application_folder + "/Data/";
+  services.data_folder = ApplicationFolder() + "/Data/";
   services.view = &view;
   services.shell = &shell;
 

@@ -67,7 +67,6 @@ int main(int argc, char** argv) {
     options.log_file = LogFileFor(site->folder(), false);
     options.ext_max_sizes = {{"GIF", "10"}};
     RunServices services;
-    services.application_folder = site->folder();
     services.data_folder = data_folder;
     services.view = &view;
     services.shell = &shell;

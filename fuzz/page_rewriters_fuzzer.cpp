@@ -45,8 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string page = fuzz::ScratchFolder() + "/index.htm";
 
   fuzz::WriteScratch(page, original);
-  std::string err;
-  Check(EraseEmptyLines(page, &err), "erasing empty lines succeeds");
+  Check(EraseEmptyLines(page).ok(), "erasing empty lines succeeds");
   const std::string erased = fuzz::ReadScratch(page);
   std::vector<std::string> kept;
   for (const std::string& text : Texts(original)) {
@@ -56,13 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> after = Texts(erased);
   for (const std::string& text : after) Check(!text.empty(), "no empty line remains");
   Check(after == kept, "every other line is kept, in order");
-  Check(EraseEmptyLines(page, &err) && fuzz::ReadScratch(page) == erased,
+  Check(EraseEmptyLines(page).ok() && fuzz::ReadScratch(page) == erased,
         "a second erase changes nothing");
 
   fuzz::WriteScratch(page, original);
-  const LocalUseOutcome outcome = OptimizeForLocalUse(page, "", "", &err);
-  Check(outcome != LocalUseOutcome::kFailed && outcome != LocalUseOutcome::kNoPage,
-        "local use succeeds");
+  const Result<LocalUseOutcome> rewritten = OptimizeForLocalUse(page, "");
+  Check(rewritten.ok() && *rewritten != LocalUseOutcome::kNoPage, "local use succeeds");
+  const LocalUseOutcome outcome = *rewritten;
   const std::string local = fuzz::ReadScratch(page);
   if (outcome == LocalUseOutcome::kUnchanged) {
     Check(local == original, "an unchanged page keeps its bytes");

@@ -38,8 +38,6 @@ struct MainWindowServices {
   DesktopServices* desktop = nullptr;
   /// Without a trailing '/'.
   std::string application_folder;
-  /// Where page rewrites stage their temporary file.
-  std::string staging_folder;
   /// Both end in '/'.
   std::string data_folder;
   std::string templates_folder;

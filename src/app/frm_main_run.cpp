@@ -55,7 +55,6 @@ void FrmMain::RunPage(FrmOptimizeProgress& window, const std::string& page) {
   const TemplateStore templates(services_.templates_folder, services_.data_folder);
   TemplateRepairer repairer(templates, *services_.store, *services_.prompts);
   RunServices run;
-  run.application_folder = services_.staging_folder;
   run.data_folder = services_.data_folder;
   run.view = &window;
   run.shell = services_.shell;
@@ -102,15 +101,14 @@ void FrmMain::ShowAutoRepairConfiguration() {
 }
 
 void FrmMain::RemoveLog(QStringList* failures) {
-  std::string err;
   if (FileExists(log_file_)) {
     const bool removed = chkSentRecycleBin_->isChecked() ? services_.desktop->MoveToTrash(log_file_)
-                                                         : RemoveFile(log_file_, &err);
+                                                         : RemoveFile(log_file_).ok();
     if (!removed) failures->append(QString::fromStdString(log_file_));
   }
   // The banner the HTML log copied beside it goes for good either way.
   const std::string banner = FolderOf(log_file_) + "quorvel98.gif";
-  if (FileExists(banner) && !RemoveFile(banner, &err)) {
+  if (FileExists(banner) && !RemoveFile(banner).ok()) {
     failures->append(QString::fromStdString(banner));
   }
 }

@@ -42,7 +42,6 @@ class FrmMainTest : public ::testing::Test {
     services.shell = &shell_;
     services.desktop = &desktop_;
     services.application_folder = app_.path();
-    services.staging_folder = app_.path();
     services.data_folder = app_.path() + "/Data/";
     services.templates_folder = app_.path() + "/Templates/";
     auto window = std::make_unique<FrmMain>(services);

@@ -40,7 +40,6 @@ int main(int argc, char** argv) {
   services.shell = &shell;
   services.desktop = &desktop;
   services.application_folder = folders.application;
-  services.staging_folder = folders.staging;
   services.data_folder = folders.data;
   services.templates_folder = folders.templates;
   FrmMain main_window(services);

@@ -150,7 +150,6 @@ class Tour {
     services.shell = &shell;
     services.desktop = &desktop;
     services.application_folder = app_;
-    services.staging_folder = app_;
     services.data_folder = app_ + "/Data/";
     services.templates_folder = app_ + "/Templates/";
     FrmMain main_window(services);

@@ -102,7 +102,6 @@ int main(int argc, char** argv) {
   const TemplateStore templates(folders.templates, folders.data);
   TemplateRepairer repairer(templates, rules, prompts);
   RunServices services;
-  services.application_folder = folders.staging;
   services.data_folder = folders.data;
   services.view = &results;
   services.shell = &shell;

@@ -113,32 +113,15 @@ SiteRunOutcome RunSite(const std::vector<SitePage>& pages, const RunOptions& opt
   const bool web_log = options.web_log && !template_missing;
   SiteContext site;
   SerialRepairer repairer(services.repairer);
-  std::mutex staging_mutex;
-  std::map<std::thread::id, std::string> staging_folders;
 
   const auto check = [&](std::size_t i) {
-    // Rewrites stage their temporary file in the application folder; each
-    // thread has its own.
-    std::string staging;
-    if (options.opt_for_local || options.erase_empty_lines) {
-      std::lock_guard lock(staging_mutex);
-      std::string& folder = staging_folders[std::this_thread::get_id()];
-      if (folder.empty()) {
-        folder = services.application_folder;
-        AddTrailingSlash(folder);
-        folder += "site-" + std::to_string(staging_folders.size());
-        MakePath(folder);
-      }
-      staging = folder;
-    }
     const SitePage& page = pages[i];
     RunOptions page_options = options;
     page_options.log_file = log_root + '/' + LogNameOf(page, options.web_log);
     page_options.log_folder = FolderOf(page_options.log_file);
     page_options.show_log = false;
-    MakePath(page_options.log_folder);
+    const Status log_folder_made = MakePath(page_options.log_folder);
     RunServices page_services = services;
-    if (!staging.empty()) page_services.application_folder = staging;
     page_services.repairer = &repairer;
     page_services.site = &site;
     PageResult result;
@@ -146,6 +129,11 @@ SiteRunOutcome RunSite(const std::vector<SitePage>& pages, const RunOptions& opt
     result.name = page.name;
     page_services.view = &result.results;
     result.outcome = ProcessPage(page.path, page_options, page_services);
+    // A log folder that could not be made is the better reason for a log
+    // that was not written.
+    if (!log_folder_made && !result.outcome.log_error.empty()) {
+      result.outcome.log_error = log_folder_made.error().Message();
+    }
     return result;
   };
 
@@ -166,9 +154,9 @@ SiteRunOutcome RunSite(const std::vector<SitePage>& pages, const RunOptions& opt
     writer.AddPage(result);
   });
 
-  std::string err;
-  if (!WriteLogFile(outcome.totals.index, index.Finish(outcome.totals), &err)) {
-    outcome.log_errors.push_back("index: " + err);
+  if (const Status written = WriteLogFile(outcome.totals.index, index.Finish(outcome.totals));
+      !written) {
+    outcome.log_errors.push_back("index: " + written.error().Message());
   } else if (options.show_log && services.shell != nullptr) {
     const std::string viewer = options.default_viewer.empty() || template_missing
                                    ? kDefaultViewer

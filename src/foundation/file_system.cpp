@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "foundation/error.h"
 #include "foundation/text_utils.h"
 
 namespace quorvel {
@@ -24,10 +25,6 @@ struct LookupRules {
 constexpr LookupRules kAnyEntry{.wildcards = true, .folder_only = false};
 constexpr LookupRules kExactName{.wildcards = false, .folder_only = false};
 constexpr LookupRules kFolderName{.wildcards = false, .folder_only = true};
-
-std::string SystemError(std::string_view what, const std::string& path, int error) {
-  return std::string(what) + " " + path + ": " + std::strerror(error);
-}
 
 bool StatPath(const std::string& path, struct stat* info) {
   return !path.empty() && ::stat(path.c_str(), info) == 0;
@@ -326,9 +323,8 @@ std::optional<std::uint64_t> FileSize(const std::string& path) {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  std::string contents;
-  std::string err;
-  return ReadFile(path, &contents, &err) ? contents : std::string();
+  Result<std::string> contents = ReadFile(path);
+  return contents ? std::move(contents).value() : std::string();
 }
 
 namespace {
@@ -352,8 +348,7 @@ int OpenRegularFile(const std::string& path) {
 
 }  // namespace
 
-bool ReadFile(const std::string& path, std::string* contents, std::string* err) {
-  contents->clear();
+Result<std::string> ReadFile(const std::string& path) {
   int fd = OpenRegularFile(path);
   int open_error = errno;
   if (fd < 0 && (open_error == ENOENT || open_error == ENOTDIR)) {
@@ -363,28 +358,27 @@ bool ReadFile(const std::string& path, std::string* contents, std::string* err) 
     }
   }
   if (fd < 0) {
-    *err = open_error == EINVAL ? path + " is not a regular file"
-                                : SystemError("cannot read", path, open_error);
-    return false;
+    if (open_error == EINVAL) return Error{path + " is not a regular file", {}};
+    return SystemError("cannot read", path, open_error);
   }
+  std::string contents;
   char buffer[64 * 1024];
   while (true) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
-      *err = SystemError("cannot read", path, errno);
+      const int error = errno;
       ::close(fd);
-      contents->clear();
-      return false;
+      return SystemError("cannot read", path, error);
     }
-    contents->append(buffer, static_cast<std::size_t>(got));
+    contents.append(buffer, static_cast<std::size_t>(got));
   }
   ::close(fd);
-  return true;
+  return contents;
 }
 
-bool MakePath(const std::string& path) {
+Status MakePath(const std::string& path) {
   std::string full = path;
   if (full.empty() || full.back() != '/') full += '/';
   // An absolute path starts at the root; a relative one's first folder is
@@ -393,40 +387,38 @@ bool MakePath(const std::string& path) {
   for (auto slash = full.find('/', first == 0 ? 1 : 0); slash != std::string::npos;
        slash = full.find('/', slash + 1)) {
     const std::string folder = full.substr(0, slash);
-    if (!FolderExists(folder)) ::mkdir(TargetPath(folder).c_str(), 0777);
+    if (FolderExists(folder)) continue;
+    const std::string target = TargetPath(folder);
+    if (::mkdir(target.c_str(), 0777) != 0 && errno != EEXIST) {
+      return SystemError("cannot create the folder", target, errno);
+    }
   }
-  return true;
+  if (!FolderExists(full)) return Error{"cannot create the folder " + path, "a file stands in the way"};
+  return {};
 }
 
-bool WriteFile(const std::string& path, std::string_view contents, std::string* err) {
+Status WriteFile(const std::string& path, std::string_view contents) {
   const std::string target = TargetPath(path);
   FileHandle file = OpenFile(target, "wb");
-  if (!file) {
-    *err = SystemError("cannot create", path, errno);
-    return false;
-  }
+  if (!file) return SystemError("cannot create", path, errno);
   if (std::fwrite(contents.data(), 1, contents.size(), file.get()) != contents.size() ||
       std::fflush(file.get()) != 0) {
-    *err = SystemError("cannot write", path, errno);
-    return false;
+    return SystemError("cannot write", path, errno);
   }
-  if (std::fclose(file.release()) != 0) {
-    *err = SystemError("cannot close", path, errno);
-    return false;
-  }
-  return true;
+  if (std::fclose(file.release()) != 0) return SystemError("cannot close", path, errno);
+  return {};
 }
 
-bool CopyFile(const std::string& from, const std::string& to, std::string* err) {
-  std::string contents;
-  return ReadFile(from, &contents, err) && WriteFile(to, contents, err);
+Status CopyFile(const std::string& from, const std::string& to) {
+  Result<std::string> contents = ReadFile(from);
+  if (!contents) return contents.error();
+  return WriteFile(to, *contents);
 }
 
-bool RemoveFile(const std::string& path, std::string* err) {
-  if (path.empty()) return true;
-  if (::unlink(path.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR) return true;
-  *err = SystemError("cannot remove", path, errno);
-  return false;
+Status RemoveFile(const std::string& path) {
+  if (path.empty()) return {};
+  if (::unlink(path.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR) return {};
+  return SystemError("cannot remove", path, errno);
 }
 
 std::string LandingPath(const std::string& path) {

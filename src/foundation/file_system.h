@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/error.h"
+
 /// File access used by the engine. Lookups follow the rules pages written for
 /// case-insensitive servers need: "." and ".." are applied first, then each
 /// segment is matched once, by its exact name, else by the first name in
@@ -63,21 +65,21 @@ std::string ReadWholeFile(const std::string& path);
 /// folder gives an error at once. Reading, writing and copying fall back on a
 /// file or folder that matches without regard to ASCII case (no wildcards),
 /// so they agree with FileExists.
-bool ReadFile(const std::string& path, std::string* contents, std::string* err);
+Result<std::string> ReadFile(const std::string& path);
 
-/// Creates every missing folder along `path`, except the text before its
-/// first '/', which a relative path is taken to start from. Failures are
-/// ignored, as callers find out when they write; always returns true.
-bool MakePath(const std::string& path);
+/// Creates every missing folder along `path` (a folder matching without
+/// regard to ASCII case counts as existing), as mkdir -p does. Fails when a
+/// folder cannot be made or a file stands where one should be.
+Status MakePath(const std::string& path);
 
-/// Creates or truncates `path` and writes `contents`. false + `err` on failure.
-bool WriteFile(const std::string& path, std::string_view contents, std::string* err);
+/// Creates or truncates `path` and writes `contents`.
+Status WriteFile(const std::string& path, std::string_view contents);
 
 /// Copies `from` to `to`, replacing `to`.
-bool CopyFile(const std::string& from, const std::string& to, std::string* err);
+Status CopyFile(const std::string& from, const std::string& to);
 
 /// Removes the file of exactly this name; a missing file is not an error.
-bool RemoveFile(const std::string& path, std::string* err);
+Status RemoveFile(const std::string& path);
 
 /// Where a new file `path` would land: the longest part of it that exists,
 /// matched as lookups match it, followed by the rest as written ("." and

@@ -149,12 +149,11 @@ TEST_F(FileSystemTest, OnlyRegularFilesAreRead) {
       {"alias.htm", nullptr},
   };
   for (const Case& c : cases) {
-    std::string contents = "stale";
-    std::string err;
-    EXPECT_EQ(ReadFile(Path(c.name), &contents, &err), c.error == nullptr) << c.name;
-    if (c.error != nullptr) {
-      EXPECT_NE(err.find(c.error), std::string::npos) << err;
-      EXPECT_EQ(contents, "");
+    const Result<std::string> contents = ReadFile(Path(c.name));
+    EXPECT_EQ(contents.ok(), c.error == nullptr) << c.name;
+    if (c.error != nullptr && !contents) {
+      EXPECT_NE(contents.error().Message().find(c.error), std::string::npos)
+          << contents.error().Message();
     }
   }
 }
@@ -219,72 +218,70 @@ TEST_F(FileSystemTest, ReadFileTellsFailureFromEmptyAndKeepsBytes) {
       {"web/images/L*.gif", false, ""},
   };
   for (const auto& c : cases) {
-    std::string contents = "stale";
-    std::string err;
-    EXPECT_EQ(ReadFile(Path(c.path), &contents, &err), c.ok) << c.path;
-    EXPECT_EQ(contents, c.contents) << c.path;
-    EXPECT_EQ(err.empty(), c.ok) << c.path << ": " << err;
+    const Result<std::string> contents = ReadFile(Path(c.path));
+    EXPECT_EQ(contents.ok(), c.ok) << c.path;
+    if (contents) {
+      EXPECT_EQ(*contents, c.contents) << c.path;
+    }
     EXPECT_EQ(ReadWholeFile(Path(c.path)), c.contents) << c.path;
   }
 }
 
 TEST_F(FileSystemTest, WriteFileReplacesTheFileThatMatchesIgnoringCase) {
-  std::string err;
-  EXPECT_TRUE(WriteFile(Path("web/DOCS/index.HTM"), "new", &err)) << err;
-  EXPECT_TRUE(WriteFile(Path("WEB/docs/Added.htm"), "added\r\n", &err)) << err;
-  EXPECT_TRUE(WriteFile(Path("web/images/logo.gif"), "", &err)) << err;
+  EXPECT_TRUE(WriteFile(Path("web/DOCS/index.HTM"), "new").ok());
+  EXPECT_TRUE(WriteFile(Path("WEB/docs/Added.htm"), "added\r\n").ok());
+  EXPECT_TRUE(WriteFile(Path("web/images/logo.gif"), "").ok());
   EXPECT_EQ(temp_.Read("web/Docs/Index.htm"), "new");
   EXPECT_EQ(temp_.Read("web/Docs/Added.htm"), "added\r\n");
   EXPECT_EQ(temp_.Read("web/images/logo.gif"), "");
   EXPECT_EQ(Entries(Path("web")), (std::vector<std::string>{"Docs", "images"}));
   EXPECT_EQ(Entries(Path("web/Docs")), (std::vector<std::string>{"Added.htm", "Index.htm"}));
 
-  EXPECT_FALSE(WriteFile(Path("nowhere/x.htm"), "x", &err));
-  EXPECT_NE(err.find("nowhere/x.htm"), std::string::npos) << err;
+  const Status refused = WriteFile(Path("nowhere/x.htm"), "x");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), SystemError("cannot create", Path("nowhere/x.htm"), ENOENT));
 }
 
 TEST_F(FileSystemTest, CopyAndRemove) {
-  std::string err;
-  EXPECT_TRUE(CopyFile(Path("WEB/IMAGES/LOGO.GIF"), Path("web/Docs/copy.gif"), &err)) << err;
-  EXPECT_TRUE(CopyFile(Path("web/Docs/Index.htm"), Path("web/docs/COPY.GIF"), &err)) << err;
+  EXPECT_TRUE(CopyFile(Path("WEB/IMAGES/LOGO.GIF"), Path("web/Docs/copy.gif")).ok());
+  EXPECT_TRUE(CopyFile(Path("web/Docs/Index.htm"), Path("web/docs/COPY.GIF")).ok());
   EXPECT_EQ(temp_.Read("web/Docs/copy.gif"), "<html>");
   EXPECT_EQ(Entries(Path("web/Docs")), (std::vector<std::string>{"Index.htm", "copy.gif"}));
 
-  err.clear();
-  EXPECT_FALSE(CopyFile(Path("missing.gif"), Path("web/copy.gif"), &err));
-  EXPECT_FALSE(err.empty());
+  EXPECT_FALSE(CopyFile(Path("missing.gif"), Path("web/copy.gif")).ok());
   EXPECT_FALSE(FileExists(Path("web/copy.gif")));
 
   // Removal takes the exact name only: a file differing in case stays.
-  EXPECT_TRUE(RemoveFile(Path("web/Docs/Copy.gif"), &err)) << err;
+  EXPECT_TRUE(RemoveFile(Path("web/Docs/Copy.gif")).ok());
   EXPECT_TRUE(FileExists(Path("web/Docs/copy.gif")));
-  EXPECT_TRUE(RemoveFile(Path("web/Docs/copy.gif"), &err)) << err;
+  EXPECT_TRUE(RemoveFile(Path("web/Docs/copy.gif")).ok());
   EXPECT_FALSE(FileExists(Path("web/Docs/copy.gif")));
-  EXPECT_TRUE(RemoveFile(Path("web/Docs/copy.gif"), &err)) << err;
-  EXPECT_TRUE(RemoveFile(Path("nowhere/copy.gif"), &err)) << err;
-  err.clear();
-  EXPECT_FALSE(RemoveFile(Path("web/Docs"), &err));
-  EXPECT_FALSE(err.empty());
+  EXPECT_TRUE(RemoveFile(Path("web/Docs/copy.gif")).ok());
+  EXPECT_TRUE(RemoveFile(Path("nowhere/copy.gif")).ok());
+  EXPECT_FALSE(RemoveFile(Path("web/Docs")).ok());
 }
 
 TEST_F(FileSystemTest, MakePathCreatesMissingFoldersAndReusesOnesThatMatch) {
-  EXPECT_TRUE(MakePath(Path("WEB/docs/new/deeper")));
+  EXPECT_TRUE(MakePath(Path("WEB/docs/new/deeper")).ok());
   EXPECT_TRUE(std::filesystem::is_directory(Path("web/Docs/new/deeper")));
   EXPECT_EQ(Entries(Path("web")), (std::vector<std::string>{"Docs", "images"}));
 
-  EXPECT_TRUE(MakePath(Path("web/Docs/new/deeper/")));
+  EXPECT_TRUE(MakePath(Path("web/Docs/new/deeper/")).ok());
   EXPECT_EQ(Entries(Path("web/Docs/new")), (std::vector<std::string>{"deeper"}));
 
-  // A file in the way is not reported; the caller learns of it on writing.
-  EXPECT_TRUE(MakePath(Path("web/images/logo.gif/sub")));
+  // A file in the way is reported, and left as it is.
+  const Status blocked = MakePath(Path("web/images/logo.gif/sub"));
+  EXPECT_FALSE(blocked.ok());
+  EXPECT_NE(blocked.error().Message().find("logo.gif"), std::string::npos)
+      << blocked.error().Message();
   EXPECT_TRUE(std::filesystem::is_regular_file(Path("web/images/logo.gif")));
 }
 
 TEST_F(FileSystemTest, MakePathMakesEveryFolderOfARelativePath) {
   CurrentFolder here(temp_.path());
-  EXPECT_TRUE(MakePath("top/sub"));
+  EXPECT_TRUE(MakePath("top/sub").ok());
   EXPECT_TRUE(std::filesystem::is_directory(Path("top/sub")));
-  EXPECT_TRUE(MakePath("web/a/b"));
+  EXPECT_TRUE(MakePath("web/a/b").ok());
   EXPECT_TRUE(std::filesystem::is_directory(Path("web/a/b")));
 }
 

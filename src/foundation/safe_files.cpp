@@ -12,6 +12,7 @@
 #include <fstream>
 #include <vector>
 
+#include "foundation/error.h"
 #include "foundation/file_ops.h"
 #include "foundation/file_system.h"
 #include "foundation/text_utils.h"
@@ -20,12 +21,6 @@ namespace quorvel {
 namespace {
 
 constexpr int kMaxLinkHops = 40;
-
-std::string Reason(int error) { return std::strerror(error); }
-
-std::string Failure(std::string_view what, const std::string& path, int error) {
-  return std::string(what) + " " + path + ": " + Reason(error);
-}
 
 std::vector<std::string> Segments(std::string_view path) {
   std::vector<std::string> segments;
@@ -78,22 +73,20 @@ mode_t ReadUmask() {
 mode_t NewFileMode() { return 0666 & ~ReadUmask(); }
 
 /// Makes every missing folder of `real_folder`, an absolute path free of links.
-bool MakeFolders(const std::string& real_folder, std::string* err) {
+Status MakeFolders(const std::string& real_folder) {
   std::string built;
   for (const std::string& segment : Segments(real_folder)) {
     built += "/" + segment;
     struct stat info {};
     if (::lstat(built.c_str(), &info) == 0) {
       if (S_ISDIR(info.st_mode)) continue;
-      *err = Failure("cannot make the folder", built, ENOTDIR);
-      return false;
+      return SystemError("cannot make the folder", built, ENOTDIR);
     }
     if (::mkdir(built.c_str(), 0777) != 0 && errno != EEXIST) {
-      *err = Failure("cannot make the folder", built, errno);
-      return false;
+      return SystemError("cannot make the folder", built, errno);
     }
   }
-  return true;
+  return {};
 }
 
 }  // namespace
@@ -139,18 +132,18 @@ bool IsWithinFolder(std::string_view real_path, std::string_view real_folder) {
   return real_path.size() == real_folder.size() || real_path[real_folder.size()] == '/';
 }
 
-bool ReplaceFileAtomically(const std::string& path, std::string_view contents,
-                           const struct stat* keep, std::string* err) {
+Status ReplaceFileAtomically(const std::string& path, std::string_view contents,
+                             const struct stat* keep) {
   FileOps& ops = CurrentFileOps();
   const std::string folder = FolderOf(path);
   std::string temp = folder + "." + FileTitle(path) + ".quorvel-XXXXXX";
   const int fd = ops.MakeTemp(temp);
   if (fd < 0) {
-    *err = Failure("cannot create a temporary file in", folder.empty() ? "." : folder, errno);
-    return false;
+    return SystemError("cannot create a temporary file in", folder.empty() ? "." : folder, errno);
   }
+  Status status;
   bool ok = WriteAll(ops, fd, contents);
-  if (!ok) *err = Failure("cannot write", path, errno);
+  if (!ok) status = SystemError("cannot write", path, errno);
   if (ok) {
     // Owner first: a change of owner clears the set-id bits the mode restores.
     if (keep != nullptr && ::fchown(fd, keep->st_uid, keep->st_gid) != 0) {
@@ -158,16 +151,16 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view contents,
     }
     ::fchmod(fd, keep != nullptr ? (keep->st_mode & 07777) : NewFileMode());
     if (ops.Fsync(fd) != 0) {
-      *err = Failure("cannot write", path, errno);
+      status = SystemError("cannot write", path, errno);
       ok = false;
     }
   }
   if (ops.Close(fd) != 0 && ok) {
-    *err = Failure("cannot write", path, errno);
+    status = SystemError("cannot write", path, errno);
     ok = false;
   }
   if (ok && ops.Rename(temp, path) != 0) {
-    *err = Failure("cannot replace", path, errno);
+    status = SystemError("cannot replace", path, errno);
     ok = false;
   }
   if (!ok) {
@@ -175,101 +168,72 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view contents,
     ops.Unlink(temp);
     errno = saved;
   }
-  return ok;
+  return status;
 }
 
-bool CreateNewFile(const std::string& path, std::string_view contents, std::string* err) {
+Status CreateNewFile(const std::string& path, std::string_view contents) {
   FileOps& ops = CurrentFileOps();
   const int fd = ops.Open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
-  if (fd < 0) {
-    *err = Failure("cannot create", path, errno);
-    return false;
+  if (fd < 0) return SystemError("cannot create", path, errno);
+  Status status;
+  if (!WriteAll(ops, fd, contents) || ops.Fsync(fd) != 0) {
+    status = SystemError("cannot write", path, errno);
   }
-  bool ok = WriteAll(ops, fd, contents) && ops.Fsync(fd) == 0;
-  if (!ok) *err = Failure("cannot write", path, errno);
-  if (ops.Close(fd) != 0 && ok) {
-    *err = Failure("cannot write", path, errno);
-    ok = false;
-  }
-  if (!ok) ops.Unlink(path);
-  return ok;
+  if (ops.Close(fd) != 0 && status.ok()) status = SystemError("cannot write", path, errno);
+  if (!status.ok()) ops.Unlink(path);
+  return status;
 }
 
-bool WriteInsideFolder(const std::string& root, const std::string& path, std::string_view contents,
-                       std::string* err) {
+Status WriteInsideFolder(const std::string& root, const std::string& path,
+                         std::string_view contents) {
   const std::optional<std::string> real_root = RealLocation(root.empty() ? "." : root);
   const std::optional<std::string> real = RealLocation(LandingPath(path));
-  if (!real_root || !real) {
-    *err = "cannot find where " + path + " lies";
-    return false;
-  }
+  if (!real_root || !real) return Error{"cannot find where " + path + " lies", {}};
   if (!IsWithinFolder(*real, *real_root) || *real == *real_root) {
-    *err = path + " lies outside " + root;
-    return false;
+    return Error{path + " lies outside " + root, {}};
   }
-  if (!MakeFolders(FolderOf(*real), err)) return false;
+  if (Status made = MakeFolders(FolderOf(*real)); !made) return made;
   struct stat info {};
-  if (::lstat(real->c_str(), &info) != 0) return CreateNewFile(*real, contents, err);
-  if (!S_ISREG(info.st_mode)) {
-    *err = path + " is not a regular file";
-    return false;
-  }
+  if (::lstat(real->c_str(), &info) != 0) return CreateNewFile(*real, contents);
+  if (!S_ISREG(info.st_mode)) return Error{path + " is not a regular file", {}};
   // The rename would get past a file its owner made read-only: ask first.
-  if (::access(real->c_str(), W_OK) != 0) {
-    *err = Failure("cannot write", path, errno);
-    return false;
-  }
-  return ReplaceFileAtomically(*real, contents, &info, err);
+  if (::access(real->c_str(), W_OK) != 0) return SystemError("cannot write", path, errno);
+  return ReplaceFileAtomically(*real, contents, &info);
 }
 
-bool MakeFolderInside(const std::string& root, const std::string& folder, std::string* err) {
+Status MakeFolderInside(const std::string& root, const std::string& folder) {
   std::string trimmed = folder;
   while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
   const std::optional<std::string> real_root = RealLocation(root.empty() ? "." : root);
   const std::optional<std::string> real =
       RealLocation(trimmed.empty() ? "." : LandingPath(trimmed));
-  if (!real_root || !real) {
-    *err = "cannot find where " + folder + " lies";
-    return false;
-  }
-  if (!IsWithinFolder(*real, *real_root)) {
-    *err = folder + " lies outside " + root;
-    return false;
-  }
-  return MakeFolders(*real, err);
+  if (!real_root || !real) return Error{"cannot find where " + folder + " lies", {}};
+  if (!IsWithinFolder(*real, *real_root)) return Error{folder + " lies outside " + root, {}};
+  return MakeFolders(*real);
 }
 
-std::string RewriteRefusal(const std::string& page, const struct stat& info) {
-  if (!S_ISREG(info.st_mode)) return page + " is not a regular file";
+Status CheckRewritable(const std::string& page, const struct stat& info) {
+  if (!S_ISREG(info.st_mode)) return Error{page + " is not a regular file", {}};
   if (info.st_nlink > 1) {
-    return page + " has " + std::to_string(info.st_nlink) +
-           " hard links; a rewrite would part them, so the page is left as it is";
+    return Error{page + " has " + std::to_string(info.st_nlink) + " hard links",
+                 "a rewrite would part them, so the page is left as it is"};
   }
   return {};
 }
 
-bool RewritePage(const std::string& page, std::string_view contents, std::string* err) {
+Status RewritePage(const std::string& page, std::string_view contents) {
   // A page that is a link is rewritten where it really is, so the link stays.
   struct stat link_info {};
   std::string target = page;
   if (::lstat(page.c_str(), &link_info) == 0 && S_ISLNK(link_info.st_mode)) {
     const std::optional<std::string> real = SystemRealPath(page);
-    if (!real) {
-      *err = Failure("cannot follow the link", page, errno);
-      return false;
-    }
+    if (!real) return SystemError("cannot follow the link", page, errno);
     target = *real;
   }
   struct stat info {};
-  if (::stat(target.c_str(), &info) != 0) {
-    *err = Failure("cannot rewrite", page, errno);
-    return false;
-  }
-  if (std::string refusal = RewriteRefusal(page, info); !refusal.empty()) {
-    *err = std::move(refusal);
-    return false;
-  }
-  return ReplaceFileAtomically(target, contents, &info, err);
+  if (::stat(target.c_str(), &info) != 0) return SystemError("cannot rewrite", page, errno);
+  if (Status allowed = CheckRewritable(page, info); !allowed) return allowed;
+  return ReplaceFileAtomically(target, contents, &info);
 }
 
 }  // namespace quorvel

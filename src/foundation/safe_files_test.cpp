@@ -84,16 +84,18 @@ TEST_F(SafeFilesTest, EveryFailedWriteLeavesTheFilesAsTheyWere) {
       site.Write("index.htm", "page");
       if (c.existing) site.Write("doc.htm", "old document");
       const std::vector<std::string> before = Tree(site.path());
-      std::string err;
       {
         FaultyFileOps ops(c.op, error);
         const ScopedFileOps use(ops);
-        EXPECT_FALSE(WriteInsideFolder(site.path(), site / "doc.htm", "new", &err)) << c.name;
+        const Status written = WriteInsideFolder(site.path(), site / "doc.htm", "new");
+        ASSERT_FALSE(written.ok()) << c.name;
+        EXPECT_EQ(written.error().why, std::strerror(error)) << c.name;
         if (c.existing) {
-          EXPECT_FALSE(ReplaceFileAtomically(site / "index.htm", "new", nullptr, &err)) << c.name;
+          const Status replaced = ReplaceFileAtomically(site / "index.htm", "new", nullptr);
+          ASSERT_FALSE(replaced.ok()) << c.name;
+          EXPECT_EQ(replaced.error().why, std::strerror(error)) << c.name;
         }
       }
-      EXPECT_NE(err.find(std::strerror(error)), std::string::npos) << c.name << ": " << err;
       EXPECT_EQ(Tree(site.path()), before) << c.name;
       EXPECT_EQ(site.Read("index.htm"), "page") << c.name;
       EXPECT_EQ(site.Read("doc.htm"), c.existing ? "old document" : "<missing>") << c.name;
@@ -110,25 +112,23 @@ TEST_F(SafeFilesTest, WriteInsideFolderNeverWritesThroughALinkOrOutOfItsFolder) 
   ASSERT_EQ(::symlink("real", (temp_ / "site/alias").c_str()), 0);
   const std::string site = temp_ / "site";
   for (const char* refused : {"pic.gif", "out/new.htm", "dangle.htm", "../x.htm", ""}) {
-    std::string err;
-    EXPECT_FALSE(WriteInsideFolder(site, site + "/" + refused, "x", &err)) << refused;
-    EXPECT_NE(err.find("outside"), std::string::npos) << err;
+    const Status written = WriteInsideFolder(site, site + "/" + refused, "x");
+    ASSERT_FALSE(written.ok()) << refused;
+    EXPECT_NE(written.error().what.find("outside"), std::string::npos) << written.error().what;
   }
   EXPECT_EQ(Tree(temp_ / "outside"), std::vector<std::string>{"/victim.txt"});
   EXPECT_EQ(temp_.Read("outside/victim.txt"), "precious");
 
-  std::string err;
-  ASSERT_TRUE(WriteInsideFolder(site, site + "/alias/Sub/doc.htm", "doc", &err)) << err;
+  ASSERT_TRUE(WriteInsideFolder(site, site + "/alias/Sub/doc.htm", "doc").ok());
   EXPECT_EQ(temp_.Read("site/real/Sub/doc.htm"), "doc");
-  ASSERT_TRUE(WriteInsideFolder(site, site + "/REAL/sub/doc.htm", "again", &err)) << err;
+  ASSERT_TRUE(WriteInsideFolder(site, site + "/REAL/sub/doc.htm", "again").ok());
   EXPECT_EQ(temp_.Read("site/real/Sub/doc.htm"), "again") << "folders match as lookups do";
 }
 
 TEST_F(SafeFilesTest, NewFilesFollowTheUmask) {
   const mode_t old_mask = ::umask(027);
-  std::string err;
-  ASSERT_TRUE(ReplaceFileAtomically(temp_ / "log.txt", "x", nullptr, &err)) << err;
-  ASSERT_TRUE(WriteInsideFolder(temp_.path(), temp_ / "doc.htm", "x", &err)) << err;
+  ASSERT_TRUE(ReplaceFileAtomically(temp_ / "log.txt", "x", nullptr).ok());
+  ASSERT_TRUE(WriteInsideFolder(temp_.path(), temp_ / "doc.htm", "x").ok());
   ::umask(old_mask);
   for (const char* name : {"log.txt", "doc.htm"}) {
     struct stat info {};
@@ -141,12 +141,11 @@ TEST_F(SafeFilesTest, MakeFolderInsideStopsAtTheFoldersEdge) {
   temp_.Write("outside/.keep", "");
   temp_.Write("site/.keep", "");
   ASSERT_EQ(::symlink("../outside", (temp_ / "site/out").c_str()), 0);
-  std::string err;
-  EXPECT_FALSE(MakeFolderInside(temp_ / "site", temp_ / "site/out/a/b", &err));
+  EXPECT_FALSE(MakeFolderInside(temp_ / "site", temp_ / "site/out/a/b").ok());
   EXPECT_FALSE(std::filesystem::exists(temp_ / "outside/a"));
-  EXPECT_TRUE(MakeFolderInside(temp_ / "site", temp_ / "site/a/b/", &err)) << err;
+  EXPECT_TRUE(MakeFolderInside(temp_ / "site", temp_ / "site/a/b/").ok());
   EXPECT_TRUE(std::filesystem::is_directory(temp_ / "site/a/b"));
-  EXPECT_TRUE(MakeFolderInside(temp_ / "site", temp_ / "site", &err)) << err;
+  EXPECT_TRUE(MakeFolderInside(temp_ / "site", temp_ / "site").ok());
 }
 
 }  // namespace

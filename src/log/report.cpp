@@ -17,10 +17,8 @@ constexpr std::size_t kHeaderFixedLength = 40;
 
 std::string FillTemplate(const std::string& template_path,
                          const std::vector<TemplateField>& fields) {
-  std::string contents;
-  std::string err;
-  if (!ReadFile(template_path, &contents, &err)) return {};
-  return FillTemplateText(contents, fields);
+  const Result<std::string> contents = ReadFile(template_path);
+  return contents ? FillTemplateText(*contents, fields) : std::string();
 }
 
 std::string FillTemplateText(std::string_view contents, const std::vector<TemplateField>& fields) {
@@ -94,22 +92,22 @@ std::vector<TemplateField> ReportFields(std::string page_title, std::string page
   };
 }
 
-bool WriteLogFile(const std::string& log_file, std::string_view contents, std::string* err) {
+Status WriteLogFile(const std::string& log_file, std::string_view contents) {
   std::string text(contents);
   text += "\r\n";
-  return ReplaceFileAtomically(log_file, text, nullptr, err);
+  return ReplaceFileAtomically(log_file, text, nullptr);
 }
 
-bool CopyBanner(const std::string& data_folder, const std::string& log_folder, std::string* err) {
+Status CopyBanner(const std::string& data_folder, const std::string& log_folder) {
   std::string source_folder = data_folder;
   AddTrailingSlash(source_folder);
   std::optional<std::string> banner = ResolveExisting(source_folder + std::string(kBannerName));
-  if (!banner) return true;
-  std::string picture;
-  if (!ReadFile(*banner, &picture, err)) return false;
+  if (!banner) return {};
+  const Result<std::string> picture = ReadFile(*banner);
+  if (!picture) return picture.error();
   std::string target_folder = log_folder;
   if (!target_folder.empty()) AddTrailingSlash(target_folder);
-  return ReplaceFileAtomically(target_folder + std::string(kBannerName), picture, nullptr, err);
+  return ReplaceFileAtomically(target_folder + std::string(kBannerName), *picture, nullptr);
 }
 
 }  // namespace quorvel

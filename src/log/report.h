@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/error.h"
+
 namespace quorvel {
 
 /// One placeholder filling: "#%" + key + "%#" in a template becomes value.
@@ -42,11 +44,11 @@ inline constexpr std::string_view kBannerName = "quorvel98.gif";
 /// Writes `log_file` anew with `contents` + CR LF: a new file in the log's
 /// folder renamed over that exact name, so no other file (one differing only
 /// in case, or a link's target) is touched and a failed write leaves the old
-/// log or none. false + `err` when the file cannot be written.
-bool WriteLogFile(const std::string& log_file, std::string_view contents, std::string* err);
+/// log or none.
+Status WriteLogFile(const std::string& log_file, std::string_view contents);
 
 /// Copies the banner picture of `data_folder` into `log_folder` the same
 /// way, when it exists; a missing banner is not an error.
-bool CopyBanner(const std::string& data_folder, const std::string& log_folder, std::string* err);
+Status CopyBanner(const std::string& data_folder, const std::string& log_folder);
 
 }  // namespace quorvel

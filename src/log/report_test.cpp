@@ -10,12 +10,15 @@
 
 #include "faulty_file_ops.h"
 #include "foundation/file_ops.h"
+#include "status_matchers.h"
 #include "temp_folder.h"
 
 namespace quorvel {
 namespace {
 
 using ::quorvel::testing::TempFolder;
+using ::quorvel::testing::FailedWith;
+using ::quorvel::testing::Succeeded;
 
 TEST(PlainReport, HeaderAndFooterShareTheStarLine) {
   const std::string stars(52, '*');
@@ -86,16 +89,13 @@ TEST(WriteLogFile, WritesAnewWithFinalLineEnd) {
   TempFolder folder;
   const std::string log = folder.Write("log.txt", "an older and much longer log\r\n");
   chmod(log.c_str(), 0444);
-  std::string err;
-  EXPECT_TRUE(WriteLogFile(log, "Rating: 5/5", &err)) << err;
+  EXPECT_TRUE(Succeeded(WriteLogFile(log, "Rating: 5/5")));
   EXPECT_EQ(folder.Read("log.txt"), "Rating: 5/5\r\n");
 
-  EXPECT_TRUE(WriteLogFile(folder / "log.html", "", &err)) << err;
+  EXPECT_TRUE(Succeeded(WriteLogFile(folder / "log.html", "")));
   EXPECT_EQ(folder.Read("log.html"), "\r\n");
 
-  err.clear();
-  EXPECT_FALSE(WriteLogFile(folder / "no/such/folder/log.txt", "x", &err));
-  EXPECT_FALSE(err.empty());
+  EXPECT_TRUE(FailedWith(WriteLogFile(folder / "no/such/folder/log.txt", "x"), "no/such/folder"));
 }
 
 // A log that cannot be written whole leaves the old log, or none, and never
@@ -108,9 +108,8 @@ TEST(WriteLogFile, AFailedWriteLeavesTheOldLogOrNone) {
       if (had_log) folder.Write("log.txt", "last run");
       testing::FaultyFileOps ops(op, ENOSPC);
       const ScopedFileOps use(ops);
-      std::string err;
-      EXPECT_FALSE(WriteLogFile(folder / "log.txt", std::string(100000, 'x'), &err));
-      EXPECT_NE(err.find("No space left on device"), std::string::npos) << err;
+      EXPECT_TRUE(FailedWith(WriteLogFile(folder / "log.txt", std::string(100000, 'x')),
+                             "No space left on device"));
       EXPECT_EQ(folder.Read("log.txt"), had_log ? "last run" : "<missing>");
       EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}),
                 had_log ? 1 : 0);
@@ -121,19 +120,18 @@ TEST(WriteLogFile, AFailedWriteLeavesTheOldLogOrNone) {
 TEST(CopyBanner, CopiesOnlyAnExistingBanner) {
   TempFolder folder;
   folder.Write("logs/keep.txt", "");
-  std::string err;
-  EXPECT_TRUE(CopyBanner(folder / "Data", folder / "logs", &err)) << err;
+  EXPECT_TRUE(Succeeded(CopyBanner(folder / "Data", folder / "logs")));
   EXPECT_EQ(folder.Read("logs/quorvel98.gif"), "<missing>");
 
   folder.Write("Data/quorvel98.gif", "GIF89a new");
   folder.Write("logs/quorvel98.gif", "GIF89a old and longer");
-  EXPECT_TRUE(CopyBanner(folder / "Data", folder / "logs/", &err)) << err;
+  EXPECT_TRUE(Succeeded(CopyBanner(folder / "Data", folder / "logs/")));
   EXPECT_EQ(folder.Read("logs/quorvel98.gif"), "GIF89a new");
 
   TempFolder other;
   other.Write("Data/Quorvel98.GIF", "GIF89a upper");
   other.Write("logs/.keep", "");
-  EXPECT_TRUE(CopyBanner(other / "data", other / "logs", &err)) << err;
+  EXPECT_TRUE(Succeeded(CopyBanner(other / "data", other / "logs")));
   EXPECT_EQ(other.Read("logs/quorvel98.gif"), "GIF89a upper");
 }
 

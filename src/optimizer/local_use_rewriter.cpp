@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "foundation/file_system.h"
+#include "foundation/safe_files.h"
 #include "foundation/text_utils.h"
 #include "optimizer/link_scanner.h"
 #include "optimizer/link_target.h"
@@ -60,11 +61,11 @@ std::string LocalUseLine(std::string_view line, const LocalUseBase& base, ScanSt
   return text;
 }
 
-LocalUseOutcome OptimizeForLocalUse(const std::string& page, const std::string& site_root,
-                                    const std::string& /*staging_folder*/, std::string* err) {
+Result<LocalUseOutcome> OptimizeForLocalUse(const std::string& page, const std::string& site_root) {
   if (!FileExists(page)) return LocalUseOutcome::kNoPage;
-  std::string contents;
-  if (!ReadFile(page, &contents, err)) return LocalUseOutcome::kFailed;
+  const Result<std::string> read = ReadFile(page);
+  if (!read) return read.error();
+  const std::string& contents = *read;
 
   LocalUseBase base;
   base.page_folder = AbsoluteFolder(FolderOf(page));
@@ -80,7 +81,7 @@ LocalUseOutcome OptimizeForLocalUse(const std::string& page, const std::string& 
   });
 
   if (!changed) return LocalUseOutcome::kUnchanged;
-  if (!ReplacePage(page, rewritten, err)) return LocalUseOutcome::kFailed;
+  if (Status written = RewritePage(page, rewritten); !written) return written.error();
   return LocalUseOutcome::kRewritten;
 }
 

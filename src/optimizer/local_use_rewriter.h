@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/error.h"
+
 #include "optimizer/link_scanner.h"
 
 namespace quorvel {
@@ -24,13 +26,13 @@ struct LocalUseBase {
 std::string LocalUseLine(std::string_view line, const LocalUseBase& base, ScanState& state,
                          bool* changed);
 
-enum class LocalUseOutcome { kNoPage, kUnchanged, kRewritten, kFailed };
+enum class LocalUseOutcome { kNoPage, kUnchanged, kRewritten };
 
 /// Rewrites the page so that its root-relative links work from a local
 /// folder (LocalUseLine on every line). `site_root` may be empty. The page
 /// is rewritten only when a line changed; every line keeps its own end.
-LocalUseOutcome OptimizeForLocalUse(const std::string& page, const std::string& site_root,
-                                    const std::string& staging_folder, std::string* err);
+/// Fails when the page cannot be read or rewritten.
+Result<LocalUseOutcome> OptimizeForLocalUse(const std::string& page, const std::string& site_root);
 
 /// The message shown when OptimizeForLocalUse fails, with the reason.
 std::string LocalUseFailureMessage(const std::string& page, const std::string& reason);

@@ -5,12 +5,14 @@
 
 #include <filesystem>
 
+#include "status_matchers.h"
 #include "temp_folder.h"
 
 namespace quorvel {
 namespace {
 
 using testing::TempFolder;
+using testing::Succeeded;
 
 TEST(LocalUseLineTest, EditsOnlyTheScannedValue) {
   struct Case {
@@ -46,20 +48,21 @@ TEST(LocalUseLineTest, EditsOnlyTheScannedValue) {
 
 TEST(OptimizeForLocalUseTest, RewritesOnlyPagesThatChangeAndKeepsLineEnds) {
   TempFolder site;
-  TempFolder app;
   const std::string page = site.Write(
       "sub/index.htm", "<a href=\"/docs/a.htm\">\r\n<a href=\"x.htm\">\n<a href=\"/b\">");
-  std::string err;
-  ASSERT_EQ(OptimizeForLocalUse(page, site.path(), app.path(), &err), LocalUseOutcome::kRewritten)
-      << err;
+  const auto outcome = [](const std::string& page_path, const std::string& root) {
+    const Result<LocalUseOutcome> local = OptimizeForLocalUse(page_path, root);
+    EXPECT_TRUE(Succeeded(local)) << page_path;
+    return local ? *local : LocalUseOutcome::kNoPage;
+  };
+  ASSERT_EQ(outcome(page, site.path()), LocalUseOutcome::kRewritten);
   EXPECT_EQ(site.Read("sub/index.htm"),
             "<a href=\"../docs/a.htm\">\r\n<a href=\"x.htm\">\n<a href=\"../b\">\r\n");
 
   const std::string plain = site.Write("plain.htm", "<a href=\"a.htm\">\n<img src=\"/x.gif\">");
-  EXPECT_EQ(OptimizeForLocalUse(plain, "", app.path(), &err), LocalUseOutcome::kUnchanged);
+  EXPECT_EQ(outcome(plain, ""), LocalUseOutcome::kUnchanged);
   EXPECT_EQ(site.Read("plain.htm"), "<a href=\"a.htm\">\n<img src=\"/x.gif\">");
-  EXPECT_EQ(OptimizeForLocalUse(site / "none.htm", "", app.path(), &err), LocalUseOutcome::kNoPage);
-  EXPECT_TRUE(std::filesystem::is_empty(app.path()));
+  EXPECT_EQ(outcome(site / "none.htm", ""), LocalUseOutcome::kNoPage);
 }
 
 }  // namespace

@@ -352,11 +352,13 @@ class PageRun final {
 RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
                        const RunServices& services) {
   RunOutcome outcome;
-  std::string contents;
-  if (!ReadFile(page, &contents, &outcome.page_error)) {
+  Result<std::string> read = ReadFile(page);
+  if (!read) {
+    outcome.page_error = read.error().Message();
     outcome.notices.push_back({RunNotice::Kind::kPageUnreadable, outcome.page_error});
     return outcome;
   }
+  std::string contents = std::move(read).value();
   services.view->SetBusy(true);
   outcome.log_file = options.log_file;
   outcome.viewer = options.default_viewer.empty() ? kDefaultViewer : options.default_viewer;
@@ -381,21 +383,19 @@ RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
 
   bool rewritten = false;
   if (options.opt_for_local) {
-    std::string err;
-    const LocalUseOutcome local =
-        OptimizeForLocalUse(page, options.site_root, services.application_folder, &err);
-    if (local == LocalUseOutcome::kFailed) {
-      outcome.rewrite_error = LocalUseFailureMessage(page, err);
+    const Result<LocalUseOutcome> local = OptimizeForLocalUse(page, options.site_root);
+    if (!local) {
+      outcome.rewrite_error = LocalUseFailureMessage(page, local.error().Message());
       outcome.notices.push_back({RunNotice::Kind::kLocalUseFailed, outcome.rewrite_error});
     }
-    rewritten = local == LocalUseOutcome::kRewritten;
+    rewritten = local && *local == LocalUseOutcome::kRewritten;
   }
   if (options.erase_empty_lines) {
-    std::string err;
-    if (EraseEmptyLines(page, &err)) {
+    if (const Status erased = EraseEmptyLines(page); erased) {
       rewritten = true;
     } else {
-      outcome.rewrite_error = "cannot erase the empty lines of " + page + ": " + err;
+      outcome.rewrite_error =
+          "cannot erase the empty lines of " + page + ": " + erased.error().Message();
       outcome.notices.push_back({RunNotice::Kind::kEmptyLinesFailed, outcome.rewrite_error});
     }
   }
@@ -443,19 +443,19 @@ RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
     outcome.log_error =
         "the log file " + options.log_file + " is the page itself; choose another log folder";
   } else {
-    std::string err;
-    if (!WriteLogFile(options.log_file, log_text, &err)) outcome.log_error = err;
+    const Status written = WriteLogFile(options.log_file, log_text);
+    if (!written) outcome.log_error = written.error().Message();
   }
   if (!outcome.log_error.empty()) {
     outcome.notices.push_back(
         {RunNotice::Kind::kLogNotWritten, "The log was not written: " + outcome.log_error});
   } else if (web_log) {
-    std::string err;
     // Pages of a site run share log folders: each folder gets the banner once.
-    if (!site.CopyBannerOnce(services.data_folder, FolderOf(options.log_file), &err)) {
-      outcome.banner_warning = err;
-      outcome.notices.push_back(
-          {RunNotice::Kind::kBannerNotCopied, "The banner was not copied: " + err});
+    const Status copied = site.CopyBannerOnce(services.data_folder, FolderOf(options.log_file));
+    if (!copied) {
+      outcome.banner_warning = copied.error().Message();
+      outcome.notices.push_back({RunNotice::Kind::kBannerNotCopied,
+                                 "The banner was not copied: " + outcome.banner_warning});
     }
   }
   services.view->SetProgress(100);

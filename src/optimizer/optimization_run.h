@@ -14,8 +14,6 @@ namespace quorvel {
 
 /// What a run needs from the program around it.
 struct RunServices {
-  /// Holds the temporary file of page rewrites.
-  std::string application_folder;
   /// Holds the report template and the banner; ends in '/'.
   std::string data_folder;
   ResultsView* view = nullptr;

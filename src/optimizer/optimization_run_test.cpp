@@ -66,7 +66,6 @@ class OptimizationRunTest : public ::testing::Test {
     data_.Write("quorvel98.gif", "GIF89a");
     options_.log_folder = logs_.path();
     options_.log_file = LogFileFor(logs_.path(), false);
-    services_.application_folder = app_.path();
     services_.data_folder = data_.path() + "/";
     services_.view = &view_;
     services_.shell = &shell_;

@@ -22,13 +22,10 @@ void AppendLine(std::string& out, std::string_view text, std::string_view ending
   }
 }
 
-bool ReplacePage(const std::string& page, std::string_view contents, std::string* err) {
-  return RewritePage(page, contents, err);
-}
-
-bool EraseEmptyLines(const std::string& page, std::string* err) {
-  std::string contents;
-  if (!ReadFile(page, &contents, err)) return false;
+Status EraseEmptyLines(const std::string& page) {
+  const Result<std::string> read = ReadFile(page);
+  if (!read) return read.error();
+  const std::string& contents = *read;
 
   const std::string_view line_end = PageLineEnd(contents);
   std::string kept;
@@ -38,8 +35,8 @@ bool EraseEmptyLines(const std::string& page, std::string* err) {
     const bool empty = line.text.empty() || (line.ending.empty() && line.text == "\r");
     if (!empty) AppendLine(kept, line.text, line.ending, line_end);
   });
-  if (kept == contents) return true;
-  return ReplacePage(page, kept, err);
+  if (kept == contents) return {};
+  return RewritePage(page, kept);
 }
 
 }  // namespace quorvel

@@ -3,21 +3,17 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/error.h"
+
+/// Rewrites of a page in place. Every rewrite goes through RewritePage
+/// (foundation/safe_files.h): the new text is renamed over the page in one
+/// step, so a failure leaves the page byte for byte as it was.
 namespace quorvel {
 
-/// Replaces the page's contents without ever losing the page: the complete
-/// new text goes to a fresh ".NAME.quorvel-XXXXXX" file in the page's own
-/// folder, is synced, and is renamed over the page in one step. A page that
-/// is a symbolic link has its target rewritten in the target's folder; the
-/// owner, group and mode are kept. A page with other hard links is refused,
-/// since the rename would part it from them. false + the reason otherwise;
-/// the page is then byte-identical and no temporary file is left.
-bool ReplacePage(const std::string& page, std::string_view contents, std::string* err);
-
 /// Drops the page's empty lines; every other line keeps its own line end.
-/// The page is rewritten only when a line goes. false + the reason when the
-/// page cannot be read or rewritten.
-bool EraseEmptyLines(const std::string& page, std::string* err);
+/// The page is rewritten only when a line goes. Fails when the page cannot
+/// be read or rewritten.
+Status EraseEmptyLines(const std::string& page);
 
 /// The line end a page uses for a last line that has none: that of its
 /// first ended line, else CR LF.

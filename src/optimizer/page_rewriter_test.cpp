@@ -10,13 +10,17 @@
 
 #include "faulty_file_ops.h"
 #include "foundation/file_ops.h"
+#include "foundation/safe_files.h"
 #include "optimizer/local_use_rewriter.h"
+#include "status_matchers.h"
 #include "temp_folder.h"
 
 namespace quorvel {
 namespace {
 
 using testing::TempFolder;
+using testing::FailedWith;
+using testing::Succeeded;
 
 class PageRewriterTest : public ::testing::Test {
  protected:
@@ -53,27 +57,23 @@ TEST_F(PageRewriterTest, EraseEmptyLinesKeepsEachLineEnd) {
   };
   for (const Case& c : cases) {
     const std::string page = site_.Write("index.htm", c.before);
-    std::string err;
-    EXPECT_TRUE(EraseEmptyLines(page, &err)) << err;
+    EXPECT_TRUE(Succeeded(EraseEmptyLines(page)));
     EXPECT_EQ(site_.Read("index.htm"), c.after) << c.before;
-    EXPECT_TRUE(EraseEmptyLines(page, &err)) << err;
+    EXPECT_TRUE(Succeeded(EraseEmptyLines(page)));
     EXPECT_EQ(site_.Read("index.htm"), c.after) << "a second run changes nothing: " << c.before;
   }
   EXPECT_EQ(FilesIn(site_.path()), std::vector<std::string>{"index.htm"});
-  std::string err;
-  EXPECT_FALSE(EraseEmptyLines(site_ / "missing.htm", &err));
-  EXPECT_NE(err.find("No such file"), std::string::npos) << err;
+  EXPECT_TRUE(FailedWith(EraseEmptyLines(site_ / "missing.htm"), "No such file"));
 }
 
-TEST_F(PageRewriterTest, ReplacePageUsesAFreshHiddenTemporaryBesideThePage) {
+TEST_F(PageRewriterTest, ARewriteUsesAFreshHiddenTemporaryBesideThePage) {
   const std::string page = site_.Write("index.htm", "old\r\n");
   site_.Write("index.tmp", "precious");
   site_.Write(".index.htm.quorvel-XXXXXX", "not a pattern of ours to fill");
   ::chmod(page.c_str(), 0640);
   testing::FaultyFileOps ops;
   const ScopedFileOps use(ops);
-  std::string err;
-  ASSERT_TRUE(ReplacePage(page, "new\r\n", &err)) << err;
+  ASSERT_TRUE(Succeeded(RewritePage(page, "new\r\n")));
   EXPECT_EQ(site_.Read("index.htm"), "new\r\n");
   EXPECT_EQ(site_.Read("index.tmp"), "precious");
   EXPECT_EQ(FilesIn(site_.path()),
@@ -97,12 +97,8 @@ TEST_F(PageRewriterTest, AFailedRewriteKeepsThePage) {
       testing::FaultyFileOps ops(op, error);
       const ScopedFileOps use(ops);
       const std::string why = std::strerror(error);
-      std::string err;
-      EXPECT_EQ(OptimizeForLocalUse(page, "", "", &err), LocalUseOutcome::kFailed);
-      EXPECT_NE(err.find(why), std::string::npos) << err;
-      err.clear();
-      EXPECT_FALSE(EraseEmptyLines(page, &err));
-      EXPECT_NE(err.find(why), std::string::npos) << err;
+      EXPECT_TRUE(FailedWith(OptimizeForLocalUse(page, ""), why));
+      EXPECT_TRUE(FailedWith(EraseEmptyLines(page), why));
       EXPECT_EQ(site_.Read("index.htm"), before) << why;
       EXPECT_EQ(FilesIn(site_.path()), std::vector<std::string>{"index.htm"}) << why;
     }
@@ -117,8 +113,7 @@ TEST_F(PageRewriterTest, APageThatIsALinkHasItsTargetRewritten) {
   ::chmod(target.c_str(), 0604);
   const std::string page = site_ / "index.htm";
   ASSERT_EQ(::symlink(target.c_str(), page.c_str()), 0);
-  std::string err;
-  ASSERT_TRUE(EraseEmptyLines(page, &err)) << err;
+  ASSERT_TRUE(Succeeded(EraseEmptyLines(page)));
   struct stat link {};
   ASSERT_EQ(::lstat(page.c_str(), &link), 0);
   EXPECT_TRUE(S_ISLNK(link.st_mode));
@@ -132,10 +127,10 @@ TEST_F(PageRewriterTest, APageThatIsALinkHasItsTargetRewritten) {
 TEST_F(PageRewriterTest, APageWithOtherHardLinksIsRefused) {
   const std::string page = site_.Write("index.htm", "a\n\nb\n");
   ASSERT_EQ(::link(page.c_str(), (app_ / "copy.htm").c_str()), 0);
-  std::string err;
-  EXPECT_FALSE(EraseEmptyLines(page, &err));
-  EXPECT_NE(err.find("2 hard links"), std::string::npos) << err;
-  EXPECT_EQ(OptimizeForLocalUse(page, "", "", &err), LocalUseOutcome::kUnchanged);
+  EXPECT_TRUE(FailedWith(EraseEmptyLines(page), "2 hard links"));
+  const Result<LocalUseOutcome> local = OptimizeForLocalUse(page, "");
+  ASSERT_TRUE(Succeeded(local));
+  EXPECT_EQ(*local, LocalUseOutcome::kUnchanged);
   EXPECT_EQ(site_.Read("index.htm"), "a\n\nb\n");
   EXPECT_EQ(app_.Read("copy.htm"), "a\n\nb\n");
 }
@@ -144,8 +139,7 @@ TEST_F(PageRewriterTest, ARewriteKeepsOwnerAndGroup) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
   const std::string page = site_.Write("index.htm", "a\n\nb\n");
   ASSERT_EQ(::chown(page.c_str(), 4321, 8765), 0);
-  std::string err;
-  ASSERT_TRUE(EraseEmptyLines(page, &err)) << err;
+  ASSERT_TRUE(Succeeded(EraseEmptyLines(page)));
   struct stat info {};
   ::stat(page.c_str(), &info);
   EXPECT_EQ(info.st_uid, 4321u);
@@ -153,12 +147,10 @@ TEST_F(PageRewriterTest, ARewriteKeepsOwnerAndGroup) {
 }
 
 TEST_F(PageRewriterTest, APageThatIsNotARegularFileIsNeverRewritten) {
-  std::string err;
   const std::string fifo = site_ / "fifo.htm";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-  EXPECT_FALSE(EraseEmptyLines(fifo, &err));
-  EXPECT_NE(err.find("not a regular file"), std::string::npos) << err;
-  EXPECT_EQ(OptimizeForLocalUse(fifo, "", "", &err), LocalUseOutcome::kFailed);
+  EXPECT_TRUE(FailedWith(EraseEmptyLines(fifo), "not a regular file"));
+  EXPECT_TRUE(FailedWith(OptimizeForLocalUse(fifo, ""), "not a regular file"));
 }
 
 }  // namespace

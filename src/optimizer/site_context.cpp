@@ -28,13 +28,12 @@ std::size_t SiteContext::pages_read() const {
   return pages_read_;
 }
 
-bool SiteContext::CopyBannerOnce(const std::string& data_folder, const std::string& log_folder,
-                                 std::string* err) {
+Status SiteContext::CopyBannerOnce(const std::string& data_folder, const std::string& log_folder) {
   std::lock_guard lock(banner_mutex_);
-  if (banner_folders_.contains(log_folder)) return true;
-  if (!CopyBanner(data_folder, log_folder, err)) return false;
+  if (banner_folders_.contains(log_folder)) return {};
+  if (Status copied = CopyBanner(data_folder, log_folder); !copied) return copied;
   banner_folders_.insert(log_folder);
-  return true;
+  return {};
 }
 
 }  // namespace quorvel

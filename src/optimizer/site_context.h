@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+#include "foundation/error.h"
+
 #include "optimizer/page_anchors.h"
 
 namespace quorvel {
@@ -27,8 +29,7 @@ class SiteContext final {
   /// Copies the log banner into `log_folder` the first time the folder is
   /// named, so pages logging into one folder do not write the same file at
   /// once.
-  bool CopyBannerOnce(const std::string& data_folder, const std::string& log_folder,
-                      std::string* err);
+  Status CopyBannerOnce(const std::string& data_folder, const std::string& log_folder);
 
   /// How many pages AnchorsOf has read.
   std::size_t pages_read() const;

@@ -13,7 +13,6 @@ AppFolders ResolveAppFolders(const std::string& application_folder, const std::s
   folders.application = application_folder;
   folders.data = application_folder + "/Data/";
   folders.templates = application_folder + "/Templates/";
-  folders.staging = application_folder;
   if (application_writable) return folders;
 
   const std::string user_templates = user_folder + "/Templates";
@@ -25,7 +24,6 @@ AppFolders ResolveAppFolders(const std::string& application_folder, const std::s
     std::filesystem::create_directories(user_templates, ec);
   }
   folders.templates = user_templates + "/";
-  folders.staging = user_folder;
   return folders;
 }
 

@@ -12,8 +12,6 @@ struct AppFolders {
   std::string data;
   /// The template store; ends in '/'.
   std::string templates;
-  /// Where page rewrites stage their temporary file.
-  std::string staging;
 };
 
 /// The folders for `application_folder`. A read-only application folder (an

@@ -14,7 +14,6 @@ TEST(AppFoldersTest, AWritableApplicationFolderHoldsEverything) {
   const AppFolders folders = ResolveAppFolders(app.path(), app / "user", true);
   EXPECT_EQ(folders.data, app / "Data/");
   EXPECT_EQ(folders.templates, app / "Templates/");
-  EXPECT_EQ(folders.staging, app.path());
 }
 
 TEST(AppFoldersTest, AReadOnlyInstallSeedsThePerUserTemplatesOnce) {
@@ -23,7 +22,6 @@ TEST(AppFoldersTest, AReadOnlyInstallSeedsThePerUserTemplatesOnce) {
   const AppFolders first = ResolveAppFolders(app.path(), user / "Quorvel", false);
   EXPECT_EQ(first.data, app / "Data/");
   EXPECT_EQ(first.templates, user / "Quorvel/Templates/");
-  EXPECT_EQ(first.staging, user / "Quorvel");
   EXPECT_EQ(user.Read("Quorvel/Templates/base/base.voz"), "page");
 
   user.Write("Quorvel/Templates/base/base.voz", "edited by the user");

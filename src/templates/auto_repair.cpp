@@ -24,24 +24,23 @@ bool AutoRepair(const TemplateStore& store, UserPrompts& prompts, const std::str
   // Both template files are checked before anything is made, so a broken
   // template leaves no empty folders behind.
   const std::string page_template = store.PagePath(template_name);
-  std::string unused;
+  if (!ReadFile(page_template)) return false;
   std::string err;
-  if (!ReadFile(page_template, &unused, &err)) return false;
   std::vector<TemplateField> fields;
   if (!ReadDataIndex(store.IndexPath(template_name), &fields, &err)) return false;
 
   // Links are followed when judging where the document lands: a link in the
   // site that points elsewhere must not take the repair with it.
   std::string document_folder = FolderOf(document);
-  if (!MakeFolderInside(confine_folder, document_folder, &err)) return false;
+  if (!MakeFolderInside(confine_folder, document_folder)) return false;
   if (!document_folder.empty()) AddTrailingSlash(document_folder);
 
   const RepairContext context{template_name, link, document_folder};
   for (TemplateField& field : fields) {
     field.value = ExpandValue(field.value, context, store, prompts);
   }
-  return WriteInsideFolder(confine_folder, document, FillTemplate(page_template, fields) + "\r\n",
-                           &err);
+  return WriteInsideFolder(confine_folder, document, FillTemplate(page_template, fields) + "\r\n")
+      .ok();
 }
 
 bool TemplateRepairer::Repair(const std::string& /*page*/, const std::string& link,

@@ -6,9 +6,12 @@ namespace quorvel {
 
 bool ReadDataIndex(const std::string& path, std::vector<TemplateField>* entries, std::string* err) {
   entries->clear();
-  std::string contents;
-  if (!ReadFile(path, &contents, err)) return false;
-  ForEachLine(contents, [entries](const TextLine& line) {
+  const Result<std::string> contents = ReadFile(path);
+  if (!contents) {
+    *err = contents.error().Message();
+    return false;
+  }
+  ForEachLine(*contents, [entries](const TextLine& line) {
     const auto equals = line.text.find('=');
     if (equals == std::string_view::npos || equals == 0) return;
     entries->push_back(

@@ -61,13 +61,13 @@ std::string CopyResource(const std::string& argument, const RepairContext& conte
   if (found.kind == Resource::Kind::kOutside) return std::string(kInternalErrorMarker);
   if (found.kind == Resource::Kind::kFound) {
     const std::string copy = context.document_folder + argument;
-    std::string contents;
-    std::string err;
     // The copy goes into a folder that is already there, never through a link.
     const std::string copy_folder = FolderOf(copy);
-    if ((!copy_folder.empty() && !FolderExists(copy_folder)) ||
-        !ReadFile(found.path, &contents, &err) ||
-        !WriteInsideFolder(context.document_folder, copy, contents, &err)) {
+    if (!copy_folder.empty() && !FolderExists(copy_folder)) {
+      return std::string(kInternalErrorMarker);
+    }
+    const Result<std::string> contents = ReadFile(found.path);
+    if (!contents || !WriteInsideFolder(context.document_folder, copy, *contents)) {
       return std::string(kInternalErrorMarker);
     }
   }

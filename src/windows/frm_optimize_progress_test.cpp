@@ -122,7 +122,6 @@ TEST_F(FrmOptimizeProgressTest, ARealRunFillsTheListCountersAndBar) {
   RecordingShell shell;
   run_ = [&](FrmOptimizeProgress& w) {
     RunServices services;
-    services.application_folder = app.path();
     services.data_folder = data.path() + "/";
     services.view = &w;
     services.shell = &shell;
@@ -173,7 +172,6 @@ TEST_F(FrmOptimizeProgressTest, CancelAndClosingStopTheWebRequestsAtOnce) {
     QtWebLinkAsker asker(web_options);
     QObject::connect(&w, &FrmOptimizeProgress::cancelRequested, &asker, &QtWebLinkAsker::Cancel);
     RunServices services;
-    services.application_folder = app.path();
     services.data_folder = data.path() + "/";
     services.view = &w;
     services.shell = &shell;

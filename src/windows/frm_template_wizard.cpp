@@ -278,16 +278,17 @@ std::string FrmTemplateWizard::MakeTemplate(const std::string& name) {
 
   const std::string page = templates_.PagePath(name);
   const std::string index = templates_.IndexPath(name);
-  std::string err;
-  if (!CopyFile(txtWebPage_->text().toStdString(), page, &err)) {
+  if (const Status copied = CopyFile(txtWebPage_->text().toStdString(), page); !copied) {
     Discard(folder, {page});
-    return Failure(strings::kWizardCannotCopyPage, err);
+    return Failure(strings::kWizardCannotCopyPage, copied.error().Message());
   }
   progress_bar_->SetPercent(40);
   progress_bar_->SetPercent(60);
-  if (!WriteFile(index, "@Description:" + txtTmplDescr_->text().toStdString() + "\r\n", &err)) {
+  const Status written =
+      WriteFile(index, "@Description:" + txtTmplDescr_->text().toStdString() + "\r\n");
+  if (!written) {
     Discard(folder, {page, index});
-    return Failure(strings::kWizardCannotWriteIndex, err);
+    return Failure(strings::kWizardCannotWriteIndex, written.error().Message());
   }
   progress_bar_->SetPercent(80);
   return {};

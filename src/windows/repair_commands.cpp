@@ -114,9 +114,8 @@ void RepairCommands::ReplaceWithRow(int row) {
     // the line end alone.
     const std::string text = ReadWholeFile(chosen);
     // Only inside the confining folder, links followed, and never through one.
-    std::string err;
-    written = MakeFolderInside(confine_folder_, FolderOf(*target), &err) &&
-              WriteInsideFolder(confine_folder_, *target, text + "\r\n", &err);
+    written = MakeFolderInside(confine_folder_, FolderOf(*target)).ok() &&
+              WriteInsideFolder(confine_folder_, *target, text + "\r\n").ok();
   }
   if (!written) {
     ReportFailure(link);

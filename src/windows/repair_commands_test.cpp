@@ -58,7 +58,6 @@ class RepairCommandsTest : public ::testing::Test {
     options.log_folder = logs_.path();
     options.log_file = LogFileFor(logs_.path(), false);
     RunServices services;
-    services.application_folder = app_.path();
     services.data_folder = data_.path() + "/";
     services.view = &window_;
     services.shell = &shell_;
