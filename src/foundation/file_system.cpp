@@ -393,7 +393,8 @@ Status MakePath(const std::string& path) {
       return SystemError("cannot create the folder", target, errno);
     }
   }
-  if (!FolderExists(full)) return Error{"cannot create the folder " + path, "a file stands in the way"};
+  if (!FolderExists(full))
+    return Error{"cannot create the folder " + path, "a file stands in the way"};
   return {};
 }
 

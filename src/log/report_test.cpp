@@ -16,9 +16,9 @@
 namespace quorvel {
 namespace {
 
-using ::quorvel::testing::TempFolder;
 using ::quorvel::testing::FailedWith;
 using ::quorvel::testing::Succeeded;
+using ::quorvel::testing::TempFolder;
 
 TEST(PlainReport, HeaderAndFooterShareTheStarLine) {
   const std::string stars(52, '*');

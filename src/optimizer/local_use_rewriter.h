@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "foundation/error.h"
-
 #include "optimizer/link_scanner.h"
 
 namespace quorvel {

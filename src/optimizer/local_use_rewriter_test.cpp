@@ -11,8 +11,8 @@
 namespace quorvel {
 namespace {
 
-using testing::TempFolder;
 using testing::Succeeded;
+using testing::TempFolder;
 
 TEST(LocalUseLineTest, EditsOnlyTheScannedValue) {
   struct Case {

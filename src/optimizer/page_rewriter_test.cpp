@@ -18,9 +18,9 @@
 namespace quorvel {
 namespace {
 
-using testing::TempFolder;
 using testing::FailedWith;
 using testing::Succeeded;
+using testing::TempFolder;
 
 class PageRewriterTest : public ::testing::Test {
  protected:

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "foundation/error.h"
-
 #include "optimizer/page_anchors.h"
 
 namespace quorvel {
