@@ -111,12 +111,12 @@ int Measure(const Settings& settings, const std::vector<int>& ports) {
     web::WebCheckOptions options;
     // Loopback only, whatever proxy the environment names.
     options.use_environment_proxy = false;
-    std::string err;
-    auto checker = web::WebLinkChecker::Create(options, &err);
-    if (!checker) {
-      std::fprintf(stderr, "quorvel_web_bench: %s\n", err.c_str());
+    auto created = web::WebLinkChecker::Create(options);
+    if (!created) {
+      std::fprintf(stderr, "quorvel_web_bench: %s\n", created.error().Message().c_str());
       return kExitFailed;
     }
+    auto checker = std::move(created).value();
     int ok = 0;
     const auto started = std::chrono::steady_clock::now();
     checker->Check(urls, [&ok](std::size_t, const web::WebAnswer& answer) {

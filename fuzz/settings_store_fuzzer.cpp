@@ -13,13 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string path = fuzz::ScratchFolder() + "/settings.db";
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   fuzz::WriteScratch(path, bytes);
-  std::string err;
-  if (auto store = SqliteSettingsStore::OpenReadOnly(path, &err)) {
-    store->GetSetting("Options", "EraseEmptyLines", "0");
-    store->GetAllSettings("Options");
-    store->GetAllSettings("TemplateRules");
+  if (auto store = SqliteSettingsStore::OpenReadOnly(path)) {
+    (*store)->GetSetting("Options", "EraseEmptyLines", "0");
+    (*store)->GetAllSettings("Options");
+    (*store)->GetAllSettings("TemplateRules");
   } else {
-    fuzz::Check(!err.empty(), "a refused store says why");
+    fuzz::Check(!store.error().why.empty(), "a refused store says why");
   }
   fuzz::Check(fuzz::ReadScratch(path) == bytes, "the store file keeps its bytes");
   return 0;

@@ -22,12 +22,14 @@ int main(int argc, char** argv) {
   SetUpApplication();
 
   QtUserPrompts prompts;
-  std::string err;
-  std::unique_ptr<SettingsStore> store =
-      SqliteSettingsStore::Open(SqliteSettingsStore::DefaultPath(), &err);
-  if (!store) {
-    prompts.ShowMessage(MessageIcon::kCritical, strings::kAppTitle,
-                        err + "\r\nOptions will not be kept after this session.");
+  auto opened = SqliteSettingsStore::Open(SqliteSettingsStore::DefaultPath());
+  std::unique_ptr<SettingsStore> store;
+  if (opened) {
+    store = std::move(opened).value();
+  } else {
+    prompts.ShowMessage(
+        MessageIcon::kCritical, strings::kAppTitle,
+        opened.error().Message() + "\r\nOptions will not be kept after this session.");
     store = std::make_unique<MemorySettingsStore>();
   }
   SystemShell shell;

@@ -49,21 +49,20 @@ std::optional<int> PositiveNumber(const std::string& text) {
   return value;
 }
 
-bool ParseJobs(const std::string& value, int* jobs, std::string* err) {
+Error Usage(std::string what) { return Error{std::move(what), {}}; }
+
+Result<int> ParseJobs(const std::string& value) {
   const long long n = LeadingNumber(value);
   if (value.empty() || n < 1 || n > 1024 || std::to_string(n) != value) {
-    *err = "--jobs takes a number from 1 to 1024, got \"" + value + "\"";
-    return false;
+    return Usage("--jobs takes a number from 1 to 1024, got \"" + value + "\"");
   }
-  *jobs = static_cast<int>(n);
-  return true;
+  return static_cast<int>(n);
 }
 
 }  // namespace
 
-bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* command_line,
-                      std::string* err) {
-  CommandLine& out = *command_line;
+Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine out;
   bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -90,21 +89,21 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* command
     } else if (arg == "--ignore-broken") {
       out.action_bl = BrokenLinkAction::kIgnore;
     } else if (arg.starts_with("-j") && arg.size() > 2 && arg != "--jobs") {
-      if (!ParseJobs(arg.substr(2), &out.jobs, err)) return false;
+      const Result<int> jobs = ParseJobs(arg.substr(2));
+      if (!jobs) return jobs.error();
+      out.jobs = *jobs;
     } else if (arg == "--log-folder" || arg == "--limit" || arg == "--viewer" ||
                arg == "--format" || arg == "--rule" || arg == "--root" || arg == "--web-timeout" ||
                arg == "--web-jobs" || arg == "--web-jobs-per-host" || arg == "--exclude" ||
                arg == "-j" || arg == "--jobs" || arg == "--output") {
       if (i + 1 >= args.size()) {
-        *err = "option " + arg + " needs a value";
-        return false;
+        return Usage("option " + arg + " needs a value");
       }
       const std::string& value = args[++i];
       if (arg == "--web-timeout" || arg == "--web-jobs" || arg == "--web-jobs-per-host") {
         const auto number = PositiveNumber(value);
         if (!number) {
-          *err = arg + " takes a whole number above 0, got \"" + value + "\"";
-          return false;
+          return Usage(arg + " takes a whole number above 0, got \"" + value + "\"");
         }
         (arg == "--web-timeout" ? out.web_timeout_seconds
          : arg == "--web-jobs"  ? out.web_jobs
@@ -112,23 +111,22 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* command
       } else if (arg == "--exclude") {
         out.web_excludes.push_back(value);
       } else if (arg == "-j" || arg == "--jobs") {
-        if (!ParseJobs(value, &out.jobs, err)) return false;
+        const Result<int> jobs = ParseJobs(value);
+        if (!jobs) return jobs.error();
+        out.jobs = *jobs;
       } else if (arg == "--output") {
         if (value.empty()) {
-          *err = "--output needs a file";
-          return false;
+          return Usage("--output needs a file");
         }
         out.output = value;
       } else if (arg == "--root") {
         if (value.empty()) {
-          *err = "--root needs a folder";
-          return false;
+          return Usage("--root needs a folder");
         }
         out.site_root = value;
       } else if (arg == "--log-folder") {
         if (value.empty()) {
-          *err = "--log-folder needs a folder";
-          return false;
+          return Usage("--log-folder needs a folder");
         }
         out.log_folder = value;
       } else if (arg == "--viewer") {
@@ -136,8 +134,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* command
       } else if (arg == "--limit") {
         const auto eq = value.find('=');
         if (eq == std::string::npos || eq == 0) {
-          *err = "--limit takes EXT=SIZE, got \"" + value + "\"";
-          return false;
+          return Usage("--limit takes EXT=SIZE, got \"" + value + "\"");
         }
         out.limits.push_back({value.substr(0, eq), value.substr(eq + 1)});
       } else if (arg == "--rule") {
@@ -148,8 +145,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* command
         const std::string template_name =
             eq == std::string::npos ? "" : TrimBlanks(value.substr(eq + 1));
         if (criteria.empty() || template_name.empty()) {
-          *err = "--rule takes CRITERIA=TEMPLATE, got \"" + value + "\"";
-          return false;
+          return Usage("--rule takes CRITERIA=TEMPLATE, got \"" + value + "\"");
         }
         out.rules.emplace_back(criteria, template_name);
       } else if (value == "table") {
@@ -163,19 +159,16 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* command
       } else if (value == "sarif") {
         out.format = OutputFormat::kSarif;
       } else {
-        *err = "--format takes table, tsv, json, junit or sarif, got \"" + value + "\"";
-        return false;
+        return Usage("--format takes table, tsv, json, junit or sarif, got \"" + value + "\"");
       }
     } else {
-      *err = "unknown option " + arg;
-      return false;
+      return Usage("unknown option " + arg);
     }
   }
   if (out.paths.empty() && !out.help && !out.version) {
-    *err = "no page given";
-    return false;
+    return Usage("no page given");
   }
-  return true;
+  return out;
 }
 
 void ApplyCommandLine(const CommandLine& command_line, RunOptions& options) {
@@ -200,14 +193,6 @@ void ApplyCommandLine(const CommandLine& command_line, RunOptions& options) {
   if (command_line.viewer) options.default_viewer = *command_line.viewer;
   if (command_line.action_bl) options.action_bl = *command_line.action_bl;
   options.log_file = LogFileFor(options.log_folder, options.web_log);
-}
-
-RunOptions FirstStartOptions(const std::string& temp_folder) {
-  RunOptions options;
-  options.log_folder = temp_folder;
-  options.default_viewer = "notepad.exe";
-  options.log_file = LogFileFor(options.log_folder, options.web_log);
-  return options;
 }
 
 std::string UsageText() {
@@ -246,7 +231,8 @@ Options:
   --log-folder DIR               folder of log.txt / log.html (temp folder)
   --limit EXT=SIZE               size limit in bytes for an extension; repeatable
   --show-log, --no-show-log      open the log in the viewer afterwards
-  --viewer PROGRAM               program that opens the log (notepad.exe)
+  --viewer PROGRAM               program that opens the log ()" +
+         std::string(kDefaultViewer) + R"()
   --autorepair, --ignore-broken  repair broken links from templates, or not
   --rule CRITERIA=TEMPLATE       AutoRepair rule for this run; repeatable, tried
                                  in order, replacing the saved rules

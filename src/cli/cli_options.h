@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/error.h"
 #include "optimizer/run_options.h"
 
 namespace quorvel::cli {
@@ -48,16 +49,12 @@ struct CommandLine {
   std::vector<std::pair<std::string, std::string>> rules;
 };
 
-/// Parses argv[1..]. false + `err` on a usage error.
-bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* command_line,
-                      std::string* err);
+/// Parses argv[1..]; fails on a usage error.
+Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args);
 
 /// Lays the flags of `command_line` over `options`; `limits` replace the
 /// table when any were given.
 void ApplyCommandLine(const CommandLine& command_line, RunOptions& options);
-
-/// The options a first start begins with; the log goes to `temp_folder`.
-RunOptions FirstStartOptions(const std::string& temp_folder);
 
 std::string UsageText();
 

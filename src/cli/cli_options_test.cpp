@@ -4,15 +4,22 @@
 
 #include <filesystem>
 
+#include "foundation/memory_settings_store.h"
+#include "settings/settings_catalogue.h"
+
 namespace quorvel::cli {
 namespace {
 
+CommandLine ParsedLine(const std::vector<std::string>& args) {
+  const Result<CommandLine> parsed = ParseCommandLine(args);
+  EXPECT_TRUE(parsed.ok()) << parsed.error().Message();
+  return parsed ? *parsed : CommandLine{};
+}
+
 RunOptions Parsed(const std::vector<std::string>& args) {
-  CommandLine command_line;
-  std::string err;
-  EXPECT_TRUE(ParseCommandLine(args, &command_line, &err)) << err;
-  RunOptions options = FirstStartOptions("/tmp");
-  ApplyCommandLine(command_line, options);
+  const MemorySettingsStore first_start;
+  RunOptions options = LoadRunOptions(first_start, "/tmp");
+  ApplyCommandLine(ParsedLine(args), options);
   return options;
 }
 
@@ -76,25 +83,18 @@ TEST(CommandLineTest, UsageErrors) {
       {"--log-folder", "", "p"},
   };
   for (const auto& args : bad) {
-    CommandLine command_line;
-    std::string err;
-    EXPECT_FALSE(ParseCommandLine(args, &command_line, &err)) << ::testing::PrintToString(args);
-    EXPECT_NE(err, "");
+    const Result<CommandLine> parsed = ParseCommandLine(args);
+    ASSERT_FALSE(parsed.ok()) << ::testing::PrintToString(args);
+    EXPECT_NE(parsed.error().what, "");
   }
-  CommandLine command_line;
-  std::string err;
-  EXPECT_TRUE(ParseCommandLine({"--", "--odd-name.htm"}, &command_line, &err));
-  EXPECT_EQ(command_line.paths, std::vector<std::string>{"--odd-name.htm"});
-  EXPECT_TRUE(ParseCommandLine({"--help"}, &command_line, &err));
+  EXPECT_EQ(ParsedLine({"--", "--odd-name.htm"}).paths, std::vector<std::string>{"--odd-name.htm"});
+  EXPECT_TRUE(ParsedLine({"--help"}).help);
 }
 
 TEST(CommandLineTest, SiteRunsTakeManyPathsJobsAndReports) {
-  CommandLine command_line;
-  std::string err;
-  ASSERT_TRUE(ParseCommandLine({"a.htm", "-j", "3", "docs", "--format", "sarif", "--output",
-                                "out.sarif", "--check-anchors", "--strict-case"},
-                               &command_line, &err))
-      << err;
+  CommandLine command_line =
+      ParsedLine({"a.htm", "-j", "3", "docs", "--format", "sarif", "--output", "out.sarif",
+                  "--check-anchors", "--strict-case"});
   EXPECT_EQ(command_line.paths, (std::vector<std::string>{"a.htm", "docs"}));
   EXPECT_EQ(command_line.jobs, 3);
   EXPECT_EQ(command_line.format, OutputFormat::kSarif);
@@ -103,7 +103,7 @@ TEST(CommandLineTest, SiteRunsTakeManyPathsJobsAndReports) {
   ApplyCommandLine(command_line, options);
   EXPECT_TRUE(options.check_anchors);
   EXPECT_TRUE(options.strict_case);
-  ASSERT_TRUE(ParseCommandLine({"-j4", "--format", "junit", "p"}, &command_line, &err));
+  command_line = ParsedLine({"-j4", "--format", "junit", "p"});
   EXPECT_EQ(command_line.jobs, 4);
   EXPECT_EQ(command_line.format, OutputFormat::kJunit);
 }

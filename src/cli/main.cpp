@@ -44,10 +44,13 @@ std::unique_ptr<quorvel::SqliteSettingsStore> OpenSavedSettings() {
   const std::string path = quorvel::SqliteSettingsStore::DefaultPath();
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return nullptr;
-  std::string err;
-  auto store = quorvel::SqliteSettingsStore::OpenReadOnly(path, &err);
-  if (!store) std::cerr << "quorvel-check: " << err << "; using the first-start options\n";
-  return store;
+  auto store = quorvel::SqliteSettingsStore::OpenReadOnly(path);
+  if (!store) {
+    std::cerr << "quorvel-check: " << store.error().Message()
+              << "; using the first-start options\n";
+    return nullptr;
+  }
+  return std::move(store).value();
 }
 
 }  // namespace
@@ -56,12 +59,13 @@ int main(int argc, char** argv) {
   using namespace quorvel;
   using namespace quorvel::cli;
 
-  CommandLine command_line;
-  std::string err;
-  if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), &command_line, &err)) {
-    std::cerr << "quorvel-check: " << err << "\nTry 'quorvel-check --help'.\n";
+  const Result<CommandLine> parsed =
+      ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed) {
+    std::cerr << "quorvel-check: " << parsed.error().Message() << "\nTry 'quorvel-check --help'.\n";
     return kExitUsage;
   }
+  const CommandLine& command_line = *parsed;
   if (command_line.help) {
     std::cout << UsageText();
     return kExitClean;
@@ -117,11 +121,12 @@ int main(int argc, char** argv) {
     web_options.max_requests = command_line.web_jobs;
     web_options.max_per_host = command_line.web_jobs_per_host;
     web_options.exclude = command_line.web_excludes;
-    checker = web::WebLinkChecker::Create(web_options, &err);
-    if (!checker) {
-      std::cerr << "quorvel-check: " << err << '\n';
+    auto created = web::WebLinkChecker::Create(web_options);
+    if (!created) {
+      std::cerr << "quorvel-check: " << created.error().Message() << '\n';
       return kExitUsage;
     }
+    checker = std::move(created).value();
     const bool show_progress = ::isatty(STDERR_FILENO) != 0;
     web_asker = std::make_unique<web::CheckerWebLinkAsker>(
         *checker, [show_progress](std::size_t answered, std::size_t total) {
@@ -133,6 +138,7 @@ int main(int argc, char** argv) {
   }
 
   Discovery discovery;
+  std::string err;
   if (!DiscoverPages(command_line.paths, options.site_root,
                      FullPath(SiteLogFolder(options.log_folder)), &discovery, &err)) {
     std::cerr << "quorvel-check: " << err << '\n';

@@ -175,9 +175,9 @@ TEST_F(QuorvelCheckTest, AutoRepairCreatesDocumentsFromTheChosenTemplates) {
 
 TEST_F(QuorvelCheckTest, SavedOptionsApplyUnlessTurnedOff) {
   {
-    std::string err;
-    auto store = quorvel::SqliteSettingsStore::Open(work_ / "config/Quorvel/settings.db", &err);
-    ASSERT_NE(store, nullptr) << err;
+    auto opened = quorvel::SqliteSettingsStore::Open(work_ / "config/Quorvel/settings.db");
+    ASSERT_TRUE(opened.ok()) << opened.error().Message();
+    auto& store = *opened;
     store->SaveSetting("Options", "LayoutChecks", "1");
     store->SaveSetting("ObjectsSizes", "GIF", "10");
   }
@@ -316,9 +316,9 @@ TEST_F(QuorvelCheckTest, ThePageNameIsTextInTheHtmlLog) {
 TEST_F(QuorvelCheckTest, TheSettingsStoreIsReadOnlyAndCheckedBeforeUse) {
   const std::string db = work_ / "config/Quorvel/settings.db";
   {
-    std::string err;
-    auto store = quorvel::SqliteSettingsStore::Open(db, &err);
-    ASSERT_NE(store, nullptr) << err;
+    auto opened = quorvel::SqliteSettingsStore::Open(db);
+    ASSERT_TRUE(opened.ok()) << opened.error().Message();
+    auto& store = *opened;
     for (int i = 0; i < 30; ++i) {
       store->SaveSetting("ObjectsSizes", "EXT" + std::to_string(i), std::string(400, 'v'));
     }

@@ -59,8 +59,7 @@ std::string FirstProblem(const std::string& report) {
 
 }  // namespace
 
-std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::Open(const std::string& path,
-                                                               std::string* err) {
+Result<std::unique_ptr<SqliteSettingsStore>> SqliteSettingsStore::Open(const std::string& path) {
   std::error_code ec;
   const auto folder = std::filesystem::path(path).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);
@@ -68,32 +67,31 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::Open(const std::string
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
       SQLITE_OK) {
-    *err = "cannot open the settings store " + path + ": " +
-           (db ? sqlite3_errmsg(db) : "out of memory");
+    Error error{"cannot open the settings store " + path,
+                db ? sqlite3_errmsg(db) : "out of memory"};
     sqlite3_close(db);
-    return nullptr;
+    return error;
   }
   // Another program may be writing; wait for it rather than fail.
   sqlite3_busy_timeout(db, 10'000);
   char* message = nullptr;
   if (sqlite3_exec(db, kSchema, nullptr, nullptr, &message) != SQLITE_OK) {
-    *err = "cannot prepare the settings store " + path + ": " + (message ? message : "");
+    Error error{"cannot prepare the settings store " + path, message ? message : ""};
     sqlite3_free(message);
     sqlite3_close(db);
-    return nullptr;
+    return error;
   }
   return std::unique_ptr<SqliteSettingsStore>(new SqliteSettingsStore(db));
 }
 
-std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenReadOnly(const std::string& path,
-                                                                       std::string* err) {
+Result<std::unique_ptr<SqliteSettingsStore>> SqliteSettingsStore::OpenReadOnly(
+    const std::string& path) {
   sqlite3* db = nullptr;
   const int opened = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   // close_v2: statements still open when a check fails go with the handle.
   const auto fail = [&](const std::string& why) {
-    *err = "cannot read the settings store " + path + ": " + why;
     sqlite3_close_v2(db);
-    return nullptr;
+    return Error{"cannot read the settings store " + path, why};
   };
   if (opened != SQLITE_OK) return fail(db ? sqlite3_errmsg(db) : "out of memory");
   sqlite3_busy_timeout(db, 10'000);

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "foundation/error.h"
 #include "foundation/settings_store.h"
 
 struct sqlite3;
@@ -15,15 +16,13 @@ namespace quorvel {
 /// one, and several programs may use the store at once.
 class SqliteSettingsStore final : public SettingsStore {
  public:
-  /// Opens (creating when needed) the database at `path`; nullptr + `err`
-  /// when it cannot be opened.
-  static std::unique_ptr<SqliteSettingsStore> Open(const std::string& path, std::string* err);
+  /// Opens (creating when needed) the database at `path`.
+  static Result<std::unique_ptr<SqliteSettingsStore>> Open(const std::string& path);
 
   /// Opens an existing store at `path` for reading only: nothing is created
-  /// or changed. nullptr + `err` when the file cannot be read, is damaged, or
-  /// is not a store of this program.
-  static std::unique_ptr<SqliteSettingsStore> OpenReadOnly(const std::string& path,
-                                                           std::string* err);
+  /// or changed. Fails when the file cannot be read, is damaged, or is not a
+  /// store of this program.
+  static Result<std::unique_ptr<SqliteSettingsStore>> OpenReadOnly(const std::string& path);
 
   /// $XDG_CONFIG_HOME/Quorvel/settings.db, with ~/.config when unset.
   static std::string DefaultPath();

@@ -6,20 +6,22 @@
 
 #include <filesystem>
 
+#include "status_matchers.h"
 #include "temp_folder.h"
 
 namespace quorvel {
 namespace {
 
+using testing::FailedWith;
+using testing::Succeeded;
 using testing::TempFolder;
 
 class SqliteSettingsStoreTest : public ::testing::Test {
  protected:
   std::unique_ptr<SqliteSettingsStore> OpenStore() {
-    std::string err;
-    auto store = SqliteSettingsStore::Open(folder_ / "Quorvel/settings.db", &err);
-    EXPECT_NE(store, nullptr) << err;
-    return store;
+    auto store = SqliteSettingsStore::Open(folder_ / "Quorvel/settings.db");
+    EXPECT_TRUE(Succeeded(store));
+    return store ? std::move(store).value() : nullptr;
   }
   TempFolder folder_;
 };
@@ -72,11 +74,10 @@ TEST_F(SqliteSettingsStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      std::string err;
-      auto store = SqliteSettingsStore::Open(folder_ / "Quorvel/settings.db", &err);
-      bool ok = store != nullptr;
+      auto store = SqliteSettingsStore::Open(folder_ / "Quorvel/settings.db");
+      bool ok = store.ok();
       for (int i = 0; ok && i < kKeys; ++i) {
-        ok = store->SaveSetting("Load", std::to_string(child) + "-" + std::to_string(i), "v");
+        ok = (*store)->SaveSetting("Load", std::to_string(child) + "-" + std::to_string(i), "v");
       }
       ::_exit(ok ? 0 : 1);
     }
@@ -92,23 +93,22 @@ TEST_F(SqliteSettingsStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
 
 TEST_F(SqliteSettingsStoreTest, AStoreThatCannotBeOpenedSaysWhy) {
   folder_.Write("file", "not a folder");
-  std::string err;
-  EXPECT_EQ(SqliteSettingsStore::Open(folder_ / "file/settings.db", &err), nullptr);
-  EXPECT_NE(err.find("file/settings.db"), std::string::npos);
+  EXPECT_TRUE(
+      FailedWith(SqliteSettingsStore::Open(folder_ / "file/settings.db"), "file/settings.db"));
 }
 
 TEST_F(SqliteSettingsStoreTest, ReadOnlyOpeningCreatesAndChangesNothing) {
-  std::string err;
-  EXPECT_EQ(SqliteSettingsStore::OpenReadOnly(folder_ / "none/settings.db", &err), nullptr);
+  EXPECT_FALSE(SqliteSettingsStore::OpenReadOnly(folder_ / "none/settings.db").ok());
   EXPECT_FALSE(std::filesystem::exists(folder_ / "none"));
   {
-    auto store = SqliteSettingsStore::Open(folder_ / "settings.db", &err);
-    ASSERT_NE(store, nullptr) << err;
-    store->SaveSetting("Options", "Layout", "1");
+    auto store = SqliteSettingsStore::Open(folder_ / "settings.db");
+    ASSERT_TRUE(Succeeded(store));
+    (*store)->SaveSetting("Options", "Layout", "1");
   }
   const std::string before = folder_.Read("settings.db");
-  auto reader = SqliteSettingsStore::OpenReadOnly(folder_ / "settings.db", &err);
-  ASSERT_NE(reader, nullptr) << err;
+  auto opened = SqliteSettingsStore::OpenReadOnly(folder_ / "settings.db");
+  ASSERT_TRUE(Succeeded(opened));
+  std::unique_ptr<SqliteSettingsStore> reader = std::move(opened).value();
   EXPECT_EQ(reader->GetSetting("options", "layout"), "1");
   EXPECT_FALSE(reader->SaveSetting("Options", "Layout", "0"));
   reader.reset();

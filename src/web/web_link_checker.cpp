@@ -550,25 +550,17 @@ class WebLinkChecker::Run final {
 
 std::string WebCheckOptions::DefaultUserAgent() { return "Quorvel/" QUORVEL_VERSION; }
 
-std::unique_ptr<WebLinkChecker> WebLinkChecker::Create(WebCheckOptions options, std::string* err) {
+Result<std::unique_ptr<WebLinkChecker>> WebLinkChecker::Create(WebCheckOptions options) {
   std::vector<std::regex> exclude;
   for (const std::string& pattern : options.exclude) {
     try {
       exclude.emplace_back(pattern, std::regex::ECMAScript);
     } catch (const std::regex_error& error) {
-      *err = "not a valid regular expression: " + pattern + " (" + error.what() + ")";
-      return nullptr;
+      return Error{"not a valid regular expression: " + pattern, error.what()};
     }
   }
-  if (!StartTransferLibrary()) {
-    *err = "the HTTP library could not start";
-    return nullptr;
-  }
-  CURLM* multi = curl_multi_init();
-  if (multi == nullptr) {
-    *err = "the HTTP library could not start";
-    return nullptr;
-  }
+  CURLM* multi = StartTransferLibrary() ? curl_multi_init() : nullptr;
+  if (multi == nullptr) return Error{"the HTTP library could not start", {}};
   options.timeout = std::max(options.timeout, std::chrono::milliseconds(1));
   options.max_requests = std::max(options.max_requests, 1);
   options.max_per_host = std::max(options.max_per_host, 1);

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/error.h"
 #include "web/web_answer.h"
 
 namespace quorvel::web {
@@ -55,9 +56,9 @@ using WebAnswerCallback = std::function<void(std::size_t index, const WebAnswer&
 /// again after that delay, at most twice and at most 60 s of waiting in all.
 class WebLinkChecker final {
  public:
-  /// A checker, or null with `err` set when an exclude pattern is not a valid
-  /// regular expression or the transfer library cannot start.
-  static std::unique_ptr<WebLinkChecker> Create(WebCheckOptions options, std::string* err);
+  /// A checker; fails when an exclude pattern is not a valid regular
+  /// expression or the transfer library cannot start.
+  static Result<std::unique_ptr<WebLinkChecker>> Create(WebCheckOptions options);
   ~WebLinkChecker();
   WebLinkChecker(const WebLinkChecker&) = delete;
   WebLinkChecker& operator=(const WebLinkChecker&) = delete;

@@ -128,10 +128,9 @@ class WebLinkCheckerTest : public ::testing::Test {
   }
 
   static std::unique_ptr<WebLinkChecker> Checker(const WebCheckOptions& options) {
-    std::string err;
-    auto checker = WebLinkChecker::Create(options, &err);
-    EXPECT_NE(checker, nullptr) << err;
-    return checker;
+    auto checker = WebLinkChecker::Create(options);
+    EXPECT_TRUE(checker.ok()) << checker.error().Message();
+    return checker ? std::move(checker).value() : nullptr;
   }
 
   std::unique_ptr<LoopbackHttpServer> server_;
@@ -271,10 +270,10 @@ TEST_F(WebLinkCheckerTest, LeavesOtherLinksUnasked) {
   EXPECT_TRUE(checker->WouldAsk(server_->Url("/public/page.html")));
   EXPECT_TRUE(checker->WouldAsk("HTTPS://example.com/"));
 
-  std::string err;
   options.exclude = {"("};
-  EXPECT_EQ(WebLinkChecker::Create(options, &err), nullptr);
-  EXPECT_NE(err.find("("), std::string::npos) << err;
+  const auto refused = WebLinkChecker::Create(options);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.error().what.find("("), std::string::npos) << refused.error().Message();
 }
 
 TEST_F(WebLinkCheckerTest, KeepsTheLimitsOnRequestsAtOnce) {

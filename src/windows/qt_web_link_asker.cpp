@@ -17,8 +17,14 @@ void QtWebLinkAsker::Ask(const std::vector<std::string>& urls, const OnAnswer& o
   {
     const std::lock_guard lock(mutex_);
     if (cancelled_) return;
-    if (!checker_) checker_ = web::WebLinkChecker::Create(options_, &error_);
-    if (!checker_) return;
+    if (!checker_) {
+      auto created = web::WebLinkChecker::Create(options_);
+      if (!created) {
+        error_ = created.error().Message();
+        return;
+      }
+      checker_ = std::move(created).value();
+    }
   }
   QEventLoop loop;
   // Answers and the end are posted to this thread in the order they happen,
