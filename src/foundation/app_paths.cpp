@@ -11,11 +11,6 @@
 namespace quorvel {
 namespace {
 
-std::string WithoutTrailingSlashes(std::string folder) {
-  while (!folder.empty() && folder.back() == '/') folder.pop_back();
-  return folder;
-}
-
 std::string FromEnvironment(const char* name) {
   const char* value = std::getenv(name);
   return value == nullptr ? std::string() : std::string(value);

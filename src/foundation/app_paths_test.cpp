@@ -60,6 +60,7 @@ TEST(AppPaths, UserTempFolder) {
   } cases[] = {
       {"/var/tmp/", "/var/tmp"},
       {"/scratch", "/scratch"},
+      {"/", "/"},  // the root stays a folder, never the empty text
       {"", "/tmp"},
       {nullptr, "/tmp"},
   };

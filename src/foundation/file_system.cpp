@@ -66,11 +66,6 @@ std::string_view::size_type NextCodePoint(std::string_view text, std::string_vie
   return at;
 }
 
-bool SameLetter(char a, char b) {
-  const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-  return lower(a) == lower(b);
-}
-
 // '?' stands for one character, so it takes a whole UTF-8 sequence.
 bool MatchesPattern(std::string_view pattern, std::string_view name) {
   std::string_view::size_type p = 0;
@@ -84,7 +79,7 @@ bool MatchesPattern(std::string_view pattern, std::string_view name) {
     } else if (p < pattern.size() && pattern[p] == '?') {
       ++p;
       n = NextCodePoint(name, n);
-    } else if (p < pattern.size() && SameLetter(pattern[p], name[n])) {
+    } else if (p < pattern.size() && LowerAscii(pattern[p]) == LowerAscii(name[n])) {
       ++p;
       ++n;
     } else if (star != std::string_view::npos) {
@@ -217,11 +212,6 @@ using FileHandle = std::unique_ptr<std::FILE, CloseFile>;
 
 FileHandle OpenFile(const std::string& path, const char* mode) {
   return FileHandle(std::fopen(path.c_str(), mode));
-}
-
-std::string WithoutTrailingSlashes(const std::string& path) {
-  const auto last = path.find_last_not_of('/');
-  return last == std::string::npos ? path.substr(0, 1) : path.substr(0, last + 1);
 }
 
 }  // namespace

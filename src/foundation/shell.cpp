@@ -23,6 +23,8 @@ bool IsExecutableFile(const std::string& path) {
          ::access(path.c_str(), X_OK) == 0;
 }
 
+}  // namespace
+
 std::optional<std::string> FindProgram(const std::string& program) {
   if (program.empty()) return std::nullopt;
   if (program.find('/') != std::string::npos) {
@@ -46,9 +48,13 @@ std::optional<std::string> FindProgram(const std::string& program) {
   }
 }
 
-bool IsNotepad(const std::string& program) {
+namespace {
+
+/// The default viewer, named with or without its ".exe".
+bool IsDefaultViewer(const std::string& program) {
   const std::string name = FileTitle(program);
-  return EqualsIgnoreCaseAscii(name, "notepad") || EqualsIgnoreCaseAscii(name, "notepad.exe");
+  return EqualsIgnoreCaseAscii(name, kDefaultViewer) ||
+         EqualsIgnoreCaseAscii(name + ".exe", kDefaultViewer);
 }
 
 // Forks twice so the program is adopted by init: nobody has to wait for it
@@ -97,13 +103,11 @@ void SystemShell::Open(const std::string& program, const std::string& argument,
   }
   // Otherwise the desktop opens something itself: the document meant for
   // Notepad, or a document or address such as "mailto:..." given alone.
-  const std::string target = IsNotepad(program) ? argument : argument.empty() ? program : "";
+  const std::string target = IsDefaultViewer(program) ? argument : argument.empty() ? program : "";
   if (target.empty()) return;
   if (std::optional<std::string> opener = FindProgram("xdg-open")) {
     Spawn({*opener, target}, working_folder);
   }
 }
-
-bool IsOnPath(const std::string& program) { return FindProgram(program).has_value(); }
 
 }  // namespace quorvel

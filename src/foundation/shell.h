@@ -1,8 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace quorvel {
+
+/// The program that shows logs and edits templates when none is chosen. It
+/// is rarely on PATH here: SystemShell then hands the file to the desktop.
+inline constexpr const char* kDefaultViewer = "notepad.exe";
 
 /// Starts programs and opens documents on the desktop.
 class Shell {
@@ -17,7 +22,7 @@ class Shell {
 
 /// Runs programs found on PATH (or named by a path), detached, with the
 /// standard streams on /dev/null. When `program` is not found: one named
-/// "notepad.exe" or "Notepad" (any case) opens the argument with the
+/// kDefaultViewer, with or without ".exe" (any case), opens the argument with the
 /// desktop's default application (xdg-open) instead; any other, given no
 /// argument, is itself opened that way, as documents and addresses such as
 /// "mailto:..." are; otherwise nothing is started.
@@ -27,7 +32,8 @@ class SystemShell final : public Shell {
             const std::string& working_folder) override;
 };
 
-/// True when `program` names an executable file (a path, or a name on PATH).
-bool IsOnPath(const std::string& program);
+/// The executable file `program` names: a path (matched as lookups match
+/// it), or a name found on PATH. nullopt when there is none.
+std::optional<std::string> FindProgram(const std::string& program);
 
 }  // namespace quorvel

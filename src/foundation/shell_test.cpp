@@ -56,7 +56,7 @@ std::string AwaitReport(const TempFolder& temp, const std::string& report) {
   return "<timed out>";
 }
 
-TEST(Shell, IsOnPathNeedsAnExecutableFile) {
+TEST(Shell, FindProgramNeedsAnExecutableFile) {
   TempFolder temp;
   const std::string script = WriteRecorder(temp, "bin/viewer", temp / "unused");
   temp.Write("bin/plain", "text");
@@ -72,12 +72,12 @@ TEST(Shell, IsOnPathNeedsAnExecutableFile) {
       {"quorvel-no-such-program", false},
       {"", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(IsOnPath(c.program), c.found) << c.program;
+  for (const auto& c : cases) EXPECT_EQ(FindProgram(c.program).has_value(), c.found) << c.program;
 
   ScopedPath path("/nonexistent:" + temp / "bin");
-  EXPECT_TRUE(IsOnPath("viewer"));
-  EXPECT_FALSE(IsOnPath("plain"));
-  EXPECT_FALSE(IsOnPath("sh"));
+  EXPECT_EQ(FindProgram("viewer"), temp / "bin/viewer");
+  EXPECT_FALSE(FindProgram("plain"));
+  EXPECT_FALSE(FindProgram("sh"));
 }
 
 TEST(Shell, OpenPassesOneWholeArgumentInTheWorkingFolder) {

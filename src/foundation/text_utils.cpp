@@ -12,14 +12,6 @@ std::string_view::size_type TailStart(std::string_view text) {
   return slash == std::string_view::npos ? 0 : slash + 1;
 }
 
-bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         EqualsIgnoreCaseAscii(text.substr(0, prefix.size()), prefix);
-}
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 long long ClampToLongLong(double value) {
@@ -50,6 +42,11 @@ void AddTrailingSlash(std::string& path) {
   if (trimmed > 0 && path[trimmed - 1] == '/') return;
   path.resize(trimmed);
   path += '/';
+}
+
+std::string WithoutTrailingSlashes(std::string_view path) {
+  const auto last = path.find_last_not_of('/');
+  return std::string(last == std::string_view::npos ? path.substr(0, 1) : path.substr(0, last + 1));
 }
 
 std::string TrimBlanks(std::string_view text) {
@@ -87,12 +84,17 @@ void StripLinkPrefix(std::string& link) {
     cut = 3;
   } else if (link.starts_with('/')) {
     cut = 1;
-  } else if (StartsWithIgnoreCase(link, "file:///")) {
+  } else if (StartsWithIgnoreCaseAscii(link, "file:///")) {
     cut = 8;
-  } else if (StartsWithIgnoreCase(link, "file://")) {
+  } else if (StartsWithIgnoreCaseAscii(link, "file://")) {
     cut = 7;
   }
   link.erase(0, cut);
+}
+
+bool StartsWithIgnoreCaseAscii(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         EqualsIgnoreCaseAscii(text.substr(0, prefix.size()), prefix);
 }
 
 std::string ToLowerAscii(std::string_view text) {

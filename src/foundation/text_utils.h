@@ -16,6 +16,9 @@ void AddTrailingSlash(std::string& path);
 /// not blanks and stay.
 std::string TrimBlanks(std::string_view text);
 
+/// `path` without its trailing '/'s; the root "/" (or "//"...) stays "/".
+std::string WithoutTrailingSlashes(std::string_view path);
+
 /// Text after the last '/'; the whole text when there is none.
 std::string FileTitle(std::string_view path);
 /// Text up to and including the last '/'; empty when there is none.
@@ -42,9 +45,16 @@ std::string LinkToPath(std::string_view link);
 void StripLinkPrefix(std::string& link);
 
 /// ASCII-only case mapping: bytes >= 0x80 (UTF-8) pass through untouched.
+constexpr char LowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+constexpr char UpperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 std::string ToLowerAscii(std::string_view text);
 std::string ToUpperAscii(std::string_view text);
 bool EqualsIgnoreCaseAscii(std::string_view a, std::string_view b);
+bool StartsWithIgnoreCaseAscii(std::string_view text, std::string_view prefix);
 /// Position of `needle` in `haystack` compared without regard to ASCII case.
 std::string_view::size_type FindIgnoreCaseAscii(std::string_view haystack, std::string_view needle);
 

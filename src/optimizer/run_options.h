@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/shell.h"
+
 namespace quorvel {
 
 /// One row of the size limit table: extension and maximum size as typed.
@@ -12,9 +14,6 @@ struct SizeLimit {
 
   bool operator==(const SizeLimit&) const = default;
 };
-
-/// The viewer a run uses when none is set, or the report template is missing.
-inline constexpr const char* kDefaultViewer = "notepad.exe";
 
 enum class BrokenLinkAction : int { kIgnore = 0, kAutoRepair = 1 };
 

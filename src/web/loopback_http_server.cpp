@@ -12,20 +12,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "foundation/text_utils.h"
+
 namespace quorvel::web {
 namespace {
 
 constexpr std::size_t kMaxRequestBytes = 16 * 1024;
 // A kept-alive connection that stays quiet this long is closed.
 constexpr std::chrono::seconds kIdleTimeout{10};
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
 
 bool SendAll(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -226,7 +220,7 @@ void LoopbackHttpServer::Serve(int fd) {
     if (first_space == std::string::npos || second_space == std::string::npos) return;
     request.method = request_line.substr(0, first_space);
     request.path = request_line.substr(first_space + 1, second_space - first_space - 1);
-    const std::string lower_head = Lower(head);
+    const std::string lower_head = ToLowerAscii(head);
     const bool keep_alive = lower_head.find("\r\nconnection: close") == std::string::npos &&
                             request_line.compare(second_space + 1, 8, "HTTP/1.0") != 0;
     {

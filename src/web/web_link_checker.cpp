@@ -12,6 +12,8 @@
 #include <string>
 #include <utility>
 
+#include "foundation/text_utils.h"
+
 namespace quorvel::web {
 namespace {
 
@@ -26,16 +28,6 @@ constexpr std::size_t kMaxAddressLength = 8192;
 // The loop wakes at least this often, so nothing waits on a missed event.
 constexpr int kLongestPollMs = 1000;
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 std::string_view TrimHttpSpace(std::string_view text) {
   constexpr std::string_view kBlanks = " \t\r\n\f";
   const std::size_t first = text.find_first_not_of(kBlanks);
@@ -45,7 +37,8 @@ std::string_view TrimHttpSpace(std::string_view text) {
 
 bool IsWebAddress(std::string_view url) {
   const std::string_view trimmed = TrimHttpSpace(url);
-  return StartsWithNoCase(trimmed, "http://") || StartsWithNoCase(trimmed, "https://");
+  return StartsWithIgnoreCaseAscii(trimmed, "http://") ||
+         StartsWithIgnoreCaseAscii(trimmed, "https://");
 }
 
 /// The address a link asks for: blanks around it dropped, backslashes read
@@ -165,7 +158,7 @@ std::size_t WebLinkChecker::Request::OnHeader(char* data, std::size_t size, std:
   auto* request = static_cast<Request*>(self);
   const std::size_t length = size * count;
   const std::string_view line(data, length);
-  if (StartsWithNoCase(line, "http/")) {
+  if (StartsWithIgnoreCaseAscii(line, "http/")) {
     // "HTTP/1.1 404 Not Found": a new response, so the old findings go.
     request->status = 0;
     request->reason.clear();
@@ -183,9 +176,9 @@ std::size_t WebLinkChecker::Request::OnHeader(char* data, std::size_t size, std:
       request->status = status;
       request->reason = std::string(TrimHttpSpace(rest.substr(digits)));
     }
-  } else if (StartsWithNoCase(line, "retry-after:")) {
+  } else if (StartsWithIgnoreCaseAscii(line, "retry-after:")) {
     request->retry_after = ParseRetryAfter(line.substr(std::strlen("retry-after:")));
-  } else if (StartsWithNoCase(line, "location:")) {
+  } else if (StartsWithIgnoreCaseAscii(line, "location:")) {
     request->has_location = true;
   } else if (TrimHttpSpace(line).empty() && request->use_get && request->status >= 200 &&
              !(request->status / 100 == 3 && request->has_location)) {

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "foundation/text_utils.h"
+
 namespace quorvel {
 
 namespace {
 
-unsigned char FoldAscii(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u - 'A' + 'a') : u;
-}
+unsigned char FoldAscii(char c) { return static_cast<unsigned char>(LowerAscii(c)); }
 
 }  // namespace
 
