@@ -247,8 +247,9 @@ Options:
 A run over several pages or a folder writes one log per page into the log
 folder's quorvel-site/ folder, with an index.
 
-Exit status: 0 no error found, 1 errors found, 2 usage error or missing page,
-3 a log or the output could not be written.
+Exit status: 0 no error found, 1 errors found, 2 usage error, missing or
+unreadable page, 3 a log, a rewrite or the output could not be written; a run
+over several pages exits with the highest that applies.
 )";
 }
 

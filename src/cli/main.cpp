@@ -227,8 +227,12 @@ int main(int argc, char** argv) {
     for (const std::string& log_error : outcome.log_errors) {
       std::cerr << "quorvel-check: a log was not written: " << log_error << '\n';
     }
-    if (!outcome.log_errors.empty()) {
+    // As for one page: a failed write outweighs a page that could not be
+    // read, which outweighs the errors found.
+    if (!outcome.log_errors.empty() || outcome.failed_rewrites > 0) {
       status = kExitWriteFailed;
+    } else if (outcome.unreadable_pages > 0) {
+      status = kExitUsage;
     } else if (outcome.totals.errors > 0) {
       status = kExitErrorsFound;
     }

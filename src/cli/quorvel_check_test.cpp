@@ -244,6 +244,28 @@ TEST_F(QuorvelCheckTest, APageThatCannotBeReadExitsWithTwoAndWritesNothing) {
   EXPECT_TRUE(std::filesystem::is_empty(logs_.path()));
 }
 
+// A site run checks every other page, then exits as a run of the failed page
+// alone would.
+TEST_F(QuorvelCheckTest, ASiteRunExitsAsItsWorstPageWould) {
+  site_.Write("good.htm", "<a href=\"good.htm\">\r\n");
+  const std::string page = site_.Write("linked.htm", "a\r\n\r\nb\r\n");
+  ASSERT_EQ(::link(page.c_str(), (work_ / "elsewhere.htm").c_str()), 0);
+  Invocation run = Check("--erase-empty-lines --format tsv --log-folder '" + logs_.path() + "' '" +
+                         site_.path() + "'");
+  EXPECT_EQ(run.status, 3);
+  EXPECT_NE(run.err.find("2 hard links"), std::string::npos) << run.err;
+  EXPECT_EQ(site_.Read("linked.htm"), "a\r\n\r\nb\r\n");
+
+  const std::string locked = site_.Write("locked.htm", "<a href=\"gone.htm\">\r\n");
+  ::chmod(locked.c_str(), 0);
+  RunAsAnotherUserWhenRoot();
+  // A log folder of its own, which the other user can make.
+  run = Check("--format tsv --log-folder '" + (work_ / "logs") + "' '" + site_.path() + "'");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("cannot read " + locked), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("good.htm\tgood.htm"), std::string::npos) << run.out;
+}
+
 TEST_F(QuorvelCheckTest, AFailedRewriteSaysWhyAndExitsWithThree) {
   const std::string before = "<a href=\"/a.htm\">\r\n\r\n";
   const std::string page = site_.Write("index.htm", before);

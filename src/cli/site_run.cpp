@@ -151,6 +151,8 @@ SiteRunOutcome RunSite(const std::vector<SitePage>& pages, const RunOptions& opt
     if (!result.outcome.log_error.empty()) {
       outcome.log_errors.push_back(result.name + ": " + result.outcome.log_error);
     }
+    if (!result.outcome.page_error.empty()) ++outcome.unreadable_pages;
+    if (!result.outcome.rewrite_error.empty()) ++outcome.failed_rewrites;
     writer.AddPage(result);
   });
 

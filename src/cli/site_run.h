@@ -17,6 +17,9 @@ struct SiteRunOutcome {
   std::vector<std::string> log_errors;
   /// Notices of the page runs, each text once, in page order.
   std::vector<std::string> notices;
+  /// Pages that could not be read, and pages whose rewrite failed.
+  int unreadable_pages = 0;
+  int failed_rewrites = 0;
 };
 
 /// The folder of a site run's logs inside `log_folder`.
@@ -25,9 +28,8 @@ std::string SiteLogFolder(const std::string& log_folder);
 /// Checks `pages` with `jobs` pages at once, one log per page below the log
 /// folder's quorvel-site/ folder plus an index, and hands each page to
 /// `writer` in the order of `pages`. `services` is shared: its repairer is
-/// called by one page at a time, and each page thread gets its own folder
-/// for temporary files below its application folder. A viewer, when the
-/// options ask for one, shows the index.
+/// called by one page at a time. A viewer, when the options ask for one,
+/// shows the index.
 SiteRunOutcome RunSite(const std::vector<SitePage>& pages, const RunOptions& options,
                        const RunServices& services, int jobs, ReportWriter& writer);
 
