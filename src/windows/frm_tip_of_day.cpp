@@ -27,14 +27,14 @@ FrmTipOfDay::FrmTipOfDay(SettingsStore& settings, const std::string& tips_file, 
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       settings_(settings),
-      Picture1_(new QWidget(this)),
-      imgTip_(new QLabel(Picture1_)),
-      lblCaption_(AddLabel(Picture1_, "lblCaption", strings::kTipDidYouKnow)),
-      lblTip_(new QLabel(Picture1_)),
+      tip_panel_(new QWidget(this)),
+      imgTip_(new QLabel(tip_panel_)),
+      lblCaption_(AddLabel(tip_panel_, "lblCaption", strings::kTipDidYouKnow)),
+      lblTip_(new QLabel(tip_panel_)),
       cmdNextTip_(new QPushButton(QString::fromUtf8(strings::kTipNextTip), this)),
       cmdClose_(new QPushButton(QString::fromUtf8(strings::kTipClose), this)),
       chkDontShow_(new QCheckBox(QString::fromUtf8(strings::kTipDontShow), this)) {
-  Picture1_->setObjectName(QStringLiteral("Picture1"));
+  tip_panel_->setObjectName(QStringLiteral("Picture1"));
   imgTip_->setObjectName(QStringLiteral("imgTip"));
   lblTip_->setObjectName(QStringLiteral("lblTip"));
   cmdNextTip_->setObjectName(QStringLiteral("cmdNextTip"));
@@ -42,11 +42,11 @@ FrmTipOfDay::FrmTipOfDay(SettingsStore& settings, const std::string& tips_file, 
   chkDontShow_->setObjectName(QStringLiteral("chkDontShow"));
   setWindowTitle(QString::fromUtf8(strings::kTipCaption));
 
-  PlaceTwips(Picture1_, 120, 120, 4575, 3015);
-  Picture1_->setAutoFillBackground(true);
-  QPalette panel = Picture1_->palette();
+  PlaceTwips(tip_panel_, 120, 120, 4575, 3015);
+  tip_panel_->setAutoFillBackground(true);
+  QPalette panel = tip_panel_->palette();
   panel.setColor(QPalette::Window, panel.color(QPalette::Light));
-  Picture1_->setPalette(panel);
+  tip_panel_->setPalette(panel);
 
   PlaceTwips(imgTip_, 120, 120, 480, 480);
   imgTip_->setPixmap(resources::Icon(254).pixmap(imgTip_->size(), devicePixelRatioF()));
@@ -59,7 +59,7 @@ FrmTipOfDay::FrmTipOfDay(SettingsStore& settings, const std::string& tips_file, 
   lblTip_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   // The tip grows downwards as far as the panel reaches.
   lblTip_->setGeometry(Twips(120), Twips(960), Twips(kTipWidth),
-                       Picture1_->height() - Twips(960) - Twips(60));
+                       tip_panel_->height() - Twips(960) - Twips(60));
 
   PlaceTwips(cmdNextTip_, 4800, 120, 1095, 340);
   PlaceTwips(cmdClose_, 4800, 600, 1095, 340);

@@ -42,7 +42,7 @@ class FrmTipOfDay final : public QDialog {
   std::vector<std::string> tips_;
   int current_ = 0;
 
-  QWidget* Picture1_;
+  QWidget* tip_panel_;
   QLabel* imgTip_;
   QLabel* lblCaption_;
   QLabel* lblTip_;
