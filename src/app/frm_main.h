@@ -151,6 +151,10 @@ class FrmMain final : public QWidget {
   void FitMenu();
 
   void ShowOptions();
+  /// Fill the lists from options_, which holds the recent pages and the
+  /// size limits; the lists only show them.
+  void ShowRecentPages();
+  void ShowSizeLimits();
   void SetPageCaption(const QString& page);
   void DeriveLogFile();
   void BrowsePage();
@@ -168,9 +172,10 @@ class FrmMain final : public QWidget {
   void ShowAutoRepairConfiguration();
 
   MainWindowServices services_;
-  /// The options that live outside the controls (folders last used, the
-  /// template editor, the results window's size); the rest are read from
-  /// the controls when needed.
+  /// The options between load and save. The lists (recent pages, size
+  /// limits) and what has no control (folders last used, the template
+  /// editor, the results window's size, the AutoRepair rules) live here;
+  /// the other controls are read when needed.
   DesktopOptions options_;
   std::string log_file_;
   bool web_log_ = false;

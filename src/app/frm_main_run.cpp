@@ -16,6 +16,7 @@
 #include "templates/auto_repair.h"
 #include "templates/template_store.h"
 #include "windows/desktop_services.h"
+#include "windows/error_message.h"
 #include "windows/frm_about.h"
 #include "windows/frm_auto_repair.h"
 #include "windows/frm_optimize_progress.h"
@@ -84,16 +85,22 @@ void FrmMain::ShowAbout() {
 
 void FrmMain::ShowAutoRepairConfiguration() {
   const TemplateStore templates(services_.templates_folder, services_.data_folder);
-  FrmAutoRepair dialog(LoadAutoRepairRules(*services_.store), *services_.store, templates,
-                       *services_.prompts, *services_.shell, *services_.desktop,
-                       options_.template_editor, options_.editor_folder,
-                       services_.application_folder, this);
+  const auto create_template = [this, &templates](const NewTemplate& request) {
+    const Status created = templates.Create(request);
+    if (!created) ShowError(*services_.prompts, created.error(), strings::kWizardNotCreated);
+    return created;
+  };
+  FrmAutoRepair dialog(options_.auto_repair_rules, *services_.store, templates, *services_.prompts,
+                       *services_.shell, *services_.desktop, options_.template_editor,
+                       options_.editor_folder, services_.application_folder, create_template, this);
   run_dialog_(dialog);
   // Removed rules go whichever way the dialog closed; the list only on OK.
   const std::vector<AutoRepairRule> rules =
       dialog.result() == QDialog::Accepted ? dialog.Rules() : std::vector<AutoRepairRule>();
   const std::vector<std::string> failures =
       StoreAutoRepairRules(*services_.store, rules, dialog.RemovedCriteria());
+  // The store decides how rules of the same criteria merge.
+  options_.auto_repair_rules = LoadAutoRepairRules(*services_.store);
   if (!failures.empty()) {
     std::string text = "These rules could not be saved:";
     for (const std::string& failure : failures) text += "\r\n" + failure;

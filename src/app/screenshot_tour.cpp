@@ -101,7 +101,7 @@ class Tour {
     std::string editor = kDefaultViewer;
     std::string last_path2 = app_;
     FrmAutoRepair configuration(LoadAutoRepairRules(store), store, templates, prompts, shell,
-                                desktop, editor, last_path2, app_);
+                                desktop, editor, last_path2, app_, nullptr);
     Save(&configuration, "autorepair-configuration");
     configuration.move(100, 100);
     configuration.show();
@@ -118,7 +118,7 @@ class Tour {
     Save(&repair, "repair");
     repair.hide();
 
-    FrmTemplateWizard wizard(store, templates, prompts, desktop, app_);
+    FrmTemplateWizard wizard(store, templates, prompts, desktop, app_, nullptr);
     Save(&wizard, "wizard-step-1");
     wizard.txtTemplName()->setText("catalogue");
     wizard.txtWebPage()->setText(QString::fromStdString(sample_page));

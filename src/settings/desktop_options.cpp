@@ -30,9 +30,9 @@ using D = DesktopOptions;
 
 // In the order the options are saved.
 const Field kFields[] = {
-    {kGeneral, "LastPath1", &D::page_folder, "", FolderDefault::kApplication},
-    {kGeneral, "LastPath2", &D::editor_folder, "", FolderDefault::kApplication},
-    {kGeneral, "LastPath3", &D::viewer_folder, "", FolderDefault::kApplication},
+    {kGeneral, kLastPath1, &D::page_folder, "", FolderDefault::kApplication},
+    {kGeneral, kLastPath2, &D::editor_folder, "", FolderDefault::kApplication},
+    {kGeneral, kLastPath3, &D::viewer_folder, "", FolderDefault::kApplication},
     {kOptions, kFillMode, &D::broken_links, "0"},
     {kOptions, kLayoutChecks, &D::layout, "0"},
     {kOptions, kOptimizeLocal, &D::opt_for_local, "0"},
@@ -43,8 +43,8 @@ const Field kFields[] = {
     {kOptions, kCheckWeb, &D::check_web, "0"},
     {kOptions, kSiteRoot, &D::site_root, ""},
     {kOptions, kARDefEditor, &D::template_editor, quorvel::kDefaultViewer},
-    {kOptions, "ResultsWidth", &D::results_width, "0"},
-    {kOptions, "ResultsHeight", &D::results_height, "0"},
+    {kOptions, kResultsWidth, &D::results_width, "0"},
+    {kOptions, kResultsHeight, &D::results_height, "0"},
     {kLogFile, kLogFilePath, &D::log_folder, "", FolderDefault::kTemp},
     {kLogFile, settings::kDefaultViewer, &D::default_viewer, quorvel::kDefaultViewer},
     {kLogFile, kShowLog, &D::show_log, "0"},
@@ -103,6 +103,7 @@ DesktopOptions LoadDesktopOptions(const SettingsStore& store, const OptionFolder
   for (const auto& [extension, max_size] : store.GetAllSettings(kObjectsSizes)) {
     options.size_limits.push_back({extension, max_size});
   }
+  options.auto_repair_rules = LoadAutoRepairRules(store);
   return options;
 }
 
@@ -117,7 +118,7 @@ std::vector<std::string> SaveDesktopOptions(SettingsStore& store, const DesktopO
   const auto report = [&step](const std::string& key, int percent) {
     if (step) step(key, percent);
   };
-  // The fields take the save from 15% to 80%, the lists to 90%.
+  // The fields take the save from 15% to 80%, the lists to 95%.
   constexpr int kFieldCount = static_cast<int>(std::size(kFields));
   for (int i = 0; i < kFieldCount; ++i) {
     const Field& field = kFields[i];
@@ -138,6 +139,13 @@ std::vector<std::string> SaveDesktopOptions(SettingsStore& store, const DesktopO
       save(kObjectsSizes, TrimBlanks(limit.extension), TrimBlanks(limit.max_size));
     }
     report(kObjectsSizes, 90);
+  }
+  if (!options.auto_repair_rules.empty()) {
+    report(kAutoRepair, -1);
+    for (std::string& failure : StoreAutoRepairRules(store, options.auto_repair_rules, {})) {
+      failures.push_back(std::move(failure));
+    }
+    report(kAutoRepair, 95);
   }
   return failures;
 }

@@ -10,15 +10,18 @@
 #include "log/report.h"
 #include "templates/confined_path.h"
 #include "templates/data_index.h"
+#include "templates/file_error.h"
 #include "templates/template_choice.h"
 #include "templates/template_expansion.h"
 
 namespace quorvel {
 
-bool AutoRepair(const TemplateStore& store, UserPrompts& prompts, const std::string& link,
-                const std::string& template_name, const std::string& out_file,
-                const std::string& confine_folder) {
-  if (!IsInsideFolder(confine_folder, out_file)) return false;
+Status AutoRepair(const TemplateStore& store, UserPrompts& prompts, const std::string& link,
+                  const std::string& template_name, const std::string& out_file,
+                  const std::string& confine_folder) {
+  if (!IsInsideFolder(confine_folder, out_file)) {
+    return Error{"cannot write " + out_file, "it lies outside " + confine_folder};
+  }
   const std::string document = std::filesystem::path(out_file).lexically_normal().string();
 
   // Both template files are checked before anything is made, so a broken
@@ -26,26 +29,33 @@ bool AutoRepair(const TemplateStore& store, UserPrompts& prompts, const std::str
   const std::string page_template = store.PagePath(template_name);
   std::string unused;
   std::string err;
-  if (!ReadFile(page_template, &unused, &err)) return false;
-  std::vector<TemplateField> fields;
-  if (!ReadDataIndex(store.IndexPath(template_name), &fields, &err)) return false;
+  if (!ReadFile(page_template, &unused, &err)) {
+    return FileError("cannot read the template page " + page_template, page_template, err);
+  }
+  Result<std::vector<TemplateField>> fields = ReadDataIndex(store.IndexPath(template_name));
+  if (!fields) return fields.error();
 
   // Links are followed when judging where the document lands: a link in the
   // site that points elsewhere must not take the repair with it.
   std::string document_folder = FolderOf(document);
-  if (!MakeFolderInside(confine_folder, document_folder, &err)) return false;
+  if (!MakeFolderInside(confine_folder, document_folder, &err)) {
+    return FileError("cannot make the folder " + document_folder, document_folder, err);
+  }
   if (!document_folder.empty()) AddTrailingSlash(document_folder);
 
   const RepairContext context{template_name, link, document_folder};
-  for (TemplateField& field : fields) {
+  for (TemplateField& field : *fields) {
     field.value = ExpandValue(field.value, context, store, prompts);
   }
-  return WriteInsideFolder(confine_folder, document, FillTemplate(page_template, fields) + "\r\n",
-                           &err);
+  if (!WriteInsideFolder(confine_folder, document, FillTemplate(page_template, *fields) + "\r\n",
+                         &err)) {
+    return FileError("cannot write " + document, document, err);
+  }
+  return {};
 }
 
-bool TemplateRepairer::Repair(const std::string& /*page*/, const std::string& link,
-                              const std::string& out_file, const std::string& confine_folder) {
+Status TemplateRepairer::Repair(const std::string& /*page*/, const std::string& link,
+                                const std::string& out_file, const std::string& confine_folder) {
   return AutoRepair(store_, prompts_, link, SuitableTemplate(settings_, link), out_file,
                     confine_folder);
 }

@@ -13,6 +13,7 @@
 #include "templates/auto_repair.h"
 #include "templates/template_choice.h"
 #include "windows/dialog_look.h"
+#include "windows/error_message.h"
 #include "windows/twips.h"
 
 namespace quorvel {
@@ -63,7 +64,9 @@ FrmRepair::FrmRepair(const TemplateStore& templates, const SettingsStore& settin
   cmdRepair_->setDefault(true);
   cmdCancel_ = AddButton(this, "cmdCancel", strings::kRepairCancel);
 
-  for (const std::string& name : templates_.List()) {
+  const Result<std::vector<std::string>> names = templates_.List();
+  if (!names) ShowError(prompts_, names.error());
+  for (const std::string& name : names ? *names : std::vector<std::string>()) {
     cmbTemplates_->addItem(QString::fromStdString(name));
   }
   cmbTemplates_->setCurrentIndex(0);
@@ -158,15 +161,17 @@ void FrmRepair::Suggest() {
 }
 
 void FrmRepair::Repair() {
-  if (!target_.empty() &&
-      AutoRepair(templates_, prompts_, link_, cmbTemplates_->currentText().toStdString(), target_,
-                 confine_folder_)) {
-    repaired_ = true;
-    accept();
+  const Status repaired =
+      target_.empty()
+          ? Status(Error{"cannot repair " + link_, "it names a folder or the page itself"})
+          : AutoRepair(templates_, prompts_, link_, cmbTemplates_->currentText().toStdString(),
+                       target_, confine_folder_);
+  if (!repaired) {
+    ShowError(prompts_, repaired.error(), strings::kRepairUnableToRepair + link_);
     return;
   }
-  prompts_.ShowMessage(MessageIcon::kCritical, strings::kAppTitle,
-                       strings::kRepairUnableToRepair + link_);
+  repaired_ = true;
+  accept();
 }
 
 }  // namespace quorvel

@@ -63,7 +63,7 @@ TEST_F(FrmRepairTest, ListsTheTemplatesAndDescribesTheSelectedOne) {
   EXPECT_EQ(dialog.lblBrokenLink()->text(), "sub/dir/page.htm");
   EXPECT_TRUE(dialog.lblBrokenLink()->font().bold());
 
-  const std::vector<std::string> names = store_.List();
+  const std::vector<std::string> names = store_.List().value();
   ASSERT_EQ(dialog.cmbTemplates()->count(), static_cast<int>(names.size()));
   for (std::size_t i = 0; i < names.size(); ++i) {
     EXPECT_EQ(dialog.cmbTemplates()->itemText(static_cast<int>(i)).toStdString(), names[i]);
@@ -136,11 +136,12 @@ TEST_F(FrmRepairTest, FailedRepairNamesTheLinkAndStaysOpenForAnotherChoice) {
   struct Case {
     const char* link;
     const char* chosen;
+    const char* reason;
   };
   const Case cases[] = {
-      {"sub/new.htm", "broken"},
-      {"a/../../out.htm", "base"},  // would land beside the page's folder
-      {"sub/", "base"},             // a folder has no document to make
+      {"sub/new.htm", "broken", "cannot read the data index "},
+      {"a/../../out.htm", "base", "cannot write "},  // would land beside the page's folder
+      {"sub/", "base", "cannot repair sub/: it names a folder"},  // no document to make
   };
   for (const Case& c : cases) {
     RecordingPrompts prompts;
@@ -153,7 +154,9 @@ TEST_F(FrmRepairTest, FailedRepairNamesTheLinkAndStaysOpenForAnotherChoice) {
     ASSERT_EQ(prompts.messages.size(), 1u) << c.link;
     EXPECT_EQ(prompts.messages[0].icon, MessageIcon::kCritical);
     EXPECT_EQ(prompts.messages[0].title, "Quorvel 98");
-    EXPECT_EQ(prompts.messages[0].text, std::string("Unable to repair ") + c.link);
+    EXPECT_TRUE(prompts.messages[0].text.starts_with(std::string("Unable to repair ") + c.link +
+                                                     "\r\n" + c.reason))
+        << prompts.messages[0].text;
     EXPECT_TRUE(dialog.isVisible()) << c.link;
     EXPECT_FALSE(dialog.Repaired());
 
