@@ -61,9 +61,9 @@ class FrmMain final : public QWidget {
   /// One step of the save at exit: the key being written and the percentage
   /// after it.
   using SaveProgress = std::function<void(const QString& key, int percent)>;
-  /// Writes every setting; a failing write is reported in `failures` and the
-  /// save goes on with the next.
-  void SaveSettings(const SaveProgress& progress, QStringList* failures);
+  /// Writes every setting; a failing write gives an error in the result and
+  /// the save goes on with the next.
+  std::vector<Error> SaveSettings(const SaveProgress& progress);
   /// The options as the controls hold them now.
   DesktopOptions CurrentOptions() const;
 
@@ -167,7 +167,8 @@ class FrmMain final : public QWidget {
   void OpenProgressWindow(const QString& page);
   void RunPage(FrmOptimizeProgress& window, const std::string& page);
   void ShutDown();
-  void RemoveLog(QStringList* failures);
+  /// Removes the log and its banner; an error for each that stays.
+  std::vector<Error> RemoveLog();
   void ShowAbout();
   void ShowAutoRepairConfiguration();
 

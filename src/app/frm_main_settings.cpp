@@ -91,11 +91,10 @@ DesktopOptions FrmMain::CurrentOptions() const {
   return o;
 }
 
-void FrmMain::SaveSettings(const SaveProgress& progress, QStringList* failures) {
-  const std::vector<std::string> failed = SaveDesktopOptions(
+std::vector<Error> FrmMain::SaveSettings(const SaveProgress& progress) {
+  return SaveDesktopOptions(
       *services_.store, CurrentOptions(),
       [&progress](const std::string& key, int percent) { progress(Q(key), percent); });
-  for (const std::string& failure : failed) failures->append(Q(failure));
 }
 
 RunOptions FrmMain::CurrentRunOptions() const {

@@ -422,7 +422,8 @@ TEST_F(FrmMainTest, AFailedWriteAtExitIsReportedOnceAndTheRestIsSaved) {
   window->close();
   ASSERT_EQ(prompts_.messages.size(), 1u);
   EXPECT_EQ(prompts_.messages[0].icon, MessageIcon::kCritical);
-  EXPECT_NE(prompts_.messages[0].text.find("General/LastPath2"), std::string::npos);
+  EXPECT_EQ(prompts_.messages[0].text,
+            "These could not be removed or saved:\r\ncannot save General/LastPath2");
   EXPECT_EQ(store_.GetSetting("General", "LastPath2", "absent"), "absent");
   EXPECT_EQ(store_.GetSetting("Options", "LayoutChecks"), "1");
   EXPECT_EQ(store_.GetSetting("LogFile", "HTMLLog"), "0");

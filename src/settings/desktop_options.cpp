@@ -107,13 +107,11 @@ DesktopOptions LoadDesktopOptions(const SettingsStore& store, const OptionFolder
   return options;
 }
 
-std::vector<std::string> SaveDesktopOptions(SettingsStore& store, const DesktopOptions& options,
-                                            const SaveStep& step) {
-  std::vector<std::string> failures;
+std::vector<Error> SaveDesktopOptions(SettingsStore& store, const DesktopOptions& options,
+                                      const SaveStep& step) {
+  std::vector<Error> failures;
   const auto save = [&](const char* section, const std::string& key, const std::string& value) {
-    if (!store.SaveSetting(section, key, value)) {
-      failures.push_back(std::string(section) + "/" + key);
-    }
+    if (!store.SaveSetting(section, key, value)) failures.push_back(SaveError(section, key));
   };
   const auto report = [&step](const std::string& key, int percent) {
     if (step) step(key, percent);
@@ -142,7 +140,7 @@ std::vector<std::string> SaveDesktopOptions(SettingsStore& store, const DesktopO
   }
   if (!options.auto_repair_rules.empty()) {
     report(kAutoRepair, -1);
-    for (std::string& failure : StoreAutoRepairRules(store, options.auto_repair_rules, {})) {
+    for (Error& failure : StoreAutoRepairRules(store, options.auto_repair_rules, {})) {
       failures.push_back(std::move(failure));
     }
     report(kAutoRepair, 95);

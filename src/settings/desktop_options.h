@@ -67,11 +67,11 @@ DesktopOptions LoadDesktopOptions(const SettingsStore& store, const OptionFolder
 /// after it (`percent` >= 0).
 using SaveStep = std::function<void(const std::string& key, int percent)>;
 
-/// Writes every option. A failing write is named ("section/key") in the
-/// result and the save goes on with the next. Size limits, recent pages and
+/// Writes every option. A failing write gives an error in the result and
+/// the save goes on with the next. Size limits, recent pages and
 /// AutoRepair rules are written when there are any.
-std::vector<std::string> SaveDesktopOptions(SettingsStore& store, const DesktopOptions& options,
-                                            const SaveStep& step = {});
+std::vector<Error> SaveDesktopOptions(SettingsStore& store, const DesktopOptions& options,
+                                      const SaveStep& step = {});
 
 /// The run options these desktop options give; `log_file` follows the log
 /// folder and form.

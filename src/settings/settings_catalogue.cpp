@@ -8,6 +8,10 @@
 
 namespace quorvel {
 
+Error SaveError(const std::string& section, const std::string& key) {
+  return Error{"cannot save " + section + "/" + key, ""};
+}
+
 int ReadStoredNumber(std::string_view text) {
   // The default rounding mode rounds halves to even.
   const double rounded = std::nearbyint(LeadingValue(text));

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/error.h"
 #include "foundation/settings_store.h"
 #include "optimizer/run_options.h"
 
@@ -48,6 +49,10 @@ inline constexpr const char* kInfoOnBrowser = "InfoOnBrowser";
 inline constexpr const char* kInfoOnTxtViewer = "InfoOnTxtViewer";
 inline constexpr const char* kInfoOnTemplWiz = "InfoOnTemplWiz";
 }  // namespace settings
+
+/// A write to the store that failed: "cannot save SECTION/KEY". The store
+/// gives no reason.
+Error SaveError(const std::string& section, const std::string& key);
 
 /// A stored flag or number as the program reads it back: the number the text
 /// starts with as LeadingValue reads it (empty is 0), rounded half to even
