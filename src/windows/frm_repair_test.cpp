@@ -80,15 +80,30 @@ TEST_F(FrmRepairTest, ListsTheTemplatesAndDescribesTheSelectedOne) {
 }
 
 TEST_F(FrmRepairTest, EveryControlFitsInsideTheDialogWhateverTheLink) {
+  root_.Write("Templates/long/long.dat",
+              "@Description:A product sheet with a picture, a price table, the order form and "
+              "the shop's footer\r\n");
   for (const std::string link :
        {"new.htm", "a/rather/long/path/that/goes/on/and/on/into/folders/below/the/page.htm"}) {
     const auto open = Open(link, settings_, prompts_);
     FrmRepair& dialog = *open;
+    Select(dialog, "long");
     for (const QWidget* control : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
       EXPECT_TRUE(dialog.rect().contains(control->geometry()))
           << control->objectName().toStdString() << " with " << link;
     }
     EXPECT_GE(dialog.lblBrokenLink()->width(), dialog.lblBrokenLink()->sizeHint().width());
+
+    // The description is drawn whole inside its box, as the label lays it out.
+    const QLabel* description = dialog.lblTemplDescr();
+    const QRect room =
+        description->contentsRect().adjusted(description->margin(), description->margin(),
+                                             -description->margin(), -description->margin());
+    const QRect needed = description->fontMetrics().boundingRect(
+        QRect(0, 0, room.width(), 10000), description->wordWrap() ? Qt::TextWordWrap : 0,
+        description->text());
+    EXPECT_LE(needed.width(), room.width()) << link;
+    EXPECT_LE(needed.height(), room.height()) << link;
   }
 }
 
