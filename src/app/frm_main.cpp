@@ -282,6 +282,7 @@ QWidget* FrmMain::BuildObjectsPanel() {
   Heading(panel, strings::kObjectsHeading, 0, 90);
   Picture(panel, 11, 0, 210);
   auto* intro = new QLabel(QString::fromUtf8(strings::kObjectsHint), panel);
+  intro->setObjectName(QStringLiteral("lblObjectsHint"));
   intro->setWordWrap(true);
   intro->setGeometry(Twips(600), Twips(240), Twips(4605) - Twips(30),
                      intro->heightForWidth(Twips(4605) - Twips(30)));

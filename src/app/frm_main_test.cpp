@@ -24,6 +24,7 @@
 #include "windows/frm_auto_repair.h"
 #include "windows/frm_optimize_progress.h"
 #include "windows/frm_template_wizard.h"
+#include "windows/layout_expectations.h"
 #include "windows/sorting_tree.h"
 
 namespace quorvel {
@@ -427,6 +428,28 @@ TEST_F(FrmMainTest, AFailedWriteAtExitIsReportedOnceAndTheRestIsSaved) {
   EXPECT_EQ(store_.GetSetting("General", "LastPath2", "absent"), "absent");
   EXPECT_EQ(store_.GetSetting("Options", "LayoutChecks"), "1");
   EXPECT_EQ(store_.GetSetting("LogFile", "HTMLLog"), "0");
+}
+
+TEST_F(FrmMainTest, EveryPanelIsLaidOutCleanlyInTheDesktopFonts) {
+  for (const QFont& font : testing::DesktopFonts()) {
+    const testing::AppFont desktop_font(font);
+    auto window = MakeWindow();
+    window->show();
+    const std::string size = std::to_string(font.pointSize()) + " pt";
+    testing::ExpectLaidOutCleanly(*window, "main window " + size);
+    for (int panel = 0; panel < window->tabs()->count(); ++panel) {
+      window->tabs()->setCurrentIndex(panel);
+      // The panels' check boxes are drawn closer than their boxes are tall:
+      // only the edges are checked there.
+      testing::ExpectLaidOutCleanly(*window->tabs()->currentWidget(),
+                                    "panel " + std::to_string(panel) + " " + size, {}, false);
+    }
+    const auto* hint = window->findChild<QLabel*>(QStringLiteral("lblObjectsHint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_LT(hint->geometry().bottom(), window->lvwExtMaxSizes()->geometry().top()) << size;
+    EXPECT_LT(hint->geometry().bottom(), window->txtFileExt()->geometry().top()) << size;
+    window->hide();
+  }
 }
 
 TEST_F(FrmMainTest, CaptionsStandAsWrittenAndTheWindowIsCentred) {

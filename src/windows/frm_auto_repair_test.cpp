@@ -21,6 +21,7 @@
 #include "recording_desktop.h"
 #include "temp_folder.h"
 #include "windows/frm_template_wizard.h"
+#include "windows/layout_expectations.h"
 #include "windows/sorting_tree.h"
 
 namespace quorvel {
@@ -312,6 +313,13 @@ TEST_F(FrmAutoRepairTest, ATemplateMadeByTheWizardJoinsTheEndOfTheTemplateList) 
   EXPECT_EQ(dialog.cmbTemplates()->itemText(before), QStringLiteral("aaa"));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(dialog.findChild<FrmTemplateWizard*>(), nullptr);
+}
+
+TEST_F(FrmAutoRepairTest, IsLaidOutCleanlyInTheDesktopFonts) {
+  for (const QFont& font : testing::DesktopFonts()) {
+    const testing::AppFont desktop_font(font);
+    testing::ExpectLaidOutCleanly(Open(), std::to_string(font.pointSize()) + " pt");
+  }
 }
 
 TEST_F(FrmAutoRepairTest, EnterPressesOkWhereverTheFocusIs) {

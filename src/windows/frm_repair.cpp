@@ -112,9 +112,14 @@ void FrmRepair::LayOut() {
   lblTemplDescr_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   lblTemplDescr_->setMargin(2);
   place(lblTemplDescr_, kMargin, 1920, 5175, 0);
+  // Two lines as the font draws them: line spacing alone can be less than
+  // a line's height, which would cut off the second line's descenders.
+  const int two_lines = lblTemplDescr_->fontMetrics()
+                            .boundingRect(QRect(0, 0, 10000, 10000), 0, QStringLiteral("Ag\nAg"))
+                            .height();
   lblTemplDescr_->resize(lblTemplDescr_->width(),
-                         std::max(Twips(255), 2 * lblTemplDescr_->fontMetrics().lineSpacing() +
-                                                  2 * lblTemplDescr_->frameWidth() + 4));
+                         std::max(Twips(255), two_lines + 2 * lblTemplDescr_->frameWidth() +
+                                                  2 * lblTemplDescr_->margin()));
   KeepBelow(lblTemplDescr_, description_caption_, 0);
   QFrame* rule = EtchedRule(this, kMargin, 2280, 5175);
   rule->setObjectName(QStringLiteral("Line1"));

@@ -14,6 +14,7 @@
 #include "foundation/text_utils.h"
 #include "optimizer/link_target.h"
 #include "temp_folder.h"
+#include "windows/layout_expectations.h"
 
 namespace quorvel {
 namespace {
@@ -83,15 +84,17 @@ TEST_F(FrmRepairTest, EveryControlFitsInsideTheDialogWhateverTheLink) {
   root_.Write("Templates/long/long.dat",
               "@Description:A product sheet with a picture, a price table, the order form and "
               "the shop's footer\r\n");
-  for (const std::string link :
-       {"new.htm", "a/rather/long/path/that/goes/on/and/on/into/folders/below/the/page.htm"}) {
+  for (const auto& [link, font] : {
+           std::pair<std::string, QFont>{"new.htm", testing::DesktopFonts().front()},
+           {"new.htm", testing::DesktopFonts().back()},
+           {"a/rather/long/path/that/goes/on/and/on/into/folders/below/the/page.htm",
+            testing::DesktopFonts().back()},
+       }) {
+    const testing::AppFont desktop_font(font);
     const auto open = Open(link, settings_, prompts_);
     FrmRepair& dialog = *open;
     Select(dialog, "long");
-    for (const QWidget* control : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-      EXPECT_TRUE(dialog.rect().contains(control->geometry()))
-          << control->objectName().toStdString() << " with " << link;
-    }
+    testing::ExpectLaidOutCleanly(dialog, link + " " + std::to_string(font.pointSize()) + " pt");
     EXPECT_GE(dialog.lblBrokenLink()->width(), dialog.lblBrokenLink()->sizeHint().width());
 
     // The description is drawn whole inside its box, as the label lays it out.

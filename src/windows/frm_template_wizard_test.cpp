@@ -17,6 +17,7 @@
 #include "recording_desktop.h"
 #include "resources/strings.h"
 #include "temp_folder.h"
+#include "windows/layout_expectations.h"
 #include "windows/progress_bar.h"
 
 namespace quorvel {
@@ -103,6 +104,22 @@ TEST_F(FrmTemplateWizardTest, NextAndBackWalkTheStepsWithoutTestingTheInputs) {
   EXPECT_FALSE(wizard_.isVisible());
   EXPECT_EQ(wizard_.result(), QDialog::Rejected);
   EXPECT_EQ(Listing(TemplatesFolder()), (std::vector<std::string>{"news", "note"}));
+}
+
+TEST_F(FrmTemplateWizardTest, EveryStepIsLaidOutCleanlyInTheDesktopFonts) {
+  for (const QFont& font : testing::DesktopFonts()) {
+    const testing::AppFont desktop_font(font);
+    FrmTemplateWizard wizard(settings_, templates_, prompts_, desktop_, "/opt/quorvel", create_);
+    wizard.show();
+    const std::string size = std::to_string(font.pointSize()) + " pt";
+    testing::ExpectLaidOutCleanly(wizard, "wizard " + size, {{"cmdBack", "cmdNext"}});
+    for (int step = 0; step < wizard.steps()->count(); ++step) {
+      wizard.steps()->setCurrentIndex(step);
+      testing::ExpectLaidOutCleanly(*wizard.steps()->currentWidget(),
+                                    "step " + std::to_string(step + 1) + " " + size);
+    }
+    wizard.close();
+  }
 }
 
 TEST_F(FrmTemplateWizardTest, BrowseFillsThePageFieldAndACancelEmptiesIt) {
