@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing::RecordingPrompts prompts;
   prompts.answers = {"answer"};
   for (const char* link : {"new/doc.htm", "out/doc.htm"}) {
-    AutoRepair(store, prompts, link, "t", l.site + "/" + link, l.site);
+    // Refusals are expected; only what lands on disk is checked.
+    static_cast<void>(AutoRepair(store, prompts, link, "t", l.site + "/" + link, l.site));
   }
   const std::string document = fuzz::ReadScratch(l.site + "/new/doc.htm");
   fuzz::Check(document.find(secret) == std::string::npos, "no outside file is included");

@@ -14,6 +14,7 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QToolTip>
+#include <algorithm>
 #include <array>
 #include <map>
 #include <utility>
@@ -281,6 +282,7 @@ QWidget* FrmMain::BuildObjectsPanel() {
   Heading(panel, strings::kObjectsHeading, 0, 90);
   Picture(panel, 11, 0, 210);
   auto* intro = new QLabel(QString::fromUtf8(strings::kObjectsHint), panel);
+  intro->setObjectName(QStringLiteral("lblObjectsHint"));
   intro->setWordWrap(true);
   intro->setGeometry(Twips(600), Twips(240), Twips(4605) - Twips(30),
                      intro->heightForWidth(Twips(4605) - Twips(30)));
@@ -516,14 +518,13 @@ void FrmMain::RecentClicked(int row) {
 }
 
 void FrmMain::RecordPage(const QString& page) {
-  for (int i = 0; i < recents_->topLevelItemCount(); ++i) {
-    const QTreeWidgetItem* item = recents_->topLevelItem(i);
-    if (item->text(1) + item->text(0) == page) return;
-  }
+  std::vector<std::string>& pages = options_.recent_pages;
+  if (std::find(pages.begin(), pages.end(), S(page)) != pages.end()) return;
+  // This session's pages go first, in the order they were added.
+  const auto at = std::min(static_cast<std::size_t>(pages_added_), pages.size());
+  pages.insert(pages.begin() + static_cast<std::ptrdiff_t>(at), S(page));
   ++pages_added_;
-  QTreeWidgetItem* item =
-      recents_->AddRow({Q(FileTitle(S(page))), Q(FolderOf(S(page)))}, pages_added_ - 1);
-  item->setIcon(0, resources::RecentRowPicture());
+  ShowRecentPages();
 }
 
 void FrmMain::SizeRowChosen(const QTreeWidgetItem* item) {
@@ -533,26 +534,28 @@ void FrmMain::SizeRowChosen(const QTreeWidgetItem* item) {
 }
 
 void FrmMain::SetLimit() {
-  const QString ext = txtFileExt_->text();
-  if (ext.isEmpty()) return;
+  const std::string ext = S(txtFileExt_->text());
+  if (ext.empty()) return;
+  const std::string max_size = S(txtMaxSize_->text());
   bool matched = false;
-  for (int i = 0; i < lvwExtMaxSizes_->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* item = lvwExtMaxSizes_->topLevelItem(i);
-    if (item->text(0) == ext) {
-      item->setText(1, txtMaxSize_->text());
+  for (SizeLimit& limit : options_.size_limits) {
+    if (limit.extension == ext) {
+      limit.max_size = max_size;
       matched = true;
     }
   }
-  if (!matched) lvwExtMaxSizes_->AddRow({ext, txtMaxSize_->text()});
+  if (!matched) options_.size_limits.push_back({ext, max_size});
+  ShowSizeLimits();
   txtFileExt_->clear();
   txtMaxSize_->clear();
 }
 
 void FrmMain::RemoveLimit() {
   // The highlighted row goes, wherever a sort has moved it.
-  QTreeWidgetItem* item = lvwExtMaxSizes_->currentItem();
-  if (item != nullptr && item->isSelected()) {
-    const std::string key = TrimBlanks(S(item->text(0)));
+  const QTreeWidgetItem* item = lvwExtMaxSizes_->currentItem();
+  const std::size_t index = item != nullptr ? item->data(0, Qt::UserRole).toULongLong() : 0;
+  if (item != nullptr && item->isSelected() && index < options_.size_limits.size()) {
+    const std::string key = TrimBlanks(options_.size_limits[index].extension);
     const SettingsStore::Pairs stored = services_.store->GetAllSettings(settings::kObjectsSizes);
     for (const auto& pair : stored) {
       if (EqualsIgnoreCaseAscii(pair.first, key)) {
@@ -560,7 +563,8 @@ void FrmMain::RemoveLimit() {
         break;
       }
     }
-    delete item;
+    options_.size_limits.erase(options_.size_limits.begin() + static_cast<std::ptrdiff_t>(index));
+    ShowSizeLimits();
   }
   txtFileExt_->clear();
   txtMaxSize_->clear();
@@ -570,7 +574,7 @@ void FrmMain::Optimize() {
   const QString page = txtPage_->text();
   if (!FileExists(S(page))) {
     ShowInfoBox(*services_.store, *services_.prompts,
-                "\"" + S(page) + "\"" + strings::kMainPageNotFound, 7, "InfoNoPage",
+                "\"" + S(page) + "\"" + strings::kMainPageNotFound, 7, settings::kInfoNoPage,
                 InfoBoxButtons::kOkOnly);
     return;
   }
@@ -580,12 +584,12 @@ void FrmMain::Optimize() {
     if (chkWebLog_->isChecked()) {
       if (viewer != browser &&
           ShowInfoBox(*services_.store, *services_.prompts, strings::kMainAskBrowserViewer, 12,
-                      "InfoOnBrowser", InfoBoxButtons::kOkCancel)) {
+                      settings::kInfoOnBrowser, InfoBoxButtons::kOkCancel)) {
         txtDefaultViewer_->setText(Q(browser));
       }
     } else if (ToLowerAscii(viewer).find(ToLowerAscii(browser)) != std::string::npos &&
                ShowInfoBox(*services_.store, *services_.prompts, strings::kMainAskNotepadViewer,
-                           253, "InfoOnTxtViewer", InfoBoxButtons::kOkCancel)) {
+                           253, settings::kInfoOnTxtViewer, InfoBoxButtons::kOkCancel)) {
       txtDefaultViewer_->setText(QString::fromUtf8(strings::kMainNotepad));
     }
   }

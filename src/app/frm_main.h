@@ -59,9 +59,9 @@ class FrmMain final : public QWidget {
   /// One step of the save at exit: the key being written and the percentage
   /// after it.
   using SaveProgress = std::function<void(const QString& key, int percent)>;
-  /// Writes every setting; a failing write is reported in `failures` and the
-  /// save goes on with the next.
-  void SaveSettings(const SaveProgress& progress, QStringList* failures);
+  /// Writes every setting; a failing write gives an error in the result and
+  /// the save goes on with the next.
+  std::vector<Error> SaveSettings(const SaveProgress& progress);
   /// The options as the controls hold them now.
   DesktopOptions CurrentOptions() const;
 
@@ -149,6 +149,10 @@ class FrmMain final : public QWidget {
   void FitMenu();
 
   void ShowOptions();
+  /// Fill the lists from options_, which holds the recent pages and the
+  /// size limits; the lists only show them.
+  void ShowRecentPages();
+  void ShowSizeLimits();
   void SetPageCaption(const QString& page);
   void DeriveLogFile();
   void BrowsePage();
@@ -161,14 +165,16 @@ class FrmMain final : public QWidget {
   void OpenProgressWindow(const QString& page);
   void RunPage(FrmOptimizeProgress& window, const std::string& page);
   void ShutDown();
-  void RemoveLog(QStringList* failures);
+  /// Removes the log and its banner; an error for each that stays.
+  std::vector<Error> RemoveLog();
   void ShowAbout();
   void ShowAutoRepairConfiguration();
 
   MainWindowServices services_;
-  /// The options that live outside the controls (folders last used, the
-  /// template editor, the results window's size); the rest are read from
-  /// the controls when needed.
+  /// The options between load and save. The lists (recent pages, size
+  /// limits) and what has no control (folders last used, the template
+  /// editor, the results window's size, the AutoRepair rules) live here;
+  /// the other controls are read when needed.
   DesktopOptions options_;
   std::string log_file_;
   bool web_log_ = false;

@@ -16,6 +16,7 @@
 #include "templates/auto_repair.h"
 #include "templates/template_store.h"
 #include "windows/desktop_services.h"
+#include "windows/error_message.h"
 #include "windows/frm_about.h"
 #include "windows/frm_auto_repair.h"
 #include "windows/frm_optimize_progress.h"
@@ -83,34 +84,46 @@ void FrmMain::ShowAbout() {
 
 void FrmMain::ShowAutoRepairConfiguration() {
   const TemplateStore templates(services_.templates_folder, services_.data_folder);
-  FrmAutoRepair dialog(LoadAutoRepairRules(*services_.store), *services_.store, templates,
-                       *services_.prompts, *services_.shell, *services_.desktop,
-                       options_.template_editor, options_.editor_folder,
-                       services_.application_folder, this);
+  const auto create_template = [this, &templates](const NewTemplate& request) {
+    const Status created = templates.Create(request);
+    if (!created) ShowError(*services_.prompts, created.error(), strings::kWizardNotCreated);
+    return created;
+  };
+  FrmAutoRepair dialog(options_.auto_repair_rules, *services_.store, templates, *services_.prompts,
+                       *services_.shell, *services_.desktop, options_.template_editor,
+                       options_.editor_folder, services_.application_folder, create_template, this);
   run_dialog_(dialog);
   // Removed rules go whichever way the dialog closed; the list only on OK.
   const std::vector<AutoRepairRule> rules =
       dialog.result() == QDialog::Accepted ? dialog.Rules() : std::vector<AutoRepairRule>();
-  const std::vector<std::string> failures =
+  const std::vector<Error> failures =
       StoreAutoRepairRules(*services_.store, rules, dialog.RemovedCriteria());
+  // The store decides how rules of the same criteria merge.
+  options_.auto_repair_rules = LoadAutoRepairRules(*services_.store);
   if (!failures.empty()) {
     std::string text = "These rules could not be saved:";
-    for (const std::string& failure : failures) text += "\r\n" + failure;
+    for (const Error& failure : failures) text += "\r\n" + failure.Message();
     services_.prompts->ShowMessage(MessageIcon::kCritical, strings::kAppTitle, text);
   }
 }
 
-void FrmMain::RemoveLog(QStringList* failures) {
+std::vector<Error> FrmMain::RemoveLog() {
+  std::vector<Error> failures;
   if (FileExists(log_file_)) {
-    const bool removed = chkSentRecycleBin_->isChecked() ? services_.desktop->MoveToTrash(log_file_)
-                                                         : RemoveFile(log_file_).ok();
-    if (!removed) failures->append(QString::fromStdString(log_file_));
+    if (chkSentRecycleBin_->isChecked()) {
+      if (!services_.desktop->MoveToTrash(log_file_)) {
+        failures.push_back(Error{"cannot move " + log_file_ + " to the trash", ""});
+      }
+    } else if (Status removed = RemoveFile(log_file_); !removed) {
+      failures.push_back(removed.error());
+    }
   }
   // The banner the HTML log copied beside it goes for good either way.
   const std::string banner = FolderOf(log_file_) + "quorvel98.gif";
-  if (FileExists(banner) && !RemoveFile(banner).ok()) {
-    failures->append(QString::fromStdString(banner));
+  if (FileExists(banner)) {
+    if (Status removed = RemoveFile(banner); !removed) failures.push_back(removed.error());
   }
+  return failures;
 }
 
 void FrmMain::ShutDown() {
@@ -125,13 +138,13 @@ void FrmMain::ShutDown() {
   dialog.show();
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-  QStringList failures;
+  std::vector<Error> failures;
   if (!found_other_instance_) {
     if (chkRemoveLog_->isChecked()) {
       dialog.SetIcon(resources::Icon(255));
       dialog.SetLabel(FrmProgressDialog::kActivity,
                       QString::fromUtf8(strings::kShutdownDeletingLog));
-      RemoveLog(&failures);
+      failures = RemoveLog();
       dialog.SetPercent(10);
     }
     dialog.SetIcon(windowIcon());
@@ -139,28 +152,27 @@ void FrmMain::ShutDown() {
                     QString::fromUtf8(strings::kShutdownSavingSettings));
     dialog.SetLabel(FrmProgressDialog::kDetailCaption,
                     QString::fromUtf8(strings::kShutdownSetting));
-    SaveSettings(
-        [&](const QString& key, int percent) {
-          const bool recent = key == QLatin1String("RecentFiles");
-          const bool sizes = key == QLatin1String("ObjectsSizes");
-          if (percent < 0) {
-            if (recent) dialog.SetIcon(resources::Icon(9));
-            if (sizes) dialog.SetIcon(resources::Icon(11));
-            dialog.SetLabel(FrmProgressDialog::kDetail, key);
-            return;
-          }
-          if (recent || sizes) dialog.SetIcon(windowIcon());
-          dialog.SetPercent(percent);
-        },
-        &failures);
+    std::vector<Error> unsaved = SaveSettings([&](const QString& key, int percent) {
+      const bool recent = key == QLatin1String("RecentFiles");
+      const bool sizes = key == QLatin1String("ObjectsSizes");
+      if (percent < 0) {
+        if (recent) dialog.SetIcon(resources::Icon(9));
+        if (sizes) dialog.SetIcon(resources::Icon(11));
+        dialog.SetLabel(FrmProgressDialog::kDetail, key);
+        return;
+      }
+      if (recent || sizes) dialog.SetIcon(windowIcon());
+      dialog.SetPercent(percent);
+    });
+    failures.insert(failures.end(), unsaved.begin(), unsaved.end());
   }
   dialog.SetPercent(100);
   dialog.close();
 
-  if (!failures.isEmpty()) {
-    services_.prompts->ShowMessage(MessageIcon::kCritical, strings::kAppTitle,
-                                   "These could not be removed or saved:\r\n" +
-                                       failures.join(QStringLiteral("\r\n")).toStdString());
+  if (!failures.empty()) {
+    std::string text = "These could not be removed or saved:";
+    for (const Error& failure : failures) text += "\r\n" + failure.Message();
+    services_.prompts->ShowMessage(MessageIcon::kCritical, strings::kAppTitle, text);
   }
 }
 

@@ -37,11 +37,7 @@ void FrmMain::ShowOptions() {
   chkCheckWeb_->setChecked(o.check_web);
   txtSiteRoot_->setText(Q(o.site_root));
 
-  recents_->clear();
-  for (const std::string& page : o.recent_pages) {
-    QTreeWidgetItem* item = recents_->AddRow({Q(FileTitle(page)), Q(FolderOf(page))});
-    item->setIcon(0, resources::RecentRowPicture());
-  }
+  ShowRecentPages();
 
   txtLogFolder_->setText(Q(o.log_folder));
   txtDefaultViewer_->setText(Q(o.default_viewer));
@@ -50,13 +46,28 @@ void FrmMain::ShowOptions() {
   chkSentRecycleBin_->setChecked(o.send_to_trash);
   chkWebLog_->setChecked(o.html_log);
 
-  lvwExtMaxSizes_->clear();
-  for (const SizeLimit& limit : o.size_limits) {
-    lvwExtMaxSizes_->AddRow({Q(limit.extension), Q(limit.max_size)});
-  }
+  ShowSizeLimits();
 
   web_log_ = chkWebLog_->isChecked();
   DeriveLogFile();
+}
+
+void FrmMain::ShowRecentPages() {
+  recents_->clear();
+  for (const std::string& page : options_.recent_pages) {
+    QTreeWidgetItem* item = recents_->AddRow({Q(FileTitle(page)), Q(FolderOf(page))});
+    item->setIcon(0, resources::RecentRowPicture());
+  }
+}
+
+void FrmMain::ShowSizeLimits() {
+  lvwExtMaxSizes_->clear();
+  for (std::size_t i = 0; i < options_.size_limits.size(); ++i) {
+    const SizeLimit& limit = options_.size_limits[i];
+    QTreeWidgetItem* item = lvwExtMaxSizes_->AddRow({Q(limit.extension), Q(limit.max_size)});
+    // A sort moves rows, so each carries the place of its limit.
+    item->setData(0, Qt::UserRole, static_cast<qulonglong>(i));
+  }
 }
 
 DesktopOptions FrmMain::CurrentOptions() const {
@@ -77,22 +88,13 @@ DesktopOptions FrmMain::CurrentOptions() const {
   o.remove_log = chkRemoveLog_->isChecked();
   o.send_to_trash = chkSentRecycleBin_->isChecked();
   o.html_log = chkWebLog_->isChecked();
-  o.recent_pages.clear();
-  for (const QStringList& row : recents_->Rows()) {
-    o.recent_pages.push_back(S(row.value(1) + row.value(0)));
-  }
-  o.size_limits.clear();
-  for (const QStringList& row : lvwExtMaxSizes_->Rows()) {
-    o.size_limits.push_back({S(row.value(0)), S(row.value(1))});
-  }
   return o;
 }
 
-void FrmMain::SaveSettings(const SaveProgress& progress, QStringList* failures) {
-  const std::vector<std::string> failed = SaveDesktopOptions(
+std::vector<Error> FrmMain::SaveSettings(const SaveProgress& progress) {
+  return SaveDesktopOptions(
       *services_.store, CurrentOptions(),
       [&progress](const std::string& key, int percent) { progress(Q(key), percent); });
-  for (const std::string& failure : failed) failures->append(Q(failure));
 }
 
 RunOptions FrmMain::CurrentRunOptions() const {

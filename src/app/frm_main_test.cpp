@@ -23,6 +23,8 @@
 #include "windows/desktop_services.h"
 #include "windows/frm_auto_repair.h"
 #include "windows/frm_optimize_progress.h"
+#include "windows/frm_template_wizard.h"
+#include "windows/layout_expectations.h"
 #include "windows/sorting_tree.h"
 
 namespace quorvel {
@@ -346,6 +348,48 @@ TEST_F(FrmMainTest, TheMainWindowStoresWhatTheAutoRepairDialogCollected) {
   }
 }
 
+TEST_F(FrmMainTest, TheMainWindowMakesTheTemplateTheWizardCollectedAndReportsAFailure) {
+  app_.Write("Templates/base/base.dat", "@Description:x\r\n");
+  const std::string page = site_.Write("index.htm", "<html></html>");
+  auto window = MakeWindow();
+  window->cmbActionBL()->setCurrentIndex(1);
+  struct Case {
+    const char* name;
+    bool made;
+  };
+  const Case cases[] = {{"fresh", true}, {"a/b", false}};
+  for (const Case& c : cases) {
+    prompts_.messages.clear();
+    bool wizard_closed = false;
+    window->SetDialogRunner([&](QDialog& dialog) {
+      auto& rules = dynamic_cast<FrmAutoRepair&>(dialog);
+      rules.itemNewTemplate()->trigger();
+      auto* wizard = rules.findChild<FrmTemplateWizard*>();
+      ASSERT_NE(wizard, nullptr);
+      wizard->txtTemplName()->setText(QString::fromUtf8(c.name));
+      wizard->txtWebPage()->setText(QString::fromStdString(page));
+      wizard->cmdNext()->click();
+      wizard->cmdNext()->click();
+      wizard->cmdClose()->click();
+      wizard_closed = !wizard->isVisible();
+      wizard->close();
+    });
+    window->cmdCfgBL()->click();
+
+    EXPECT_EQ(wizard_closed, c.made) << c.name;
+    EXPECT_EQ(app_.Read(std::string("Templates/fresh/fresh.voz")), "<html></html>") << c.name;
+    if (c.made) {
+      EXPECT_TRUE(prompts_.messages.empty());
+    } else {
+      ASSERT_EQ(prompts_.messages.size(), 1u);
+      EXPECT_EQ(prompts_.messages[0].icon, MessageIcon::kCritical);
+      EXPECT_TRUE(prompts_.messages[0].text.starts_with(
+          "The template was not created.\r\ncannot make the template a/b: "))
+          << prompts_.messages[0].text;
+    }
+  }
+}
+
 /// A store whose writes of one key fail, as a full disk would make them.
 class StoreFailingOn final : public SettingsStore {
  public:
@@ -378,10 +422,33 @@ TEST_F(FrmMainTest, AFailedWriteAtExitIsReportedOnceAndTheRestIsSaved) {
   window->close();
   ASSERT_EQ(prompts_.messages.size(), 1u);
   EXPECT_EQ(prompts_.messages[0].icon, MessageIcon::kCritical);
-  EXPECT_NE(prompts_.messages[0].text.find("General/LastPath2"), std::string::npos);
+  EXPECT_EQ(prompts_.messages[0].text,
+            "These could not be removed or saved:\r\ncannot save General/LastPath2");
   EXPECT_EQ(store_.GetSetting("General", "LastPath2", "absent"), "absent");
   EXPECT_EQ(store_.GetSetting("Options", "LayoutChecks"), "1");
   EXPECT_EQ(store_.GetSetting("LogFile", "HTMLLog"), "0");
+}
+
+TEST_F(FrmMainTest, EveryPanelIsLaidOutCleanlyInTheDesktopFonts) {
+  for (const QFont& font : testing::DesktopFonts()) {
+    const testing::AppFont desktop_font(font);
+    auto window = MakeWindow();
+    window->show();
+    const std::string size = std::to_string(font.pointSize()) + " pt";
+    testing::ExpectLaidOutCleanly(*window, "main window " + size);
+    for (int panel = 0; panel < window->tabs()->count(); ++panel) {
+      window->tabs()->setCurrentIndex(panel);
+      // The panels' check boxes are drawn closer than their boxes are tall:
+      // only the edges are checked there.
+      testing::ExpectLaidOutCleanly(*window->tabs()->currentWidget(),
+                                    "panel " + std::to_string(panel) + " " + size, {}, false);
+    }
+    const auto* hint = window->findChild<QLabel*>(QStringLiteral("lblObjectsHint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_LT(hint->geometry().bottom(), window->lvwExtMaxSizes()->geometry().top()) << size;
+    EXPECT_LT(hint->geometry().bottom(), window->txtFileExt()->geometry().top()) << size;
+    window->hide();
+  }
 }
 
 TEST_F(FrmMainTest, CaptionsStandAsWrittenAndTheWindowIsCentred) {
@@ -541,12 +608,14 @@ class StoreWatchingTheDialog final : public SettingsStore {
 
 TEST_F(FrmMainTest, TheShutDownDialogPaintsEachStepBeforeItWaitsOnTheStore) {
   StoreWatchingTheDialog watching(store_);
+  watching.SaveSetting("AutoRepair", "news", "news");
   auto window = MakeWindow(&watching);
   window->RecordPage(QStringLiteral("/site/index.htm"));
+  watching.painted_at_write.clear();
   window->close();
   ASSERT_GT(watching.painted_at_write.size(), 10u);
   for (const auto& [key, painted] : watching.painted_at_write) {
-    const std::string step = key == "1" ? "RecentFiles" : key;
+    const std::string step = key == "1" ? "RecentFiles" : key == "news" ? "AutoRepair" : key;
     EXPECT_EQ(painted, step);
   }
 }

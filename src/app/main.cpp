@@ -64,8 +64,9 @@ int main(int argc, char** argv) {
   const QString command_line = QApplication::arguments().mid(1).join(QLatin1Char(' '));
   if (!command_line.isEmpty()) {
     main_window.TakeCommandLine(command_line);
-  } else if (ReadStoredNumber(store->GetSetting(settings::kGeneral, "ShowTips", "0")) == 0) {
-    FrmTipOfDay tip(*store, folders.application + "/tips.txt", &main_window);
+  } else if (ReadStoredNumber(store->GetSetting(settings::kGeneral, settings::kShowTips, "0")) ==
+             0) {
+    FrmTipOfDay tip(*store, folders.application + "/" + kTipsFileName, &main_window);
     tip.exec();
   }
   return QApplication::exec();

@@ -26,6 +26,7 @@
 #include "resources/resources.h"
 #include "resources/strings.h"
 #include "settings/auto_repair_rules.h"
+#include "settings/settings_catalogue.h"
 #include "templates/template_store.h"
 #include "windows/desktop_services.h"
 #include "windows/frm_about.h"
@@ -96,12 +97,12 @@ class Tour {
   void RepairWindows(SettingsStore& store, UserPrompts& prompts, Shell& shell,
                      DesktopServices& desktop, const std::string& sample_page) {
     const TemplateStore templates(app_ + "/Templates/", app_ + "/Data/");
-    store.SaveSetting("AutoRepair", "news", "news");
-    store.SaveSetting("AutoRepair", "products/", "product");
+    store.SaveSetting(settings::kAutoRepair, "news", "news");
+    store.SaveSetting(settings::kAutoRepair, "products/", "product");
     std::string editor = kDefaultViewer;
     std::string last_path2 = app_;
     FrmAutoRepair configuration(LoadAutoRepairRules(store), store, templates, prompts, shell,
-                                desktop, editor, last_path2, app_);
+                                desktop, editor, last_path2, app_, nullptr);
     Save(&configuration, "autorepair-configuration");
     configuration.move(100, 100);
     configuration.show();
@@ -118,7 +119,7 @@ class Tour {
     Save(&repair, "repair");
     repair.hide();
 
-    FrmTemplateWizard wizard(store, templates, prompts, desktop, app_);
+    FrmTemplateWizard wizard(store, templates, prompts, desktop, app_, nullptr);
     Save(&wizard, "wizard-step-1");
     wizard.txtTemplName()->setText("catalogue");
     wizard.txtWebPage()->setText(QString::fromStdString(sample_page));
@@ -132,17 +133,17 @@ class Tour {
 
   void Run(const std::string& sample_page) {
     MemorySettingsStore store;
-    store.SaveSetting("RecentFiles", "1", sample_page);
-    store.SaveSetting("RecentFiles", "2", "/home/user/web/products/index.htm");
-    store.SaveSetting("ObjectsSizes", "GIF", "2000");
-    store.SaveSetting("ObjectsSizes", "JPG", "40000");
-    store.SaveSetting("Options", "LayoutChecks", "1");
+    store.SaveSetting(settings::kRecentFiles, "1", sample_page);
+    store.SaveSetting(settings::kRecentFiles, "2", "/home/user/web/products/index.htm");
+    store.SaveSetting(settings::kObjectsSizes, "GIF", "2000");
+    store.SaveSetting(settings::kObjectsSizes, "JPG", "40000");
+    store.SaveSetting(settings::kOptions, settings::kLayoutChecks, "1");
     QuietPrompts prompts;
     NoShell shell;
     NoDesktop desktop;
     const std::string log_folder = QDir::tempPath().toStdString() + "/quorvel-tour-log";
     std::filesystem::create_directories(log_folder);
-    store.SaveSetting("LogFile", "LogFilePath", log_folder);
+    store.SaveSetting(settings::kLogFile, settings::kLogFilePath, log_folder);
 
     MainWindowServices services;
     services.store = &store;

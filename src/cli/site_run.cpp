@@ -20,9 +20,9 @@ namespace {
 class SerialRepairer final : public BrokenLinkRepairer {
  public:
   explicit SerialRepairer(BrokenLinkRepairer* inner) : inner_(inner) {}
-  bool Repair(const std::string& page, const std::string& link, const std::string& out_file,
-              const std::string& confine_folder) override {
-    if (inner_ == nullptr) return false;
+  Status Repair(const std::string& page, const std::string& link, const std::string& out_file,
+                const std::string& confine_folder) override {
+    if (inner_ == nullptr) return Error{"cannot repair " + link, "repairs are off"};
     std::lock_guard lock(mutex_);
     return inner_->Repair(page, link, out_file, confine_folder);
   }

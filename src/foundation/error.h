@@ -21,6 +21,12 @@ struct Error {
   bool operator==(const Error&) const = default;
 };
 
+/// `cause` told as a step of the act `what`: it keeps the cause's reason,
+/// or its whole message when the cause gives none ("PATH lies outside ROOT").
+inline Error Rephrase(std::string what, const Error& cause) {
+  return Error{std::move(what), cause.why.empty() ? cause.what : cause.why};
+}
+
 /// An error built from an errno value: {"cannot read PATH", strerror(code)}.
 Error SystemError(std::string_view act, const std::string& path, int code);
 

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace quorvel {
 namespace {
@@ -59,10 +61,6 @@ std::string FileTitle(std::string_view path) { return std::string(path.substr(Ta
 
 std::string FolderOf(std::string_view path) { return std::string(path.substr(0, TailStart(path))); }
 
-std::string UrlFileName(std::string_view link) { return FileTitle(link); }
-
-std::string UrlFolder(std::string_view link) { return FolderOf(link); }
-
 std::string SplitAtDot(std::string_view name, std::string* rest) {
   const auto dot = name.find('.');
   if (dot == std::string_view::npos) return {};
@@ -74,22 +72,6 @@ void ReplaceFirst(std::string_view find, std::string_view replacement, std::stri
   if (find.empty()) return;
   const auto at = target.find(find);
   if (at != std::string::npos) target.replace(at, find.size(), replacement);
-}
-
-std::string LinkToPath(std::string_view link) { return std::string(link); }
-
-void StripLinkPrefix(std::string& link) {
-  std::string_view::size_type cut = 0;
-  if (link.starts_with("../")) {
-    cut = 3;
-  } else if (link.starts_with('/')) {
-    cut = 1;
-  } else if (StartsWithIgnoreCaseAscii(link, "file:///")) {
-    cut = 8;
-  } else if (StartsWithIgnoreCaseAscii(link, "file://")) {
-    cut = 7;
-  }
-  link.erase(0, cut);
 }
 
 bool StartsWithIgnoreCaseAscii(std::string_view text, std::string_view prefix) {
@@ -126,20 +108,29 @@ std::string_view::size_type FindIgnoreCaseAscii(std::string_view haystack,
   return std::string_view::npos;
 }
 
-long long LeadingNumber(std::string_view text) {
-  // Stored limits were always read past blanks anywhere in the number
-  // ("1 024" is 1024), so they are dropped before parsing.
+namespace {
+
+/// The text of a typed number: blanks anywhere in it are dropped, as stored
+/// limits were always read past them ("1 024" is 1024).
+std::string Packed(std::string_view text) {
   std::string packed;
   for (char c : text) {
     if (c != ' ' && c != '\t' && c != '\n') packed += c;
   }
+  return packed;
+}
 
+/// The value of "&H..." (hexadecimal) or "&O..." (octal); nullopt for other text.
+std::optional<long long> RadixValue(std::string_view packed) {
   if (packed.size() > 2 && packed[0] == '&') {
     const char kind = UpperAscii(packed[1]);
-    if (kind == 'H') return RadixNumber(std::string_view(packed).substr(2), 16);
-    if (kind == 'O') return RadixNumber(std::string_view(packed).substr(2), 8);
+    if (kind == 'H') return RadixNumber(packed.substr(2), 16);
+    if (kind == 'O') return RadixNumber(packed.substr(2), 8);
   }
+  return std::nullopt;
+}
 
+double DecimalValue(std::string packed) {
   std::string::size_type end = 0;
   if (end < packed.size() && (packed[end] == '+' || packed[end] == '-')) ++end;
   const auto digits_start = end;
@@ -175,9 +166,25 @@ long long LeadingNumber(std::string_view text) {
     const double huge = std::numeric_limits<double>::infinity();
     value = tiny_when_out_of_range ? 0.0 : (packed[0] == '-' ? -huge : huge);
   }
+  return value;
+}
+
+}  // namespace
+
+double LeadingValue(std::string_view text) {
+  std::string packed = Packed(text);
+  if (const std::optional<long long> radix = RadixValue(packed)) {
+    return static_cast<double>(*radix);
+  }
+  return DecimalValue(std::move(packed));
+}
+
+long long LeadingNumber(std::string_view text) {
+  std::string packed = Packed(text);
+  if (const std::optional<long long> radix = RadixValue(packed)) return *radix;
   // Rounded down, so comparing the result with a whole size keeps the outcome
   // a comparison with the fractional value would have.
-  return ClampToLongLong(std::floor(value));
+  return ClampToLongLong(std::floor(DecimalValue(std::move(packed))));
 }
 
 }  // namespace quorvel

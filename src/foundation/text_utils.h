@@ -24,10 +24,6 @@ std::string FileTitle(std::string_view path);
 /// Text up to and including the last '/'; empty when there is none.
 std::string FolderOf(std::string_view path);
 
-/// Link counterparts of FileTitle and FolderOf.
-std::string UrlFileName(std::string_view link);
-std::string UrlFolder(std::string_view link);
-
 /// Text before the first '.'; empty when there is no dot. When a dot is found
 /// and `rest` is given, `rest` receives everything after that dot.
 std::string SplitAtDot(std::string_view name, std::string* rest = nullptr);
@@ -35,14 +31,6 @@ std::string SplitAtDot(std::string_view name, std::string* rest = nullptr);
 /// Replaces the first occurrence of `find` in `target`. An empty `find`
 /// changes nothing.
 void ReplaceFirst(std::string_view find, std::string_view replacement, std::string& target);
-
-/// A link turned into a relative path. Links and paths share the '/'
-/// separator here, so the text comes back unchanged.
-std::string LinkToPath(std::string_view link);
-
-/// Removes at most one leading "../", "/", "file:///" or "file://" (the last
-/// two without regard to case).
-void StripLinkPrefix(std::string& link);
 
 /// ASCII-only case mapping: bytes >= 0x80 (UTF-8) pass through untouched.
 constexpr char LowerAscii(char c) {
@@ -62,5 +50,7 @@ std::string_view::size_type FindIgnoreCaseAscii(std::string_view haystack, std::
 /// blanks are skipped, then an optional sign and digits ("&H"/"&O" give
 /// hexadecimal/octal); text that does not start with a number gives 0.
 long long LeadingNumber(std::string_view text);
+/// The same number as read, before any rounding: "2.5" gives 2.5.
+double LeadingValue(std::string_view text);
 
 }  // namespace quorvel

@@ -56,8 +56,6 @@ TEST(TextUtils, SplitsAtTheLastSlash) {
   for (const auto& c : cases) {
     EXPECT_EQ(FolderOf(c.text), c.folder) << c.text;
     EXPECT_EQ(FileTitle(c.text), c.name) << c.text;
-    EXPECT_EQ(UrlFolder(c.text), c.folder) << c.text;
-    EXPECT_EQ(UrlFileName(c.text), c.name) << c.text;
     EXPECT_EQ(FolderOf(c.text) + FileTitle(c.text), c.text);
   }
 }
@@ -102,30 +100,6 @@ TEST(TextUtils, ReplaceFirstReplacesOneOccurrence) {
     std::string target = c.target;
     ReplaceFirst(c.find, c.replacement, target);
     EXPECT_EQ(target, c.expected) << c.find << " in " << c.target;
-  }
-}
-
-TEST(TextUtils, StripLinkPrefixRemovesAtMostOnePrefix) {
-  struct Case {
-    std::string link;
-    std::string expected;
-  } cases[] = {
-      {"../x.htm", "x.htm"},
-      {"../../x.htm", "../x.htm"},
-      {"/dir/x.htm", "dir/x.htm"},
-      {"//host/x", "/host/x"},
-      {"FILE:///c:/x.htm", "c:/x.htm"},
-      {"file://x.htm", "x.htm"},
-      {"File://", ""},
-      {"./x.htm", "./x.htm"},
-      {"http://host/x.htm", "http://host/x.htm"},
-      {"..x.htm", "..x.htm"},
-      {"", ""},
-  };
-  for (const auto& c : cases) {
-    std::string link = c.link;
-    StripLinkPrefix(link);
-    EXPECT_EQ(link, c.expected) << c.link;
   }
 }
 

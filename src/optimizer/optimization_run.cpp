@@ -277,7 +277,7 @@ class PageRun final {
     // A folder has no document to create.
     const bool repaired =
         target.kind == TargetKind::kFile && services_.repairer != nullptr &&
-        services_.repairer->Repair(base_.page, object.link, target.path, confine_folder_);
+        services_.repairer->Repair(base_.page, object.link, target.path, confine_folder_).ok();
     if (!repaired) {
       log_.AppendRepairOutcome(kNotRepairedOutcome);
       return;

@@ -25,12 +25,12 @@ using testing::TempFolder;
 /// Creates the document it is asked for, or refuses.
 class FakeRepairer final : public BrokenLinkRepairer {
  public:
-  bool Repair(const std::string& page, const std::string& link, const std::string& out_file,
-              const std::string& confine_folder) override {
+  Status Repair(const std::string& page, const std::string& link, const std::string& out_file,
+                const std::string& confine_folder) override {
     calls.push_back(page + " | " + link + " | " + out_file + " | " + confine_folder);
-    if (!succeed) return false;
+    if (!succeed) return Error{"cannot write " + out_file, "refused"};
     std::ofstream(out_file, std::ios::binary) << "made\r\n";
-    return true;
+    return {};
   }
   bool succeed = true;
   std::vector<std::string> calls;

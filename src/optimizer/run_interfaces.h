@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/error.h"
 #include "optimizer/link_object.h"
 
 namespace quorvel {
@@ -79,10 +80,10 @@ class BrokenLinkRepairer {
   virtual ~BrokenLinkRepairer() = default;
   /// `link` is the link as written on `page` (lower case, with its '#' or
   /// '?' part), `out_file` the resolved document it points to, and
-  /// `confine_folder` the folder tree every write must stay in. true when
-  /// the document was written.
-  virtual bool Repair(const std::string& page, const std::string& link, const std::string& out_file,
-                      const std::string& confine_folder) = 0;
+  /// `confine_folder` the folder tree every write must stay in. An error
+  /// when the document was not written.
+  virtual Status Repair(const std::string& page, const std::string& link,
+                        const std::string& out_file, const std::string& confine_folder) = 0;
 };
 
 }  // namespace quorvel

@@ -123,6 +123,7 @@ inline constexpr const char* kProgressMenuEdit = "&Edit";
 inline constexpr const char* kProgressMenuCopyUrl = "Copy &URL";
 /// Followed by the link that could not be repaired.
 inline constexpr const char* kProgressUnableToRepair = "Unable to repair ";
+inline constexpr const char* kProgressUnableToOpen = "Unable to open ";
 
 // Repair dialog (frmRepair)
 inline constexpr const char* kRepairCaption = "Select a template...";
@@ -186,15 +187,8 @@ inline constexpr const char* kWizardMissingInput =
     "on.";
 inline constexpr const char* kWizardAlreadyExists =
     "The template already exists. Please assign another name.";
-// Create failures: each is followed by a line with the reason, then kWizardNotCreated.
-inline constexpr const char* kWizardCannotMakeFolder =
-    "Unable to create the folder of the new template.";
-inline constexpr const char* kWizardCannotCopyPage =
-    "Unable to copy the web page into the new template.";
-inline constexpr const char* kWizardCannotWriteIndex =
-    "Unable to write the data index of the new template.";
+/// Put above the reason a template could not be made.
 inline constexpr const char* kWizardNotCreated = "The template was not created.";
-inline constexpr const char* kWizardNameHoldsSlash = "A template name cannot hold a \"/\".";
 
 // Info box (frmInfoBox)
 inline constexpr const char* kInfoBoxOK = "OK";

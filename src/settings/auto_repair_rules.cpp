@@ -11,10 +11,10 @@ std::vector<AutoRepairRule> LoadAutoRepairRules(const SettingsStore& store) {
   return rules;
 }
 
-std::vector<std::string> StoreAutoRepairRules(SettingsStore& store,
-                                              const std::vector<AutoRepairRule>& rules,
-                                              const std::vector<std::string>& removed) {
-  std::vector<std::string> failures;
+std::vector<Error> StoreAutoRepairRules(SettingsStore& store,
+                                        const std::vector<AutoRepairRule>& rules,
+                                        const std::vector<std::string>& removed) {
+  std::vector<Error> failures;
   const std::string section = settings::kAutoRepair;
   for (const std::string& criteria : removed) {
     // A rule never stored has no key, and deleting an absent key is harmless.
@@ -23,7 +23,7 @@ std::vector<std::string> StoreAutoRepairRules(SettingsStore& store,
   for (const auto& [criteria, template_name] : rules) {
     const std::string key = TrimBlanks(criteria);
     if (!store.SaveSetting(section, key, TrimBlanks(template_name))) {
-      failures.push_back(section + "/" + key);
+      failures.push_back(SaveError(section, key));
     }
   }
   return failures;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/error.h"
 #include "foundation/settings_store.h"
 
 namespace quorvel {
@@ -16,9 +17,9 @@ std::vector<AutoRepairRule> LoadAutoRepairRules(const SettingsStore& store);
 
 /// Deletes the rules of `removed` criteria, then stores `rules` (without the
 /// blanks around their texts; a later rule of the same criteria wins).
-/// Returns "section/key" of every write that failed; the rest go on.
-std::vector<std::string> StoreAutoRepairRules(SettingsStore& store,
-                                              const std::vector<AutoRepairRule>& rules,
-                                              const std::vector<std::string>& removed);
+/// Returns an error for every write that failed; the rest go on.
+std::vector<Error> StoreAutoRepairRules(SettingsStore& store,
+                                        const std::vector<AutoRepairRule>& rules,
+                                        const std::vector<std::string>& removed);
 
 }  // namespace quorvel

@@ -30,9 +30,9 @@ using D = DesktopOptions;
 
 // In the order the options are saved.
 const Field kFields[] = {
-    {kGeneral, "LastPath1", &D::page_folder, "", FolderDefault::kApplication},
-    {kGeneral, "LastPath2", &D::editor_folder, "", FolderDefault::kApplication},
-    {kGeneral, "LastPath3", &D::viewer_folder, "", FolderDefault::kApplication},
+    {kGeneral, kLastPath1, &D::page_folder, "", FolderDefault::kApplication},
+    {kGeneral, kLastPath2, &D::editor_folder, "", FolderDefault::kApplication},
+    {kGeneral, kLastPath3, &D::viewer_folder, "", FolderDefault::kApplication},
     {kOptions, kFillMode, &D::broken_links, "0"},
     {kOptions, kLayoutChecks, &D::layout, "0"},
     {kOptions, kOptimizeLocal, &D::opt_for_local, "0"},
@@ -43,8 +43,8 @@ const Field kFields[] = {
     {kOptions, kCheckWeb, &D::check_web, "0"},
     {kOptions, kSiteRoot, &D::site_root, ""},
     {kOptions, kARDefEditor, &D::template_editor, quorvel::kDefaultViewer},
-    {kOptions, "ResultsWidth", &D::results_width, "0"},
-    {kOptions, "ResultsHeight", &D::results_height, "0"},
+    {kOptions, kResultsWidth, &D::results_width, "0"},
+    {kOptions, kResultsHeight, &D::results_height, "0"},
     {kLogFile, kLogFilePath, &D::log_folder, "", FolderDefault::kTemp},
     {kLogFile, settings::kDefaultViewer, &D::default_viewer, quorvel::kDefaultViewer},
     {kLogFile, kShowLog, &D::show_log, "0"},
@@ -103,21 +103,20 @@ DesktopOptions LoadDesktopOptions(const SettingsStore& store, const OptionFolder
   for (const auto& [extension, max_size] : store.GetAllSettings(kObjectsSizes)) {
     options.size_limits.push_back({extension, max_size});
   }
+  options.auto_repair_rules = LoadAutoRepairRules(store);
   return options;
 }
 
-std::vector<std::string> SaveDesktopOptions(SettingsStore& store, const DesktopOptions& options,
-                                            const SaveStep& step) {
-  std::vector<std::string> failures;
+std::vector<Error> SaveDesktopOptions(SettingsStore& store, const DesktopOptions& options,
+                                      const SaveStep& step) {
+  std::vector<Error> failures;
   const auto save = [&](const char* section, const std::string& key, const std::string& value) {
-    if (!store.SaveSetting(section, key, value)) {
-      failures.push_back(std::string(section) + "/" + key);
-    }
+    if (!store.SaveSetting(section, key, value)) failures.push_back(SaveError(section, key));
   };
   const auto report = [&step](const std::string& key, int percent) {
     if (step) step(key, percent);
   };
-  // The fields take the save from 15% to 80%, the lists to 90%.
+  // The fields take the save from 15% to 80%, the lists to 95%.
   constexpr int kFieldCount = static_cast<int>(std::size(kFields));
   for (int i = 0; i < kFieldCount; ++i) {
     const Field& field = kFields[i];
@@ -138,6 +137,13 @@ std::vector<std::string> SaveDesktopOptions(SettingsStore& store, const DesktopO
       save(kObjectsSizes, TrimBlanks(limit.extension), TrimBlanks(limit.max_size));
     }
     report(kObjectsSizes, 90);
+  }
+  if (!options.auto_repair_rules.empty()) {
+    report(kAutoRepair, -1);
+    for (Error& failure : StoreAutoRepairRules(store, options.auto_repair_rules, {})) {
+      failures.push_back(std::move(failure));
+    }
+    report(kAutoRepair, 95);
   }
   return failures;
 }

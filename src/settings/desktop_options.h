@@ -6,13 +6,14 @@
 
 #include "foundation/settings_store.h"
 #include "optimizer/run_options.h"
+#include "settings/auto_repair_rules.h"
 
 namespace quorvel {
 
 /// Everything the desktop program keeps between sessions, as one value:
-/// the page and log options, the size limits, the recent pages and the
-/// folders its file dialogs last opened. Loaded and saved through one table
-/// of (section, key, default), so a new saved option is one line there.
+/// the page and log options, the size limits, the recent pages, the
+/// AutoRepair rules and the folders its file dialogs last opened. Loaded and saved through one
+/// table of (section, key, default), so a new saved option is one line there.
 struct DesktopOptions {
   BrokenLinkAction broken_links = BrokenLinkAction::kIgnore;
   bool layout = false;
@@ -43,6 +44,8 @@ struct DesktopOptions {
   std::vector<SizeLimit> size_limits;
   /// Full paths, the most recent first; at most kMaxRecentPages are kept.
   std::vector<std::string> recent_pages;
+  /// The rules that choose a template for a broken link, in the store's order.
+  std::vector<AutoRepairRule> auto_repair_rules;
 
   bool operator==(const DesktopOptions&) const = default;
 };
@@ -64,11 +67,11 @@ DesktopOptions LoadDesktopOptions(const SettingsStore& store, const OptionFolder
 /// after it (`percent` >= 0).
 using SaveStep = std::function<void(const std::string& key, int percent)>;
 
-/// Writes every option. A failing write is named ("section/key") in the
-/// result and the save goes on with the next. Size limits and recent pages
-/// are written when there are any.
-std::vector<std::string> SaveDesktopOptions(SettingsStore& store, const DesktopOptions& options,
-                                            const SaveStep& step = {});
+/// Writes every option. A failing write gives an error in the result and
+/// the save goes on with the next. Size limits, recent pages and
+/// AutoRepair rules are written when there are any.
+std::vector<Error> SaveDesktopOptions(SettingsStore& store, const DesktopOptions& options,
+                                      const SaveStep& step = {});
 
 /// The run options these desktop options give; `log_file` follows the log
 /// folder and form.

@@ -20,6 +20,7 @@ TEST(DesktopOptionsTest, AnEmptyStoreGivesTheFirstStartDefaults) {
   EXPECT_EQ(options.results_width, 0);
   EXPECT_TRUE(options.recent_pages.empty());
   EXPECT_TRUE(options.size_limits.empty());
+  EXPECT_TRUE(options.auto_repair_rules.empty());
 }
 
 TEST(DesktopOptionsTest, WhatIsSavedLoadsBackUnderTheKnownKeys) {
@@ -41,6 +42,7 @@ TEST(DesktopOptionsTest, WhatIsSavedLoadsBackUnderTheKnownKeys) {
   options.results_height = 480;
   options.size_limits = {{"GIF", "2000"}, {"JPG", "9000"}};
   options.recent_pages = {"/srv/site/b.htm", "/srv/site/a.htm"};
+  options.auto_repair_rules = {{"news/", "news"}, {"shop", "product"}};
 
   MemorySettingsStore store;
   std::vector<std::string> steps;
@@ -61,12 +63,13 @@ TEST(DesktopOptionsTest, WhatIsSavedLoadsBackUnderTheKnownKeys) {
                            {"LogFile", "HTMLLog", "1"},
                            {"LogFile", "ShowLog", "0"},
                            {"RecentFiles", "1", "/srv/site/b.htm"},
-                           {"ObjectsSizes", "JPG", "9000"}};
+                           {"ObjectsSizes", "JPG", "9000"},
+                           {"AutoRepair", "shop", "product"}};
   for (const Stored& s : stored) {
     EXPECT_EQ(store.GetSetting(s.section, s.key, "absent"), s.value) << s.key;
   }
   EXPECT_EQ(steps.front(), "LastPath1");
-  EXPECT_EQ(steps.back(), "ObjectsSizes");
+  EXPECT_EQ(steps.back(), "AutoRepair");
 }
 
 TEST(DesktopOptionsTest, StoredNumbersAreReadAsTheProgramWroteThem) {

@@ -1,26 +1,20 @@
 #include "settings/settings_catalogue.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
+#include "foundation/text_utils.h"
 #include "settings/desktop_options.h"
 
 namespace quorvel {
 
+Error SaveError(const std::string& section, const std::string& key) {
+  return Error{"cannot save " + section + "/" + key, ""};
+}
+
 int ReadStoredNumber(std::string_view text) {
-  std::size_t at = 0;
-  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
-  std::size_t end = at;
-  if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
-  while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-  if (end < text.size() && text[end] == '.') {
-    ++end;
-    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-  }
-  const std::string number(text.substr(at, end - at));
-  const double value = std::strtod(number.c_str(), nullptr);
-  const double rounded = std::nearbyint(value);  // the default mode rounds halves to even
+  // The default rounding mode rounds halves to even.
+  const double rounded = std::nearbyint(LeadingValue(text));
   if (rounded > 32767) return 32767;
   if (rounded < -32768) return -32768;
   return static_cast<int>(rounded);

@@ -13,8 +13,23 @@ TEST(ReadStoredNumberTest, ReadsLikeTheOldStoreWasRead) {
     int value;
   };
   const Case cases[] = {
-      {"", 0},    {"1", 1},   {" 1", 1},  {"7", 7},   {"12abc", 12},    {"abc", 0},
-      {"-3", -3}, {"2.5", 2}, {"3.5", 4}, {"0.6", 1}, {"99999", 32767},
+      {"", 0},
+      {"1", 1},
+      {" 1", 1},
+      {"7", 7},
+      {"12abc", 12},
+      {"abc", 0},
+      {"-3", -3},
+      {"2.5", 2},
+      {"3.5", 4},
+      {"0.6", 1},
+      {"99999", 32767},
+      // Read as typed size limits are read, only rounded otherwise.
+      {"1 0", 10},
+      {"&H10", 16},
+      {"-0.5", 0},
+      {"1e3", 1000},
+      {"-1e9", -32768},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadStoredNumber(c.text), c.value) << c.text;
 }

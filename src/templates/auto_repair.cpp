@@ -15,36 +15,43 @@
 
 namespace quorvel {
 
-bool AutoRepair(const TemplateStore& store, UserPrompts& prompts, const std::string& link,
-                const std::string& template_name, const std::string& out_file,
-                const std::string& confine_folder) {
-  if (!IsInsideFolder(confine_folder, out_file)) return false;
+Status AutoRepair(const TemplateStore& store, UserPrompts& prompts, const std::string& link,
+                  const std::string& template_name, const std::string& out_file,
+                  const std::string& confine_folder) {
+  if (!IsInsideFolder(confine_folder, out_file)) {
+    return Error{"cannot write " + out_file, "it lies outside " + confine_folder};
+  }
   const std::string document = std::filesystem::path(out_file).lexically_normal().string();
 
   // Both template files are checked before anything is made, so a broken
   // template leaves no empty folders behind.
   const std::string page_template = store.PagePath(template_name);
-  if (!ReadFile(page_template)) return false;
-  std::string err;
-  std::vector<TemplateField> fields;
-  if (!ReadDataIndex(store.IndexPath(template_name), &fields, &err)) return false;
+  if (const Result<std::string> page = ReadFile(page_template); !page) {
+    return Rephrase("cannot read the template page " + page_template, page.error());
+  }
+  Result<std::vector<TemplateField>> fields = ReadDataIndex(store.IndexPath(template_name));
+  if (!fields) return fields.error();
 
   // Links are followed when judging where the document lands: a link in the
   // site that points elsewhere must not take the repair with it.
   std::string document_folder = FolderOf(document);
-  if (!MakeFolderInside(confine_folder, document_folder)) return false;
+  if (Status made = MakeFolderInside(confine_folder, document_folder); !made) {
+    return Rephrase("cannot make the folder " + document_folder, made.error());
+  }
   if (!document_folder.empty()) AddTrailingSlash(document_folder);
 
   const RepairContext context{template_name, link, document_folder};
-  for (TemplateField& field : fields) {
+  for (TemplateField& field : *fields) {
     field.value = ExpandValue(field.value, context, store, prompts);
   }
-  return WriteInsideFolder(confine_folder, document, FillTemplate(page_template, fields) + "\r\n")
-      .ok();
+  const Status written =
+      WriteInsideFolder(confine_folder, document, FillTemplate(page_template, *fields) + "\r\n");
+  if (!written) return Rephrase("cannot write " + document, written.error());
+  return {};
 }
 
-bool TemplateRepairer::Repair(const std::string& /*page*/, const std::string& link,
-                              const std::string& out_file, const std::string& confine_folder) {
+Status TemplateRepairer::Repair(const std::string& /*page*/, const std::string& link,
+                                const std::string& out_file, const std::string& confine_folder) {
   return AutoRepair(store_, prompts_, link, SuitableTemplate(settings_, link), out_file,
                     confine_folder);
 }

@@ -15,12 +15,12 @@ namespace quorvel {
 /// template page and writes it with CR LF line ends plus one final CR LF,
 /// replacing an existing file. Failed directives leave markers in the
 /// document and do not fail the repair.
-/// false, with nothing written, when `out_file` lies outside the folder tree
-/// of `confine_folder` or the template's page or data index cannot be read;
-/// false when the document cannot be written.
-bool AutoRepair(const TemplateStore& store, UserPrompts& prompts, const std::string& link,
-                const std::string& template_name, const std::string& out_file,
-                const std::string& confine_folder);
+/// An error, with nothing written, when `out_file` lies outside the folder
+/// tree of `confine_folder` or the template's page or data index cannot be
+/// read; an error when the document cannot be written.
+Status AutoRepair(const TemplateStore& store, UserPrompts& prompts, const std::string& link,
+                  const std::string& template_name, const std::string& out_file,
+                  const std::string& confine_folder);
 
 /// The run's repair hook: AutoRepair with the template the rules choose for
 /// the link.
@@ -29,8 +29,8 @@ class TemplateRepairer final : public BrokenLinkRepairer {
   TemplateRepairer(const TemplateStore& store, const SettingsStore& settings, UserPrompts& prompts)
       : store_(store), settings_(settings), prompts_(prompts) {}
 
-  bool Repair(const std::string& page, const std::string& link, const std::string& out_file,
-              const std::string& confine_folder) override;
+  Status Repair(const std::string& page, const std::string& link, const std::string& out_file,
+                const std::string& confine_folder) override;
 
  private:
   const TemplateStore& store_;

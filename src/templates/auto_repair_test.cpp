@@ -31,7 +31,7 @@ class AutoRepairTest : public ::testing::Test {
     page_ = root_.Write("site/index.htm", "<html></html>");
   }
 
-  bool Repair(const std::string& link, const std::string& template_name = "base") {
+  Status Repair(const std::string& link, const std::string& template_name = "base") {
     return AutoRepair(store_, prompts_, link, template_name, root_ / ("site/" + link),
                       root_ / "site");
   }
@@ -89,9 +89,20 @@ TEST_F(AutoRepairTest, UnwritableDocumentFailsButKeepsFoldersAndCopies) {
 TEST_F(AutoRepairTest, BrokenTemplateFailsBeforeMakingAnything) {
   root_.Write("Templates/nopage/nopage.dat", "@Description:x\r\n");
   root_.Write("Templates/noindex/noindex.voz", "page\n");
-  for (const char* name : {"nopage", "noindex", "missing"}) {
-    EXPECT_FALSE(Repair("sub/new.htm", name)) << name;
-    EXPECT_FALSE(std::filesystem::exists(root_ / "site/sub")) << name;
+  const struct {
+    const char* name;
+    std::string what;
+  } cases[] = {
+      {"nopage", "cannot read the template page " + store_.PagePath("nopage")},
+      {"noindex", "cannot read the data index " + store_.IndexPath("noindex")},
+      {"missing", "cannot read the template page " + store_.PagePath("missing")},
+  };
+  for (const auto& c : cases) {
+    const Status repaired = Repair("sub/new.htm", c.name);
+    ASSERT_FALSE(repaired.ok()) << c.name;
+    EXPECT_EQ(repaired.error().what, c.what);
+    EXPECT_FALSE(repaired.error().why.empty()) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(root_ / "site/sub")) << c.name;
   }
 }
 
@@ -107,8 +118,11 @@ TEST_F(AutoRepairTest, WritesNothingOutsideTheConfiningFolder) {
       {"a/x.htm", root_ / "site/a/../../x.htm"},
   };
   for (const auto& c : refused) {
-    EXPECT_FALSE(AutoRepair(store_, prompts_, c.link, "base", c.out_file, root_ / "site"))
-        << c.link;
+    const Status repaired =
+        AutoRepair(store_, prompts_, c.link, "base", c.out_file, root_ / "site");
+    ASSERT_FALSE(repaired.ok()) << c.link;
+    EXPECT_EQ(repaired.error().Message(),
+              "cannot write " + c.out_file + ": it lies outside " + root_ / "site");
   }
   EXPECT_EQ(root_.Read("x.htm"), "<missing>");
   EXPECT_EQ(root_.Read("logo.gif"), "<missing>");

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/error.h"
 #include "log/report.h"
 
 namespace quorvel {
@@ -10,7 +11,7 @@ namespace quorvel {
 /// Reads the entries of a template's data index, in file order: every line
 /// with an '=' after at least one other character gives key (before the
 /// first '=') and value (after it), neither trimmed. Other lines are skipped.
-/// false + `err` when the file cannot be read.
-bool ReadDataIndex(const std::string& path, std::vector<TemplateField>* entries, std::string* err);
+/// An error when the file cannot be read.
+Result<std::vector<TemplateField>> ReadDataIndex(const std::string& path);
 
 }  // namespace quorvel

@@ -41,25 +41,25 @@ TEST(ReadDataIndex, ReadsEntryLinesInFileOrder) {
   TempFolder folder;
   for (const auto& c : cases) {
     const std::string path = folder.Write("t.dat", c.text);
-    std::vector<TemplateField> entries{{"stale", "entry"}};
-    std::string err;
-    EXPECT_TRUE(ReadDataIndex(path, &entries, &err)) << c.name << ": " << err;
-    EXPECT_EQ(Flatten(entries), c.entries) << c.name;
+    const Result<std::vector<TemplateField>> entries = ReadDataIndex(path);
+    ASSERT_TRUE(entries.ok()) << c.name << ": " << entries.error().Message();
+    EXPECT_EQ(Flatten(*entries), c.entries) << c.name;
   }
 }
 
 TEST(ReadDataIndex, ReportsAMissingFile) {
   TempFolder folder;
-  std::vector<TemplateField> entries;
-  std::string err;
-  EXPECT_FALSE(ReadDataIndex(folder / "missing.dat", &entries, &err));
-  EXPECT_FALSE(err.empty());
-  EXPECT_TRUE(entries.empty());
+  const Result<std::vector<TemplateField>> missing = ReadDataIndex(folder / "missing.dat");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().what, "cannot read the data index " + folder / "missing.dat");
+  // The reason alone, without the act and path a second time.
+  EXPECT_EQ(missing.error().why, "No such file or directory");
 
   // Found without regard to letter case, as every lookup of the engine.
   folder.Write("Base.DAT", "k=v\r\n");
-  EXPECT_TRUE(ReadDataIndex(folder / "base.dat", &entries, &err)) << err;
-  EXPECT_EQ(Flatten(entries), std::vector<std::string>{"[k][v]"});
+  const Result<std::vector<TemplateField>> found = ReadDataIndex(folder / "base.dat");
+  ASSERT_TRUE(found.ok()) << found.error().Message();
+  EXPECT_EQ(Flatten(*found), std::vector<std::string>{"[k][v]"});
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ Resource FindResource(const std::string& argument, const RepairContext& context,
 }
 
 std::string FileTitleOfLink(const std::string& link) {
-  std::string title = SplitAtDot(UrlFileName(link));
+  std::string title = SplitAtDot(FileTitle(link));
   if (title.empty()) return std::string(kInternalErrorMarker);
   title.replace(0, 1, ToUpperAscii(title.substr(0, 1)));
   return title;

@@ -1,11 +1,15 @@
 #include "templates/template_store.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <utility>
 
 #include "foundation/file_system.h"
+#include "foundation/folder_listing.h"
+#include "foundation/safe_files.h"
 #include "foundation/text_utils.h"
 
 namespace quorvel {
@@ -13,6 +17,12 @@ namespace {
 
 void EndWithSlash(std::string& folder) {
   if (!folder.empty()) AddTrailingSlash(folder);
+}
+
+bool HoldsName(const std::vector<FolderEntry>& entries, std::string_view name) {
+  return std::any_of(entries.begin(), entries.end(), [name](const FolderEntry& entry) {
+    return EqualsIgnoreCaseAscii(entry.name, name);
+  });
 }
 
 }  // namespace
@@ -32,20 +42,62 @@ TemplateStore::TemplateStore(std::string templates_folder, std::string data_fold
   EndWithSlash(data_folder_);
 }
 
-std::vector<std::string> TemplateStore::List() const {
+Result<std::vector<std::string>> TemplateStore::List() const {
+  Result<std::vector<FolderEntry>> entries = ListFolder(templates_folder_);
+  if (!entries) return entries.error();
   std::vector<std::string> names;
-  DIR* dir = ::opendir(templates_folder_.c_str());
-  if (dir == nullptr) return names;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    // stat rather than d_type: it follows links and works where d_type is unknown.
-    struct stat info {};
-    const std::string full = templates_folder_ + name;
-    if (::stat(full.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) names.push_back(name);
+  for (FolderEntry& entry : *entries) {
+    if (entry.is_folder) names.push_back(std::move(entry.name));
   }
-  ::closedir(dir);
   return names;
+}
+
+bool TemplateStore::Has(std::string_view name) const {
+  const Result<std::vector<FolderEntry>> entries = ListFolder(templates_folder_);
+  return entries && HoldsName(*entries, name);
+}
+
+Status TemplateStore::Create(const NewTemplate& request) const {
+  const std::string& name = request.name;
+  const std::string folder = templates_folder_ + name;
+  const std::string refused = "cannot make the template " + name;
+  if (name.empty() || name == "." || name == ".." ||
+      name.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) {
+    return Error{refused,
+                 "a template name cannot be empty, \".\" or \"..\", nor hold \"/\" or \"\\\""};
+  }
+  const Result<std::vector<FolderEntry>> entries = ListFolder(templates_folder_);
+  if (!entries) return Error{refused, entries.error().Message()};
+  if (HoldsName(*entries, name)) {
+    return Error{refused, "the templates folder already holds " + name};
+  }
+
+  // Read first: a page that cannot be read leaves nothing behind.
+  const Result<std::string> page = ReadFile(request.page);
+  if (!page) return Rephrase("cannot read " + request.page, page.error());
+
+  // One level only, and never an existing folder: whatever is in the new
+  // folder was put there by this call.
+  if (::mkdir(folder.c_str(), 0777) != 0)
+    return SystemError("cannot make the folder", folder, errno);
+  // Only what this call made is removed: the folder was new.
+  const auto discard = [&] {
+    std::error_code ignored;
+    for (const std::string& file : {PagePath(name), IndexPath(name), folder}) {
+      std::filesystem::remove(file, ignored);
+    }
+  };
+  if (Status written = CreateNewFile(PagePath(name), *page); !written) {
+    discard();
+    return Rephrase("cannot write the template page " + PagePath(name), written.error());
+  }
+  const Status written =
+      CreateNewFile(IndexPath(name), "@Description:" + request.description + "\r\n");
+  if (!written) {
+    discard();
+    return Rephrase("cannot write the data index " + IndexPath(name), written.error());
+  }
+  return {};
 }
 
 std::string TemplateStore::FolderPath(std::string_view name) const {

@@ -16,6 +16,7 @@
 #include "resources/resources.h"
 #include "resources/strings.h"
 #include "windows/dialog_look.h"
+#include "windows/error_message.h"
 #include "windows/frm_template_wizard.h"
 #include "windows/sorting_tree.h"
 #include "windows/twips.h"
@@ -33,7 +34,7 @@ FrmAutoRepair::FrmAutoRepair(std::vector<AutoRepairRule> rules, SettingsStore& s
                              const TemplateStore& templates, UserPrompts& prompts, Shell& shell,
                              DesktopServices& desktop, std::string& template_editor,
                              std::string& last_path2, std::string application_folder,
-                             QWidget* parent)
+                             FrmTemplateWizard::Creator create_template, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       loaded_rules_(std::move(rules)),
@@ -44,7 +45,8 @@ FrmAutoRepair::FrmAutoRepair(std::vector<AutoRepairRule> rules, SettingsStore& s
       desktop_(desktop),
       template_editor_(template_editor),
       last_path2_(last_path2),
-      application_folder_(std::move(application_folder)) {
+      application_folder_(std::move(application_folder)),
+      create_template_(std::move(create_template)) {
   setWindowTitle(QString::fromUtf8(strings::kAutoRepairCaption));
 
   auto* logo = new QLabel(this);
@@ -138,7 +140,9 @@ FrmAutoRepair::FrmAutoRepair(std::vector<AutoRepairRule> rules, SettingsStore& s
   connect(cmdOptions_, &QPushButton::clicked, this,
           [this] { menuOptions_->popup(QCursor::pos()); });
 
-  for (const std::string& name : templates_.List()) {
+  const Result<std::vector<std::string>> names = templates_.List();
+  if (!names) ShowError(prompts_, names.error());
+  for (const std::string& name : names ? *names : std::vector<std::string>()) {
     cmbTemplates_->addItem(QString::fromStdString(name));
   }
   ResetFields();
@@ -231,8 +235,8 @@ void FrmAutoRepair::ResetFields() {
 void FrmAutoRepair::NewTemplate() {
   // Window-modal without a nested event loop: the dialog and the main window
   // wait behind it all the same.
-  auto* wizard =
-      new FrmTemplateWizard(settings_, templates_, prompts_, desktop_, application_folder_, this);
+  auto* wizard = new FrmTemplateWizard(settings_, templates_, prompts_, desktop_,
+                                       application_folder_, create_template_, this);
   wizard->setAttribute(Qt::WA_DeleteOnClose);
   connect(wizard, &FrmTemplateWizard::templateCreated, this,
           [this](const QString& name) { cmbTemplates_->addItem(name); });

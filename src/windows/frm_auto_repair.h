@@ -10,6 +10,7 @@
 #include "settings/auto_repair_rules.h"
 #include "templates/template_store.h"
 #include "windows/desktop_services.h"
+#include "windows/frm_template_wizard.h"
 
 class QAction;
 class QComboBox;
@@ -37,11 +38,13 @@ class FrmAutoRepair final : public QDialog {
   /// window: the dialog reads them and Set Default editor changes them.
   /// Everything passed by reference must outlive the dialog. The wizard's
   /// Browse starts in `application_folder`; `settings` keeps the wizard's
-  /// "do not show again" answers.
+  /// "do not show again" answers; `create_template` makes what the wizard
+  /// collects.
   FrmAutoRepair(std::vector<AutoRepairRule> rules, SettingsStore& settings,
                 const TemplateStore& templates, UserPrompts& prompts, Shell& shell,
                 DesktopServices& desktop, std::string& template_editor, std::string& last_path2,
-                std::string application_folder, QWidget* parent = nullptr);
+                std::string application_folder, FrmTemplateWizard::Creator create_template,
+                QWidget* parent = nullptr);
 
   SortingTree* lvwARCfg() const { return lvwARCfg_; }
   QLineEdit* txtCriteria() const { return txtCriteria_; }
@@ -87,6 +90,7 @@ class FrmAutoRepair final : public QDialog {
   std::string& template_editor_;
   std::string& last_path2_;
   std::string application_folder_;
+  FrmTemplateWizard::Creator create_template_;
   /// The row last clicked; none after it is removed.
   QTreeWidgetItem* current_row_ = nullptr;
 

@@ -21,6 +21,7 @@
 #include "recording_desktop.h"
 #include "temp_folder.h"
 #include "windows/frm_template_wizard.h"
+#include "windows/layout_expectations.h"
 #include "windows/sorting_tree.h"
 
 namespace quorvel {
@@ -49,9 +50,12 @@ class FrmAutoRepairTest : public ::testing::Test {
     dialog_.reset();
     templates_ = std::make_unique<TemplateStore>(
         templates_folder.empty() ? temp_ / "Templates" : templates_folder, temp_ / "Data");
-    dialog_ =
-        std::make_unique<FrmAutoRepair>(LoadAutoRepairRules(store_), store_, *templates_, prompts_,
-                                        shell_, desktop_, editor_, last_path2_, "/opt/quorvel");
+    dialog_ = std::make_unique<FrmAutoRepair>(LoadAutoRepairRules(store_), store_, *templates_,
+                                              prompts_, shell_, desktop_, editor_, last_path2_,
+                                              "/opt/quorvel", [this](const NewTemplate& request) {
+                                                created_.push_back(request.name);
+                                                return templates_->Create(request);
+                                              });
     dialog_->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog_.get()));
     return *dialog_;
@@ -97,6 +101,8 @@ class FrmAutoRepairTest : public ::testing::Test {
   std::string last_path2_ = "/home/me/bin/";
   std::unique_ptr<TemplateStore> templates_;
   std::unique_ptr<FrmAutoRepair> dialog_;
+  /// Names the wizard asked the caller to create.
+  std::vector<std::string> created_;
 };
 
 TEST_F(FrmAutoRepairTest, LoadsTheRulesInStoreOrderAndTheTemplatesWithTheirDescriptions) {
@@ -301,10 +307,19 @@ TEST_F(FrmAutoRepairTest, ATemplateMadeByTheWizardJoinsTheEndOfTheTemplateList) 
   wizard->cmdNext()->click();
   wizard->cmdClose()->click();
 
+  EXPECT_EQ(created_, std::vector<std::string>{"aaa"});
+  EXPECT_TRUE(templates_->Has("aaa"));
   ASSERT_EQ(dialog.cmbTemplates()->count(), before + 1);
   EXPECT_EQ(dialog.cmbTemplates()->itemText(before), QStringLiteral("aaa"));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(dialog.findChild<FrmTemplateWizard*>(), nullptr);
+}
+
+TEST_F(FrmAutoRepairTest, IsLaidOutCleanlyInTheDesktopFonts) {
+  for (const QFont& font : testing::DesktopFonts()) {
+    const testing::AppFont desktop_font(font);
+    testing::ExpectLaidOutCleanly(Open(), std::to_string(font.pointSize()) + " pt");
+  }
 }
 
 TEST_F(FrmAutoRepairTest, EnterPressesOkWhereverTheFocusIs) {

@@ -13,6 +13,7 @@
 #include "templates/auto_repair.h"
 #include "templates/template_choice.h"
 #include "windows/dialog_look.h"
+#include "windows/error_message.h"
 #include "windows/twips.h"
 
 namespace quorvel {
@@ -63,7 +64,9 @@ FrmRepair::FrmRepair(const TemplateStore& templates, const SettingsStore& settin
   cmdRepair_->setDefault(true);
   cmdCancel_ = AddButton(this, "cmdCancel", strings::kRepairCancel);
 
-  for (const std::string& name : templates_.List()) {
+  const Result<std::vector<std::string>> names = templates_.List();
+  if (!names) ShowError(prompts_, names.error());
+  for (const std::string& name : names ? *names : std::vector<std::string>()) {
     cmbTemplates_->addItem(QString::fromStdString(name));
   }
   cmbTemplates_->setCurrentIndex(0);
@@ -109,9 +112,14 @@ void FrmRepair::LayOut() {
   lblTemplDescr_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   lblTemplDescr_->setMargin(2);
   place(lblTemplDescr_, kMargin, 1920, 5175, 0);
+  // Two lines as the font draws them: line spacing alone can be less than
+  // a line's height, which would cut off the second line's descenders.
+  const int two_lines = lblTemplDescr_->fontMetrics()
+                            .boundingRect(QRect(0, 0, 10000, 10000), 0, QStringLiteral("Ag\nAg"))
+                            .height();
   lblTemplDescr_->resize(lblTemplDescr_->width(),
-                         std::max(Twips(255), 2 * lblTemplDescr_->fontMetrics().lineSpacing() +
-                                                  2 * lblTemplDescr_->frameWidth() + 4));
+                         std::max(Twips(255), two_lines + 2 * lblTemplDescr_->frameWidth() +
+                                                  2 * lblTemplDescr_->margin()));
   KeepBelow(lblTemplDescr_, description_caption_, 0);
   QFrame* rule = EtchedRule(this, kMargin, 2280, 5175);
   rule->setObjectName(QStringLiteral("Line1"));
@@ -158,15 +166,17 @@ void FrmRepair::Suggest() {
 }
 
 void FrmRepair::Repair() {
-  if (!target_.empty() &&
-      AutoRepair(templates_, prompts_, link_, cmbTemplates_->currentText().toStdString(), target_,
-                 confine_folder_)) {
-    repaired_ = true;
-    accept();
+  const Status repaired =
+      target_.empty()
+          ? Status(Error{"cannot repair " + link_, "it names a folder or the page itself"})
+          : AutoRepair(templates_, prompts_, link_, cmbTemplates_->currentText().toStdString(),
+                       target_, confine_folder_);
+  if (!repaired) {
+    ShowError(prompts_, repaired.error(), strings::kRepairUnableToRepair + link_);
     return;
   }
-  prompts_.ShowMessage(MessageIcon::kCritical, strings::kAppTitle,
-                       strings::kRepairUnableToRepair + link_);
+  repaired_ = true;
+  accept();
 }
 
 }  // namespace quorvel

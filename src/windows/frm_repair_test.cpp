@@ -14,6 +14,7 @@
 #include "foundation/text_utils.h"
 #include "optimizer/link_target.h"
 #include "temp_folder.h"
+#include "windows/layout_expectations.h"
 
 namespace quorvel {
 namespace {
@@ -63,7 +64,7 @@ TEST_F(FrmRepairTest, ListsTheTemplatesAndDescribesTheSelectedOne) {
   EXPECT_EQ(dialog.lblBrokenLink()->text(), "sub/dir/page.htm");
   EXPECT_TRUE(dialog.lblBrokenLink()->font().bold());
 
-  const std::vector<std::string> names = store_.List();
+  const std::vector<std::string> names = store_.List().value();
   ASSERT_EQ(dialog.cmbTemplates()->count(), static_cast<int>(names.size()));
   for (std::size_t i = 0; i < names.size(); ++i) {
     EXPECT_EQ(dialog.cmbTemplates()->itemText(static_cast<int>(i)).toStdString(), names[i]);
@@ -80,15 +81,32 @@ TEST_F(FrmRepairTest, ListsTheTemplatesAndDescribesTheSelectedOne) {
 }
 
 TEST_F(FrmRepairTest, EveryControlFitsInsideTheDialogWhateverTheLink) {
-  for (const std::string link :
-       {"new.htm", "a/rather/long/path/that/goes/on/and/on/into/folders/below/the/page.htm"}) {
+  root_.Write("Templates/long/long.dat",
+              "@Description:A product sheet with a picture, a price table, the order form and "
+              "the shop's footer\r\n");
+  for (const auto& [link, font] : {
+           std::pair<std::string, QFont>{"new.htm", testing::DesktopFonts().front()},
+           {"new.htm", testing::DesktopFonts().back()},
+           {"a/rather/long/path/that/goes/on/and/on/into/folders/below/the/page.htm",
+            testing::DesktopFonts().back()},
+       }) {
+    const testing::AppFont desktop_font(font);
     const auto open = Open(link, settings_, prompts_);
     FrmRepair& dialog = *open;
-    for (const QWidget* control : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-      EXPECT_TRUE(dialog.rect().contains(control->geometry()))
-          << control->objectName().toStdString() << " with " << link;
-    }
+    Select(dialog, "long");
+    testing::ExpectLaidOutCleanly(dialog, link + " " + std::to_string(font.pointSize()) + " pt");
     EXPECT_GE(dialog.lblBrokenLink()->width(), dialog.lblBrokenLink()->sizeHint().width());
+
+    // The description is drawn whole inside its box, as the label lays it out.
+    const QLabel* description = dialog.lblTemplDescr();
+    const QRect room =
+        description->contentsRect().adjusted(description->margin(), description->margin(),
+                                             -description->margin(), -description->margin());
+    const QRect needed = description->fontMetrics().boundingRect(
+        QRect(0, 0, room.width(), 10000), description->wordWrap() ? Qt::TextWordWrap : 0,
+        description->text());
+    EXPECT_LE(needed.width(), room.width()) << link;
+    EXPECT_LE(needed.height(), room.height()) << link;
   }
 }
 
@@ -136,11 +154,12 @@ TEST_F(FrmRepairTest, FailedRepairNamesTheLinkAndStaysOpenForAnotherChoice) {
   struct Case {
     const char* link;
     const char* chosen;
+    const char* reason;
   };
   const Case cases[] = {
-      {"sub/new.htm", "broken"},
-      {"a/../../out.htm", "base"},  // would land beside the page's folder
-      {"sub/", "base"},             // a folder has no document to make
+      {"sub/new.htm", "broken", "cannot read the data index "},
+      {"a/../../out.htm", "base", "cannot write "},  // would land beside the page's folder
+      {"sub/", "base", "cannot repair sub/: it names a folder"},  // no document to make
   };
   for (const Case& c : cases) {
     RecordingPrompts prompts;
@@ -153,7 +172,9 @@ TEST_F(FrmRepairTest, FailedRepairNamesTheLinkAndStaysOpenForAnotherChoice) {
     ASSERT_EQ(prompts.messages.size(), 1u) << c.link;
     EXPECT_EQ(prompts.messages[0].icon, MessageIcon::kCritical);
     EXPECT_EQ(prompts.messages[0].title, "Quorvel 98");
-    EXPECT_EQ(prompts.messages[0].text, std::string("Unable to repair ") + c.link);
+    EXPECT_TRUE(prompts.messages[0].text.starts_with(std::string("Unable to repair ") + c.link +
+                                                     "\r\n" + c.reason))
+        << prompts.messages[0].text;
     EXPECT_TRUE(dialog.isVisible()) << c.link;
     EXPECT_FALSE(dialog.Repaired());
 

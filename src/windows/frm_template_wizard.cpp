@@ -1,7 +1,5 @@
 #include "windows/frm_template_wizard.h"
 
-#include <sys/stat.h>
-
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -9,14 +7,12 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <utility>
 
 #include "foundation/file_system.h"
 #include "resources/resources.h"
 #include "resources/strings.h"
+#include "settings/settings_catalogue.h"
 #include "windows/dialog_look.h"
 #include "windows/info_box.h"
 #include "windows/progress_bar.h"
@@ -48,30 +44,20 @@ QLabel* AddPicture(QWidget* parent, const char* name, int icon) {
   return picture;
 }
 
-std::string Failure(const char* what, const std::string& reason) {
-  return std::string(what) + "\r\n" + reason + "\r\n" + strings::kWizardNotCreated;
-}
-
-// Only what this Create made is removed: the folder was new, so nothing of
-// the user's is in it.
-void Discard(const std::string& folder, const std::initializer_list<std::string> files) {
-  std::error_code ignored;
-  for (const std::string& file : files) std::filesystem::remove(file, ignored);
-  std::filesystem::remove(folder, ignored);
-}
-
 }  // namespace
 
 FrmTemplateWizard::FrmTemplateWizard(SettingsStore& settings, const TemplateStore& templates,
                                      UserPrompts& prompts, DesktopServices& desktop,
-                                     std::string application_folder, QWidget* parent)
+                                     std::string application_folder, Creator create,
+                                     QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       settings_(settings),
       templates_(templates),
       prompts_(prompts),
       desktop_(desktop),
-      application_folder_(std::move(application_folder)) {
+      application_folder_(std::move(application_folder)),
+      create_(std::move(create)) {
   setWindowTitle(QString::fromUtf8(strings::kWizardCaption));
   setWindowIcon(resources::Icon(250));
 
@@ -234,64 +220,39 @@ void FrmTemplateWizard::CloseClicked() {
   }
 }
 
+NewTemplate FrmTemplateWizard::Request() const {
+  return {txtTemplName_->text().toStdString(), txtWebPage_->text().toStdString(),
+          txtTmplDescr_->text().toStdString()};
+}
+
 void FrmTemplateWizard::Create() {
-  const std::string name = txtTemplName_->text().toStdString();
-  if (name.empty() || !FileExists(txtWebPage_->text().toStdString())) {
+  const NewTemplate request = Request();
+  if (request.name.empty() || !FileExists(request.page)) {
     ShowInfoBox(settings_, prompts_, strings::kWizardMissingInput, kMissingInputIcon,
-                kTemplateWizardInfoKey, InfoBoxButtons::kOkOnly);
+                settings::kInfoOnTemplWiz, InfoBoxButtons::kOkOnly);
     return;
   }
   // A file of that name blocks the folder as surely as a template does.
-  if (FileExists(templates_.templates_folder() + name)) {
+  if (templates_.Has(request.name)) {
     prompts_.ShowMessage(MessageIcon::kExclamation, strings::kAppTitle,
                          strings::kWizardAlreadyExists);
     return;
   }
-  std::string failure;
+  bool created = false;
   {
     const BusyCursor busy;
     progress_bar_->show();
-    failure = MakeTemplate(name);
-    if (failure.empty()) {
-      emit templateCreated(QString::fromStdString(name));
+    created = create_ && create_(request).ok();
+    if (created) {
+      emit templateCreated(QString::fromStdString(request.name));
       progress_bar_->SetPercent(100);
     }
   }
-  if (!failure.empty()) {
+  if (!created) {
     progress_bar_->hide();
-    prompts_.ShowMessage(MessageIcon::kCritical, strings::kAppTitle, failure);
     return;
   }
   accept();
-}
-
-std::string FrmTemplateWizard::MakeTemplate(const std::string& name) {
-  const std::string folder = templates_.templates_folder() + name;
-  if (name.find('/') != std::string::npos) {
-    return Failure(strings::kWizardCannotMakeFolder, strings::kWizardNameHoldsSlash);
-  }
-  // One level only: the templates folder itself must already be there.
-  if (::mkdir(folder.c_str(), 0777) != 0) {
-    return Failure(strings::kWizardCannotMakeFolder, folder + ": " + std::strerror(errno));
-  }
-  progress_bar_->SetPercent(20);
-
-  const std::string page = templates_.PagePath(name);
-  const std::string index = templates_.IndexPath(name);
-  if (const Status copied = CopyFile(txtWebPage_->text().toStdString(), page); !copied) {
-    Discard(folder, {page});
-    return Failure(strings::kWizardCannotCopyPage, copied.error().Message());
-  }
-  progress_bar_->SetPercent(40);
-  progress_bar_->SetPercent(60);
-  const Status written =
-      WriteFile(index, "@Description:" + txtTmplDescr_->text().toStdString() + "\r\n");
-  if (!written) {
-    Discard(folder, {page, index});
-    return Failure(strings::kWizardCannotWriteIndex, written.error().Message());
-  }
-  progress_bar_->SetPercent(80);
-  return {};
 }
 
 }  // namespace quorvel

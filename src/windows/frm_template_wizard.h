@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <string>
 
+#include "foundation/error.h"
 #include "foundation/settings_store.h"
 #include "foundation/user_prompts.h"
 #include "templates/template_store.h"
@@ -17,22 +19,27 @@ namespace quorvel {
 
 class ProgressBar;
 
-/// "General" key that silences the wizard's notice about missing input.
-inline constexpr const char* kTemplateWizardInfoKey = "InfoOnTemplWiz";
-
-/// Turns an existing web page into a new template in three steps: the name,
-/// the page and a description, then Create. The new template is a folder in
-/// the templates folder holding a copy of the page and a one-line data index.
+/// Collects a new template in three steps: the name, the page it is made
+/// from and a description. Create hands them to the wizard's creator (the
+/// caller, which makes the template and reports a failure); the wizard
+/// closes when that succeeded and stays on the last step when it did not.
 class FrmTemplateWizard final : public QDialog {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(FrmTemplateWizard)
 
  public:
+  /// Makes the template asked for; an error leaves the wizard open.
+  using Creator = std::function<Status(const NewTemplate&)>;
+
   /// Everything passed by reference must outlive the wizard. Browse starts in
-  /// `application_folder`.
+  /// `application_folder`. `templates` is only read, to refuse a name that is
+  /// taken before anything is made.
   FrmTemplateWizard(SettingsStore& settings, const TemplateStore& templates, UserPrompts& prompts,
-                    DesktopServices& desktop, std::string application_folder,
+                    DesktopServices& desktop, std::string application_folder, Creator create,
                     QWidget* parent = nullptr);
+
+  /// What the inputs ask for now.
+  NewTemplate Request() const;
 
   /// 1 (name), 2 (page and description) or 3 (ready to create).
   int Step() const { return step_; }
@@ -60,16 +67,13 @@ class FrmTemplateWizard final : public QDialog {
   void Browse();
   void CloseClicked();
   void Create();
-  /// Makes the folder, the page and the data index of `name`. On failure it
-  /// removes what it made and returns the message for the user; otherwise
-  /// returns the empty text.
-  std::string MakeTemplate(const std::string& name);
 
   SettingsStore& settings_;
   const TemplateStore& templates_;
   UserPrompts& prompts_;
   DesktopServices& desktop_;
   std::string application_folder_;
+  Creator create_;
   int step_ = 1;
 
   QLabel* banner_ = nullptr;

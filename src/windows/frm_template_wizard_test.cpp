@@ -1,16 +1,14 @@
 #include "windows/frm_template_wizard.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +17,7 @@
 #include "recording_desktop.h"
 #include "resources/strings.h"
 #include "temp_folder.h"
+#include "windows/layout_expectations.h"
 #include "windows/progress_bar.h"
 
 namespace quorvel {
@@ -45,29 +44,6 @@ std::vector<std::string> Listing(const std::string& folder) {
   return names;
 }
 
-/// While it lives, no file may grow beyond `bytes`: writes past that fail
-/// (even for root) instead of raising a signal.
-class FileSizeLimit final {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    saved_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, saved_handler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  void (*saved_handler_)(int) = SIG_DFL;
-};
-
 class FrmTemplateWizardTest : public ::testing::Test {
  protected:
   FrmTemplateWizardTest() {
@@ -85,7 +61,14 @@ class FrmTemplateWizardTest : public ::testing::Test {
   RecordingPrompts prompts_;
   RecordingDesktop desktop_;
   TemplateStore templates_{temp_ / "Templates", temp_ / "Data"};
-  FrmTemplateWizard wizard_{settings_, templates_, prompts_, desktop_, "/opt/quorvel"};
+  /// What the wizard asked its creator for; the creator answers `answer`.
+  std::vector<NewTemplate> requests_;
+  Status answer_;
+  FrmTemplateWizard::Creator create_ = [this](const NewTemplate& request) {
+    requests_.push_back(request);
+    return answer_;
+  };
+  FrmTemplateWizard wizard_{settings_, templates_, prompts_, desktop_, "/opt/quorvel", create_};
 };
 
 TEST_F(FrmTemplateWizardTest, NextAndBackWalkTheStepsWithoutTestingTheInputs) {
@@ -123,6 +106,22 @@ TEST_F(FrmTemplateWizardTest, NextAndBackWalkTheStepsWithoutTestingTheInputs) {
   EXPECT_EQ(Listing(TemplatesFolder()), (std::vector<std::string>{"news", "note"}));
 }
 
+TEST_F(FrmTemplateWizardTest, EveryStepIsLaidOutCleanlyInTheDesktopFonts) {
+  for (const QFont& font : testing::DesktopFonts()) {
+    const testing::AppFont desktop_font(font);
+    FrmTemplateWizard wizard(settings_, templates_, prompts_, desktop_, "/opt/quorvel", create_);
+    wizard.show();
+    const std::string size = std::to_string(font.pointSize()) + " pt";
+    testing::ExpectLaidOutCleanly(wizard, "wizard " + size, {{"cmdBack", "cmdNext"}});
+    for (int step = 0; step < wizard.steps()->count(); ++step) {
+      wizard.steps()->setCurrentIndex(step);
+      testing::ExpectLaidOutCleanly(*wizard.steps()->currentWidget(),
+                                    "step " + std::to_string(step + 1) + " " + size);
+    }
+    wizard.close();
+  }
+}
+
 TEST_F(FrmTemplateWizardTest, BrowseFillsThePageFieldAndACancelEmptiesIt) {
   desktop_.chosen_files = {"/home/me/site/page.htm"};
   wizard_.cmdNext()->click();
@@ -152,7 +151,7 @@ TEST_F(FrmTemplateWizardTest, CreateRefusesMissingInputAndNamesAlreadyTaken) {
     MemorySettingsStore settings;
     if (c.notice_silenced) settings.SaveSetting("General", "InfoOnTemplWiz", "1");
     RecordingPrompts prompts;
-    FrmTemplateWizard wizard(settings, templates_, prompts, desktop_, "/opt/quorvel");
+    FrmTemplateWizard wizard(settings, templates_, prompts, desktop_, "/opt/quorvel", create_);
     wizard.show();
     wizard.txtTemplName()->setText(QString::fromStdString(c.name));
     wizard.txtWebPage()->setText(
@@ -178,104 +177,53 @@ TEST_F(FrmTemplateWizardTest, CreateRefusesMissingInputAndNamesAlreadyTaken) {
     EXPECT_EQ(wizard.Step(), 3);
     EXPECT_EQ(wizard.txtTemplName()->text().toStdString(), c.name);
     EXPECT_EQ(created.count(), 0);
-    EXPECT_EQ(Listing(TemplatesFolder()), (std::vector<std::string>{"news", "note"})) << c.name;
+    EXPECT_TRUE(requests_.empty()) << c.name;
     wizard.close();
   }
 }
 
-TEST_F(FrmTemplateWizardTest, CreateMakesTheFolderACopyOfThePageAndAOneLineDataIndex) {
-  struct Case {
-    std::string name;
-    std::string description;
-    std::string index;
-  };
-  const Case cases[] = {
-      {"product", "Sheet: size=10", "@Description:Sheet: size=10\r\n"},
-      {"bare", "", "@Description:\r\n"},
-  };
-  // Line ends of every kind, a NUL and bytes that are no UTF-8 must survive.
-  const char raw[] = "<p>a\r\nb\nc\rd\0e\xFF\xFE</p>";
-  const std::string page_bytes(raw, sizeof raw - 1);
-  const std::string page = temp_.Write("site/odd.htm", page_bytes);
-  for (const Case& c : cases) {
-    FrmTemplateWizard wizard(settings_, templates_, prompts_, desktop_, "/opt/quorvel");
-    QSignalSpy created(&wizard, &FrmTemplateWizard::templateCreated);
-    wizard.show();
-    wizard.txtTemplName()->setText(QString::fromStdString(c.name));
-    wizard.txtWebPage()->setText(QString::fromStdString(page));
-    wizard.txtTmplDescr()->setText(QString::fromStdString(c.description));
-    wizard.cmdNext()->click();
-    wizard.cmdNext()->click();
-    wizard.cmdClose()->click();
+TEST_F(FrmTemplateWizardTest, CreateHandsTheInputsToTheCreatorAndClosesWhenItSucceeded) {
+  wizard_.show();
+  wizard_.txtTemplName()->setText(QStringLiteral("product"));
+  wizard_.txtWebPage()->setText(QString::fromStdString(page_));
+  wizard_.txtTmplDescr()->setText(QStringLiteral("Sheet: size=10"));
+  wizard_.cmdNext()->click();
+  wizard_.cmdNext()->click();
+  QSignalSpy created(&wizard_, &FrmTemplateWizard::templateCreated);
+  wizard_.cmdClose()->click();
 
-    EXPECT_FALSE(wizard.isVisible()) << c.name;
-    EXPECT_EQ(wizard.result(), QDialog::Accepted);
-    ASSERT_EQ(created.count(), 1);
-    EXPECT_EQ(created[0][0].toString().toStdString(), c.name);
-    EXPECT_TRUE(wizard.Bar()->isVisibleTo(&wizard));
-    EXPECT_EQ(Listing(temp_ / ("Templates/" + c.name)),
-              (std::vector<std::string>{c.name + ".dat", c.name + ".voz"}));
-    EXPECT_EQ(temp_.Read("Templates/" + c.name + "/" + c.name + ".voz"), page_bytes);
-    EXPECT_EQ(temp_.Read("Templates/" + c.name + "/" + c.name + ".dat"), c.index);
-    EXPECT_EQ(templates_.Description(c.name), c.description);
-  }
+  ASSERT_EQ(requests_.size(), 1u);
+  EXPECT_EQ(requests_[0].name, "product");
+  EXPECT_EQ(requests_[0].page, page_);
+  EXPECT_EQ(requests_[0].description, "Sheet: size=10");
+  EXPECT_FALSE(wizard_.isVisible());
+  EXPECT_EQ(wizard_.result(), QDialog::Accepted);
+  ASSERT_EQ(created.count(), 1);
+  EXPECT_EQ(created[0][0].toString(), QStringLiteral("product"));
+  EXPECT_TRUE(wizard_.Bar()->isVisibleTo(&wizard_));
   EXPECT_TRUE(prompts_.messages.empty());
-  EXPECT_TRUE(prompts_.info_boxes.empty());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(FrmTemplateWizardTest, FailedCreateSaysWhatFailedAndLeavesNoHalfTemplate) {
-  const std::string empty_page = temp_.Write("site/empty.htm", "");
-  const std::string folder_page = temp_ / "site";
-  const std::string missing_store = temp_ / "NoTemplates";
-  struct Case {
-    const char* label;
-    std::string templates_folder;
-    std::string name;
-    std::string page;
-    bool limit_file_size;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"store missing", missing_store, "fresh", page_, false, strings::kWizardCannotMakeFolder},
-      {"name with /", TemplatesFolder(), "news/inner", page_, false,
-       strings::kWizardCannotMakeFolder},
-      {"page is a folder", TemplatesFolder(), "fresh", folder_page, false,
-       strings::kWizardCannotCopyPage},
-      {"index not written", TemplatesFolder(), "fresh", empty_page, true,
-       strings::kWizardCannotWriteIndex},
-  };
-  for (const Case& c : cases) {
-    const TemplateStore templates(c.templates_folder, temp_ / "Data");
-    RecordingPrompts prompts;
-    FrmTemplateWizard wizard(settings_, templates, prompts, desktop_, "/opt/quorvel");
-    QSignalSpy created(&wizard, &FrmTemplateWizard::templateCreated);
-    wizard.show();
-    wizard.txtTemplName()->setText(QString::fromStdString(c.name));
-    wizard.txtWebPage()->setText(QString::fromStdString(c.page));
-    wizard.txtTmplDescr()->setText(QStringLiteral("Never written"));
-    wizard.cmdNext()->click();
-    wizard.cmdNext()->click();
-    {
-      std::optional<FileSizeLimit> limit;
-      if (c.limit_file_size) limit.emplace(0);
-      wizard.cmdClose()->click();
-    }
+// The creator reports its own failure; the wizard only stays where it was.
+TEST_F(FrmTemplateWizardTest, AFailedCreateLeavesTheWizardOpenOnTheLastStep) {
+  answer_ = Error{"cannot make the template fresh", "disk full"};
+  wizard_.show();
+  wizard_.txtTemplName()->setText(QStringLiteral("fresh"));
+  wizard_.txtWebPage()->setText(QString::fromStdString(page_));
+  wizard_.cmdNext()->click();
+  wizard_.cmdNext()->click();
+  QSignalSpy created(&wizard_, &FrmTemplateWizard::templateCreated);
+  wizard_.cmdClose()->click();
 
-    ASSERT_EQ(prompts.messages.size(), 1u) << c.label;
-    const testing::ShownMessage& shown = prompts.messages[0];
-    EXPECT_EQ(shown.icon, MessageIcon::kCritical) << c.label;
-    EXPECT_TRUE(shown.text.starts_with(std::string(c.message) + "\r\n")) << shown.text;
-    EXPECT_TRUE(shown.text.ends_with(std::string("\r\n") + strings::kWizardNotCreated))
-        << shown.text;
-    EXPECT_EQ(created.count(), 0) << c.label;
-    EXPECT_TRUE(wizard.isVisible()) << c.label;
-    EXPECT_EQ(wizard.Step(), 3);
-    EXPECT_FALSE(wizard.Bar()->isVisibleTo(&wizard));
-    EXPECT_EQ(Listing(TemplatesFolder()), (std::vector<std::string>{"news", "note"})) << c.label;
-    EXPECT_EQ(Listing(temp_ / "Templates/news"), (std::vector<std::string>{"news.dat"}));
-    EXPECT_FALSE(std::filesystem::exists(missing_store));
-    wizard.close();
-  }
+  EXPECT_EQ(requests_.size(), 1u);
+  EXPECT_EQ(created.count(), 0);
+  EXPECT_TRUE(wizard_.isVisible());
+  EXPECT_EQ(wizard_.Step(), 3);
+  EXPECT_EQ(wizard_.txtTemplName()->text(), QStringLiteral("fresh"));
+  EXPECT_FALSE(wizard_.Bar()->isVisibleTo(&wizard_));
+  EXPECT_TRUE(prompts_.messages.empty());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ FrmTipOfDay::FrmTipOfDay(SettingsStore& settings, const std::string& tips_file, 
                std::max(Twips(kHeight), chkDontShow_->geometry().bottom() + Twips(120)));
   CentreOnScreen(this);
 
-  current_ = ReadStoredNumber(settings_.GetSetting(settings::kGeneral, kLastTipKey, "0"));
+  current_ = ReadStoredNumber(settings_.GetSetting(settings::kGeneral, settings::kLastTip, "0"));
   tips_ = SplitTips(ReadWholeFile(tips_file));
   if (tips_.empty()) {
     lblTip_->setText(QString::fromUtf8(strings::kTipFileProblem));
@@ -83,7 +83,7 @@ FrmTipOfDay::FrmTipOfDay(SettingsStore& settings, const std::string& tips_file, 
 }
 
 void FrmTipOfDay::done(int result) {
-  settings_.SaveSetting(settings::kGeneral, kLastTipKey, std::to_string(current_));
+  settings_.SaveSetting(settings::kGeneral, settings::kLastTip, std::to_string(current_));
   QDialog::done(result);
 }
 
@@ -94,7 +94,8 @@ void FrmTipOfDay::ShowNextTip() {
 }
 
 void FrmTipOfDay::CloseClicked() {
-  if (chkDontShow_->isChecked()) settings_.SaveSetting(settings::kGeneral, kShowTipsKey, "1");
+  if (chkDontShow_->isChecked())
+    settings_.SaveSetting(settings::kGeneral, settings::kShowTips, "1");
   accept();
 }
 

@@ -15,10 +15,6 @@ namespace quorvel {
 
 /// Name of the tips file in the application folder.
 inline constexpr const char* kTipsFileName = "tips.txt";
-/// "General" keys: the number of the tip shown last, and "1" once the user
-/// no longer wants the window at start-up.
-inline constexpr const char* kLastTipKey = "LastTip";
-inline constexpr const char* kShowTipsKey = "ShowTips";
 
 /// The tip of the day: shows the tip after the one shown last time, steps
 /// through the tips, and offers to stop showing itself at start-up.

@@ -6,20 +6,18 @@
 #include <utility>
 
 #include "foundation/file_system.h"
-#include "foundation/safe_files.h"
-#include "foundation/text_utils.h"
 #include "resources/strings.h"
 #include "templates/auto_repair.h"
 #include "templates/confined_path.h"
+#include "templates/document_commands.h"
 #include "templates/template_choice.h"
 #include "windows/dialog_look.h"
+#include "windows/error_message.h"
 #include "windows/frm_optimize_progress.h"
 #include "windows/frm_repair.h"
 #include "windows/results_model.h"
 
 namespace quorvel {
-
-namespace {}  // namespace
 
 RepairCommands::RepairCommands(FrmOptimizeProgress& window, std::string confine_folder,
                                TemplateStore templates, const SettingsStore& settings,
@@ -62,6 +60,10 @@ std::optional<std::string> DocumentOf(const LinkObject& object) {
   return object.target;
 }
 
+Error NoDocument(const std::string& link) {
+  return Error{"cannot repair " + link, "it names a folder or the page itself"};
+}
+
 }  // namespace
 
 void RepairCommands::AutoRepairRow(int row) {
@@ -73,11 +75,10 @@ void RepairCommands::AutoRepairRow(int row) {
   const QPersistentModelIndex place(window_.Results().index(row, 0));
   const std::string link = object->link;
   const std::optional<std::string> target = DocumentOf(*object);
-  if (!target || !AutoRepair(templates_, prompts_, link, SuitableTemplate(settings_, link), *target,
-                             confine_folder_)) {
-    ReportFailure(link);
-    return;
-  }
+  if (!target) return ReportFailure(link, NoDocument(link));
+  const Status repaired = AutoRepair(templates_, prompts_, link, SuitableTemplate(settings_, link),
+                                     *target, confine_folder_);
+  if (!repaired) return ReportFailure(link, repaired.error());
   MarkRepaired(place, *target);
 }
 
@@ -99,28 +100,20 @@ void RepairCommands::ReplaceWithRow(int row) {
   const std::string link = object->link;
   const std::optional<std::string> target = DocumentOf(*object);
   // Refused before the user chooses anything: no choice could make it work.
-  if (!target || !IsInsideFolder(confine_folder_, *target)) {
-    ReportFailure(link);
-    return;
+  if (!target) return ReportFailure(link, NoDocument(link));
+  if (!IsInsideFolder(confine_folder_, *target)) {
+    return ReportFailure(link,
+                         Error{"cannot write " + *target, "it lies outside " + confine_folder_});
   }
 
   const std::string chosen = desktop_.OpenFileDialog(&window_, PageFilters(), application_folder_);
   if (chosen.empty() || !FileExists(chosen)) return;
 
-  bool written = false;
-  {
+  const Status replaced = [&] {
     const BusyCursor busy;
-    // A file that cannot be read gives an empty text: the document is then
-    // the line end alone.
-    const std::string text = ReadWholeFile(chosen);
-    // Only inside the confining folder, links followed, and never through one.
-    written = MakeFolderInside(confine_folder_, FolderOf(*target)).ok() &&
-              WriteInsideFolder(confine_folder_, *target, text + "\r\n").ok();
-  }
-  if (!written) {
-    ReportFailure(link);
-    return;
-  }
+    return ReplaceDocument(chosen, *target, confine_folder_);
+  }();
+  if (!replaced) return ReportFailure(link, replaced.error());
   MarkRepaired(place, *target);
 }
 
@@ -129,10 +122,10 @@ void RepairCommands::EditRow(int row) {
   if (object == nullptr) return;
   const std::optional<std::string> target = DocumentOf(*object);
   if (!target) return;
-  // The run found the document without regard to case; the editor needs
-  // its real name.
-  const std::string document = ResolveExisting(*target).value_or(*target);
-  shell_.Open(template_editor_, document, FolderOf(document));
+  const Status opened = OpenDocument(shell_, template_editor_, *target);
+  if (!opened) {
+    ShowError(prompts_, opened.error(), strings::kProgressUnableToOpen + object->link);
+  }
 }
 
 void RepairCommands::MarkRepaired(const QPersistentModelIndex& row, const std::string& document) {
@@ -140,9 +133,8 @@ void RepairCommands::MarkRepaired(const QPersistentModelIndex& row, const std::s
   window_.MarkRepaired(row.row(), FileSize(document).value_or(0));
 }
 
-void RepairCommands::ReportFailure(const std::string& link) {
-  prompts_.ShowMessage(MessageIcon::kCritical, strings::kAppTitle,
-                       strings::kProgressUnableToRepair + link);
+void RepairCommands::ReportFailure(const std::string& link, const Error& error) {
+  ShowError(prompts_, error, strings::kProgressUnableToRepair + link);
 }
 
 }  // namespace quorvel

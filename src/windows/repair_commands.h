@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "foundation/error.h"
 #include "foundation/settings_store.h"
 #include "foundation/shell.h"
 #include "foundation/user_prompts.h"
@@ -21,9 +22,10 @@ class FrmRepair;
 /// Carries out the row commands of one results window: AutoRepair, Repair,
 /// Replace With and Edit. The first three write the document a broken
 /// link's row names, inside the page's folder, and mark the row repaired;
-/// Edit opens an existing document in the template editor. Rows whose tag
-/// does not offer a command are left alone, so an existing document or
-/// picture is never overwritten.
+/// Edit opens an existing document in the template editor. Every failure is
+/// shown to the user with its reason. Rows whose tag does not offer a
+/// command are left alone, so an existing document or picture is never
+/// overwritten.
 class RepairCommands final : public QObject {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(RepairCommands)
@@ -52,7 +54,7 @@ class RepairCommands final : public QObject {
   /// The row, when it exists and `allowed` accepts it.
   const LinkObject* TakeRow(int row, bool (*allowed)(const LinkObject&)) const;
   void MarkRepaired(const QPersistentModelIndex& row, const std::string& document);
-  void ReportFailure(const std::string& link);
+  void ReportFailure(const std::string& link, const Error& error);
 
   FrmOptimizeProgress& window_;
   std::string confine_folder_;

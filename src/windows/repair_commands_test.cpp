@@ -91,7 +91,10 @@ class RepairCommandsTest : public ::testing::Test {
     ASSERT_EQ(prompts_.messages.size(), 1u) << link;
     EXPECT_EQ(prompts_.messages[0].icon, MessageIcon::kCritical);
     EXPECT_EQ(prompts_.messages[0].title, "Quorvel 98");
-    EXPECT_EQ(prompts_.messages[0].text, "Unable to repair " + link);
+    // The reason follows on the next line.
+    const std::string lead = "Unable to repair " + link + "\r\n";
+    EXPECT_TRUE(prompts_.messages[0].text.starts_with(lead)) << prompts_.messages[0].text;
+    EXPECT_GT(prompts_.messages[0].text.size(), lead.size());
   }
 
   TempFolder site_, templates_, data_, logs_, app_;
@@ -287,6 +290,15 @@ TEST_F(RepairCommandsTest, EditOpensTheDocumentInTheTemplateEditor) {
   EXPECT_EQ(shell_.opened[1].program, "othereditor");
   EXPECT_EQ(shell_.opened[1].argument, site_ / "web/fixed.htm");
   EXPECT_EQ(shell_.opened[1].working_folder, site_ / "web/");
+  EXPECT_TRUE(prompts_.messages.empty());
+
+  // A document gone since the run is reported, not handed to the editor.
+  std::filesystem::remove(site_ / "web/fixed.htm");
+  emit window_.editRequested(RowOf("fixed.htm"));
+  EXPECT_EQ(shell_.opened.size(), 2u);
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text, "Unable to open fixed.htm\r\ncannot open " +
+                                           site_ / "web/fixed.htm" + ": it does not exist");
 }
 
 TEST_F(RepairCommandsTest, RowsWhoseTagDoesNotOfferTheCommandAreLeftAlone) {

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "foundation/error.h"
+
+namespace quorvel {
+
+/// One entry of a folder, as the file system names it.
+struct FolderEntry {
+  std::string name;
+  /// A folder, or a link to one.
+  bool is_folder = false;
+
+  bool operator==(const FolderEntry&) const = default;
+};
+
+/// The entries of `folder` other than "." and "..", in the order the file
+/// system lists them. An error when the folder cannot be opened or read.
+Result<std::vector<FolderEntry>> ListFolder(const std::string& folder);
+
+}  // namespace quorvel
