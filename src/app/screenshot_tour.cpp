@@ -114,7 +114,7 @@ class Tour {
     configuration.hide();
 
     FrmRepair repair(templates, store, prompts, "products/vase.htm",
-                     FolderOf(sample_page) + "products/vase.htm", FolderOf(sample_page));
+                     [](const std::string&) { return Status(); });
     repair.cmdSuggest()->click();
     Save(&repair, "repair");
     repair.hide();

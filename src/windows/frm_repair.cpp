@@ -10,7 +10,6 @@
 
 #include "resources/resources.h"
 #include "resources/strings.h"
-#include "templates/auto_repair.h"
 #include "templates/template_choice.h"
 #include "windows/dialog_look.h"
 #include "windows/error_message.h"
@@ -29,16 +28,14 @@ constexpr int kGap = 4;
 }  // namespace
 
 FrmRepair::FrmRepair(const TemplateStore& templates, const SettingsStore& settings,
-                     UserPrompts& prompts, std::string link, std::string target,
-                     std::string confine_folder, QWidget* parent)
+                     UserPrompts& prompts, std::string link, Repairer repair, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       templates_(templates),
       settings_(settings),
       prompts_(prompts),
       link_(std::move(link)),
-      target_(std::move(target)),
-      confine_folder_(std::move(confine_folder)) {
+      repair_(std::move(repair)) {
   setObjectName(QStringLiteral("frmRepair"));
   setWindowTitle(QString::fromUtf8(strings::kRepairCaption));
 
@@ -166,11 +163,7 @@ void FrmRepair::Suggest() {
 }
 
 void FrmRepair::Repair() {
-  const Status repaired =
-      target_.empty()
-          ? Status(Error{"cannot repair " + link_, "it names a folder or the page itself"})
-          : AutoRepair(templates_, prompts_, link_, cmbTemplates_->currentText().toStdString(),
-                       target_, confine_folder_);
+  const Status repaired = repair_(cmbTemplates_->currentText().toStdString());
   if (!repaired) {
     ShowError(prompts_, repaired.error(), strings::kRepairUnableToRepair + link_);
     return;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <string>
 
+#include "foundation/error.h"
 #include "foundation/settings_store.h"
 #include "foundation/user_prompts.h"
 #include "templates/template_store.h"
@@ -13,23 +15,24 @@ class QPushButton;
 
 namespace quorvel {
 
-/// Makes the missing document of one broken link from a template the user
-/// picks, or the one the choice rules suggest. A failed repair keeps the
-/// dialog open for another choice; a successful one closes it.
+/// Lets the user pick the template for the missing document of one broken
+/// link, or take the one the choice rules suggest. Repair hands the choice
+/// to the caller's repairer; a failed repair is shown and keeps the dialog
+/// open for another choice, a successful one closes it.
 class FrmRepair final : public QDialog {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(FrmRepair)
 
  public:
-  /// `link` is broken, as written on its page; `target` is the document it
-  /// names (empty when it names none of its own) and `confine_folder` the
-  /// folder tree a repair may write into. Everything passed by reference
-  /// must outlive the dialog.
-  FrmRepair(const TemplateStore& templates, const SettingsStore& settings, UserPrompts& prompts,
-            std::string link, std::string target, std::string confine_folder,
-            QWidget* parent = nullptr);
+  /// Makes the document from the template of the given name.
+  using Repairer = std::function<Status(const std::string& template_name)>;
 
-  /// True once Repair has written the document.
+  /// `link` is broken, as written on its page. Everything passed by
+  /// reference must outlive the dialog.
+  FrmRepair(const TemplateStore& templates, const SettingsStore& settings, UserPrompts& prompts,
+            std::string link, Repairer repair, QWidget* parent = nullptr);
+
+  /// True once the repairer has succeeded.
   bool Repaired() const { return repaired_; }
 
   QLabel* lblBrokenLink() const { return lblBrokenLink_; }
@@ -49,8 +52,7 @@ class FrmRepair final : public QDialog {
   const SettingsStore& settings_;
   UserPrompts& prompts_;
   std::string link_;
-  std::string target_;
-  std::string confine_folder_;
+  Repairer repair_;
   bool repaired_ = false;
 
   QLabel* link_caption_ = nullptr;

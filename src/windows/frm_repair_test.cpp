@@ -14,6 +14,7 @@
 #include "foundation/text_utils.h"
 #include "optimizer/link_target.h"
 #include "temp_folder.h"
+#include "templates/auto_repair.h"
 #include "windows/layout_expectations.h"
 
 namespace quorvel {
@@ -38,9 +39,13 @@ class FrmRepairTest : public ::testing::Test {
   std::unique_ptr<FrmRepair> Open(const std::string& link, const SettingsStore& settings,
                                   UserPrompts& prompts) {
     const LinkTarget target = ResolveLocalLink(link, {page_, ""});
-    return std::make_unique<FrmRepair>(store_, settings, prompts, link,
-                                       target.kind == TargetKind::kFile ? target.path : "",
-                                       FolderOf(page_));
+    return std::make_unique<FrmRepair>(
+        store_, settings, prompts, link, [this, link, target, &prompts](const std::string& name) {
+          if (target.kind != TargetKind::kFile) {
+            return Status(Error{"cannot repair " + link, "it names a folder or the page itself"});
+          }
+          return AutoRepair(store_, prompts, link, name, target.path, FolderOf(page_));
+        });
   }
 
   QString Selected(const FrmRepair& dialog) { return dialog.cmbTemplates()->currentText(); }

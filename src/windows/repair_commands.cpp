@@ -87,8 +87,14 @@ void RepairCommands::RepairRow(int row) {
   if (object == nullptr) return;
   const QPersistentModelIndex place(window_.Results().index(row, 0));
   const std::optional<std::string> target = DocumentOf(*object);
-  FrmRepair dialog(templates_, settings_, prompts_, object->link, target.value_or(""),
-                   confine_folder_, &window_);
+  const std::string link = object->link;
+  FrmRepair dialog(
+      templates_, settings_, prompts_, link,
+      [&](const std::string& template_name) -> Status {
+        if (!target) return NoDocument(link);
+        return AutoRepair(templates_, prompts_, link, template_name, *target, confine_folder_);
+      },
+      &window_);
   run_dialog_(dialog);
   if (dialog.Repaired() && target) MarkRepaired(place, *target);
 }
