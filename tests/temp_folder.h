@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvel::testing {
 
@@ -25,5 +26,8 @@ class TempFolder final {
  private:
   std::string path_;
 };
+
+/// The names in `folder`, sorted; empty when the folder is missing.
+std::vector<std::string> NamesIn(const std::string& folder);
 
 }  // namespace quorvel::testing

@@ -55,15 +55,6 @@ class QuorvelCheckTest : public ::testing::Test {
     runner_ = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
   }
 
-  static std::vector<std::string> Entries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
   TempFolder site_, logs_, work_;
   std::string runner_;
 };
@@ -277,7 +268,8 @@ TEST_F(QuorvelCheckTest, AFailedRewriteSaysWhyAndExitsWithThree) {
     EXPECT_NE(run.err.find(page + " has 2 hard links"), std::string::npos) << run.err;
     EXPECT_EQ(site_.Read("index.htm"), before);
   }
-  EXPECT_EQ(Entries(site_.path()), (std::vector<std::string>{"index.htm", "other.htm"}));
+  EXPECT_EQ(quorvel::testing::NamesIn(site_.path()),
+            (std::vector<std::string>{"index.htm", "other.htm"}));
 }
 
 TEST_F(QuorvelCheckTest, TheLogTouchesOnlyItsExactName) {
@@ -292,7 +284,8 @@ TEST_F(QuorvelCheckTest, TheLogTouchesOnlyItsExactName) {
   run = Check("--log-folder '" + logs_.path() + "' '" + page + "'");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(logs_.Read("LOG.TXT"), "another program's log");
-  EXPECT_EQ(Entries(logs_.path()), (std::vector<std::string>{"LOG.TXT", "log.txt"}));
+  EXPECT_EQ(quorvel::testing::NamesIn(logs_.path()),
+            (std::vector<std::string>{"LOG.TXT", "log.txt"}));
 
   // The log would be the page itself: refused, the page kept.
   const std::string log_page = logs_.Write("log.txt", "<p>page</p>\r\n");
@@ -368,7 +361,8 @@ TEST_F(QuorvelCheckTest, TheSettingsStoreIsReadOnlyAndCheckedBeforeUse) {
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << c.name << ": " << run.err;
     EXPECT_NE(run.err.find("; using the first-start options"), std::string::npos) << run.err;
     EXPECT_EQ(work_.Read("config/Quorvel/settings.db"), c.bytes) << c.name;
-    EXPECT_EQ(Entries(work_ / "config/Quorvel"), std::vector<std::string>{"settings.db"});
+    EXPECT_EQ(quorvel::testing::NamesIn(work_ / "config/Quorvel"),
+              std::vector<std::string>{"settings.db"});
   }
 }
 

@@ -16,6 +16,7 @@
 namespace quorvel {
 namespace {
 
+using quorvel::testing::NamesIn;
 using quorvel::testing::TempFolder;
 
 // Relative paths are looked up from the process's current folder.
@@ -31,15 +32,6 @@ class CurrentFolder final {
  private:
   std::filesystem::path saved_;
 };
-
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 class FileSystemTest : public ::testing::Test {
  protected:
@@ -234,8 +226,8 @@ TEST_F(FileSystemTest, WriteFileReplacesTheFileThatMatchesIgnoringCase) {
   EXPECT_EQ(temp_.Read("web/Docs/Index.htm"), "new");
   EXPECT_EQ(temp_.Read("web/Docs/Added.htm"), "added\r\n");
   EXPECT_EQ(temp_.Read("web/images/logo.gif"), "");
-  EXPECT_EQ(Entries(Path("web")), (std::vector<std::string>{"Docs", "images"}));
-  EXPECT_EQ(Entries(Path("web/Docs")), (std::vector<std::string>{"Added.htm", "Index.htm"}));
+  EXPECT_EQ(NamesIn(Path("web")), (std::vector<std::string>{"Docs", "images"}));
+  EXPECT_EQ(NamesIn(Path("web/Docs")), (std::vector<std::string>{"Added.htm", "Index.htm"}));
 
   const Status refused = WriteFile(Path("nowhere/x.htm"), "x");
   ASSERT_FALSE(refused.ok());
@@ -246,7 +238,7 @@ TEST_F(FileSystemTest, CopyAndRemove) {
   EXPECT_TRUE(CopyFile(Path("WEB/IMAGES/LOGO.GIF"), Path("web/Docs/copy.gif")).ok());
   EXPECT_TRUE(CopyFile(Path("web/Docs/Index.htm"), Path("web/docs/COPY.GIF")).ok());
   EXPECT_EQ(temp_.Read("web/Docs/copy.gif"), "<html>");
-  EXPECT_EQ(Entries(Path("web/Docs")), (std::vector<std::string>{"Index.htm", "copy.gif"}));
+  EXPECT_EQ(NamesIn(Path("web/Docs")), (std::vector<std::string>{"Index.htm", "copy.gif"}));
 
   EXPECT_FALSE(CopyFile(Path("missing.gif"), Path("web/copy.gif")).ok());
   EXPECT_FALSE(FileExists(Path("web/copy.gif")));
@@ -264,10 +256,10 @@ TEST_F(FileSystemTest, CopyAndRemove) {
 TEST_F(FileSystemTest, MakePathCreatesMissingFoldersAndReusesOnesThatMatch) {
   EXPECT_TRUE(MakePath(Path("WEB/docs/new/deeper")).ok());
   EXPECT_TRUE(std::filesystem::is_directory(Path("web/Docs/new/deeper")));
-  EXPECT_EQ(Entries(Path("web")), (std::vector<std::string>{"Docs", "images"}));
+  EXPECT_EQ(NamesIn(Path("web")), (std::vector<std::string>{"Docs", "images"}));
 
   EXPECT_TRUE(MakePath(Path("web/Docs/new/deeper/")).ok());
-  EXPECT_EQ(Entries(Path("web/Docs/new")), (std::vector<std::string>{"deeper"}));
+  EXPECT_EQ(NamesIn(Path("web/Docs/new")), (std::vector<std::string>{"deeper"}));
 
   // A file in the way is reported, and left as it is.
   const Status blocked = MakePath(Path("web/images/logo.gif/sub"));
@@ -297,7 +289,7 @@ TEST_F(FileSystemTest, IsWritableFolder) {
       {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsWritableFolder(c.folder), c.writable) << c.folder;
-  EXPECT_EQ(Entries(Path("web/Docs")), (std::vector<std::string>{"Index.htm"}));
+  EXPECT_EQ(NamesIn(Path("web/Docs")), (std::vector<std::string>{"Index.htm"}));
 
   if (::geteuid() != 0) {
     ::chmod(Path("web/Docs").c_str(), 0555);

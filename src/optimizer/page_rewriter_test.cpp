@@ -19,20 +19,12 @@ namespace quorvel {
 namespace {
 
 using testing::FailedWith;
+using testing::NamesIn;
 using testing::Succeeded;
 using testing::TempFolder;
 
 class PageRewriterTest : public ::testing::Test {
  protected:
-  std::vector<std::string> FilesIn(const std::string& folder) const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
   TempFolder site_;
   TempFolder app_;
 };
@@ -62,7 +54,7 @@ TEST_F(PageRewriterTest, EraseEmptyLinesKeepsEachLineEnd) {
     EXPECT_TRUE(Succeeded(EraseEmptyLines(page)));
     EXPECT_EQ(site_.Read("index.htm"), c.after) << "a second run changes nothing: " << c.before;
   }
-  EXPECT_EQ(FilesIn(site_.path()), std::vector<std::string>{"index.htm"});
+  EXPECT_EQ(NamesIn(site_.path()), std::vector<std::string>{"index.htm"});
   EXPECT_TRUE(FailedWith(EraseEmptyLines(site_ / "missing.htm"), "No such file"));
 }
 
@@ -76,7 +68,7 @@ TEST_F(PageRewriterTest, ARewriteUsesAFreshHiddenTemporaryBesideThePage) {
   ASSERT_TRUE(Succeeded(RewritePage(page, "new\r\n")));
   EXPECT_EQ(site_.Read("index.htm"), "new\r\n");
   EXPECT_EQ(site_.Read("index.tmp"), "precious");
-  EXPECT_EQ(FilesIn(site_.path()),
+  EXPECT_EQ(NamesIn(site_.path()),
             (std::vector<std::string>{".index.htm.quorvel-XXXXXX", "index.htm", "index.tmp"}));
   struct stat after {};
   ::stat(page.c_str(), &after);
@@ -100,7 +92,7 @@ TEST_F(PageRewriterTest, AFailedRewriteKeepsThePage) {
       EXPECT_TRUE(FailedWith(OptimizeForLocalUse(page, ""), why));
       EXPECT_TRUE(FailedWith(EraseEmptyLines(page), why));
       EXPECT_EQ(site_.Read("index.htm"), before) << why;
-      EXPECT_EQ(FilesIn(site_.path()), std::vector<std::string>{"index.htm"}) << why;
+      EXPECT_EQ(NamesIn(site_.path()), std::vector<std::string>{"index.htm"}) << why;
     }
   }
   EXPECT_EQ(
@@ -118,7 +110,7 @@ TEST_F(PageRewriterTest, APageThatIsALinkHasItsTargetRewritten) {
   ASSERT_EQ(::lstat(page.c_str(), &link), 0);
   EXPECT_TRUE(S_ISLNK(link.st_mode));
   EXPECT_EQ(app_.Read("real/index.htm"), "a\nb\n");
-  EXPECT_EQ(FilesIn(app_ / "real"), std::vector<std::string>{"index.htm"});
+  EXPECT_EQ(NamesIn(app_ / "real"), std::vector<std::string>{"index.htm"});
   struct stat info {};
   ::stat(target.c_str(), &info);
   EXPECT_EQ(info.st_mode & 0777, 0604u);

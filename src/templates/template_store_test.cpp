@@ -15,18 +15,8 @@
 namespace quorvel {
 namespace {
 
+using testing::NamesIn;
 using testing::TempFolder;
-
-/// Names in `folder`, sorted; empty when the folder is missing.
-std::vector<std::string> Listing(const std::string& folder) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 /// While it lives, no file may grow beyond `bytes`: writes past that fail
 /// (even for root) instead of raising a signal.
@@ -137,7 +127,7 @@ class TemplateStoreCreate : public ::testing::Test {
     root_.Write("Templates/note", "a file, not a template");
     page_ = root_.Write("site/index.htm", "<html>\r\n</html>\r\n");
   }
-  std::vector<std::string> Templates() const { return Listing(root_ / "Templates"); }
+  std::vector<std::string> Templates() const { return NamesIn(root_ / "Templates"); }
 
   TempFolder root_;
   std::string page_;
@@ -160,7 +150,7 @@ TEST_F(TemplateStoreCreate, MakesTheFolderACopyOfThePageAndAOneLineDataIndex) {
   for (const auto& c : cases) {
     const Status created = store_.Create({c.name, page, c.description});
     ASSERT_TRUE(created.ok()) << created.error().Message();
-    EXPECT_EQ(Listing(root_ / ("Templates/" + c.name)),
+    EXPECT_EQ(NamesIn(root_ / ("Templates/" + c.name)),
               (std::vector<std::string>{c.name + ".dat", c.name + ".voz"}));
     EXPECT_EQ(root_.Read("Templates/" + c.name + "/" + c.name + ".voz"), page_bytes);
     EXPECT_EQ(root_.Read("Templates/" + c.name + "/" + c.name + ".dat"), c.index);
@@ -211,7 +201,7 @@ TEST_F(TemplateStoreCreate, RefusesOrUndoesAndSaysWhy) {
     EXPECT_EQ(created->error().what, c.what) << c.label;
     EXPECT_FALSE(created->error().why.empty()) << c.label;
     EXPECT_EQ(Templates(), (std::vector<std::string>{"news", "note"})) << c.label;
-    EXPECT_EQ(Listing(root_ / "Templates/news"), (std::vector<std::string>{"news.dat"}));
+    EXPECT_EQ(NamesIn(root_ / "Templates/news"), (std::vector<std::string>{"news.dat"}));
     EXPECT_FALSE(std::filesystem::exists(root_ / "NoTemplates"));
   }
 }

@@ -23,6 +23,7 @@
 namespace quorvel {
 namespace {
 
+using testing::NamesIn;
 using testing::RecordingDesktop;
 using testing::RecordingPrompts;
 using testing::TempFolder;
@@ -31,17 +32,6 @@ std::vector<std::string> Descriptions(const std::vector<FileFilter>& filters) {
   std::vector<std::string> descriptions;
   for (const FileFilter& filter : filters) descriptions.push_back(filter.description);
   return descriptions;
-}
-
-/// Names in `folder`, sorted; empty when the folder is missing.
-std::vector<std::string> Listing(const std::string& folder) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 class FrmTemplateWizardTest : public ::testing::Test {
@@ -103,7 +93,7 @@ TEST_F(FrmTemplateWizardTest, NextAndBackWalkTheStepsWithoutTestingTheInputs) {
   wizard_.cmdClose()->click();
   EXPECT_FALSE(wizard_.isVisible());
   EXPECT_EQ(wizard_.result(), QDialog::Rejected);
-  EXPECT_EQ(Listing(TemplatesFolder()), (std::vector<std::string>{"news", "note"}));
+  EXPECT_EQ(NamesIn(TemplatesFolder()), (std::vector<std::string>{"news", "note"}));
 }
 
 TEST_F(FrmTemplateWizardTest, EveryStepIsLaidOutCleanlyInTheDesktopFonts) {
