@@ -7,6 +7,7 @@
 
 #include "cli/ordered_pool.h"
 #include "foundation/file_system.h"
+#include "foundation/replacing_file.h"
 #include "foundation/text_utils.h"
 #include "log/html_fragments.h"
 #include "log/report.h"
@@ -54,18 +55,19 @@ std::string LinkTo(const std::string& relative) {
   return out;
 }
 
-/// The index of a site run's logs, built line by line as pages come in.
+/// The index of a site run's logs, written to its file line by line as
+/// pages come in.
 class LogIndex final {
  public:
-  explicit LogIndex(bool html) : html_(html) {
+  LogIndex(std::string path, bool html) : file_(std::move(path)), html_(html) {
     if (html_) {
-      text_ =
+      file_.Write(
           "<html>\r\n<head><meta charset=\"utf-8\"><title>Quorvel site report</title></head>\r\n"
           "<body>\r\n<h1>Quorvel site report</h1>\r\n<table border=\"1\">\r\n"
           "<tr><th>Page</th><th>Rating</th><th>Errors</th><th>Warnings</th><th>Log</th></tr>"
-          "\r\n";
+          "\r\n");
     } else {
-      text_ = "Quorvel site report\r\n\r\nPage\tRating\tErrors\tWarnings\tLog\r\n";
+      file_.Write("Quorvel site report\r\n\r\nPage\tRating\tErrors\tWarnings\tLog\r\n");
     }
   }
 
@@ -73,27 +75,31 @@ class LogIndex final {
     const std::string log = LogNameOf(page, log_named_html);
     const std::string counts = std::to_string(outcome.rating);
     if (html_) {
-      text_ += "<tr><td>" + EscapeHtml(page.name) + "</td><td>" + counts + "/5</td><td>" +
-               std::to_string(outcome.errors) + "</td><td>" + std::to_string(outcome.warnings) +
-               "</td><td><a href=\"" + EscapeHtml(LinkTo(log)) + "\">" + EscapeHtml(log) +
-               "</a></td></tr>\r\n";
+      file_.Write("<tr><td>" + EscapeHtml(page.name) + "</td><td>" + counts + "/5</td><td>" +
+                  std::to_string(outcome.errors) + "</td><td>" + std::to_string(outcome.warnings) +
+                  "</td><td><a href=\"" + EscapeHtml(LinkTo(log)) + "\">" + EscapeHtml(log) +
+                  "</a></td></tr>\r\n");
     } else {
-      text_ += page.name + '\t' + counts + "/5\t" + std::to_string(outcome.errors) + '\t' +
-               std::to_string(outcome.warnings) + '\t' + log + "\r\n";
+      file_.Write(page.name + '\t' + counts + "/5\t" + std::to_string(outcome.errors) + '\t' +
+                  std::to_string(outcome.warnings) + '\t' + log + "\r\n");
     }
   }
 
-  std::string Finish(const SiteTotals& totals) {
+  Status Finish(const SiteTotals& totals) {
     const std::string sums = "Pages: " + std::to_string(totals.pages) +
                              ", errors: " + std::to_string(totals.errors) +
                              ", warnings: " + std::to_string(totals.warnings);
-    if (html_) return text_ + "</table>\r\n<p>" + sums + "</p>\r\n</body>\r\n</html>";
-    return text_ + "\r\n" + sums;
+    if (html_) {
+      file_.Write("</table>\r\n<p>" + sums + "</p>\r\n</body>\r\n</html>\r\n");
+    } else {
+      file_.Write("\r\n" + sums + "\r\n");
+    }
+    return file_.Commit();
   }
 
  private:
+  ReplacingFile file_;
   bool html_;
-  std::string text_;
 };
 
 }  // namespace
@@ -151,7 +157,7 @@ SiteRunOutcome RunSite(const std::vector<SitePage>& pages, const RunOptions& opt
 
   SiteRunOutcome outcome;
   outcome.totals.index = log_root + (web_log ? "/index.html" : "/index.txt");
-  LogIndex index(web_log);
+  LogIndex index(outcome.totals.index, web_log);
   std::set<std::string> notices_seen;
   RunInOrder<PageResult>(pages.size(), jobs, check, [&](PageResult&& result) {
     outcome.totals.Add(result);
@@ -166,9 +172,8 @@ SiteRunOutcome RunSite(const std::vector<SitePage>& pages, const RunOptions& opt
     writer.AddPage(result);
   });
 
-  std::string err;
-  if (!WriteLogFile(outcome.totals.index, index.Finish(outcome.totals), &err)) {
-    outcome.log_errors.push_back("index: " + err);
+  if (const Status written = index.Finish(outcome.totals); !written) {
+    outcome.log_errors.push_back("index: " + written.error().Message());
   } else if (options.show_log && services.shell != nullptr) {
     const std::string viewer = options.default_viewer.empty() || template_missing
                                    ? kDefaultViewer

@@ -75,8 +75,6 @@ mode_t ReadUmask() {
   return 022;
 }
 
-mode_t NewFileMode() { return 0666 & ~ReadUmask(); }
-
 /// Makes every missing folder of `real_folder`, an absolute path free of links.
 bool MakeFolders(const std::string& real_folder, std::string* err) {
   std::string built;
@@ -97,6 +95,8 @@ bool MakeFolders(const std::string& real_folder, std::string* err) {
 }
 
 }  // namespace
+
+mode_t NewFileMode() { return 0666 & ~ReadUmask(); }
 
 std::optional<std::string> RealLocation(const std::string& path) {
   std::string current = path;
