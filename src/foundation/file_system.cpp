@@ -222,6 +222,23 @@ FileHandle OpenFile(const std::string& path, const char* mode) {
   return FileHandle(std::fopen(path.c_str(), mode));
 }
 
+/// The name starting at `start` of a FolderIndex's text.
+std::string_view NameAt(const std::string& names, std::uint32_t start) {
+  return std::string_view(names.data() + start);
+}
+
+/// Orders as the lower-case forms of the names would.
+bool LessIgnoringCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) {
+    return static_cast<unsigned char>((c >= 'A' && c <= 'Z') ? c + 32 : c);
+  };
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    if (lower(a[i]) != lower(b[i])) return lower(a[i]) < lower(b[i]);
+  }
+  return a.size() < b.size();
+}
+
 std::string WithoutTrailingSlashes(const std::string& path) {
   const auto last = path.find_last_not_of('/');
   return last == std::string::npos ? path.substr(0, 1) : path.substr(0, last + 1);
@@ -254,12 +271,23 @@ const FileLookup::FolderIndex& FileLookup::Folder(const std::string& folder) {
   if (real) {
     index.exists = true;
     index.prefix = folder.empty() ? std::string() : (*real == "/" ? *real : *real + "/");
-    for (std::string& name : ListFolder(*real)) {
-      index.names.emplace_back(ToLowerAscii(name), std::move(name));
+    std::vector<std::string> listing = ListFolder(*real);
+    std::size_t bytes = 0;
+    for (const std::string& name : listing) bytes += name.size() + 1;
+    index.names.reserve(bytes);
+    index.starts.reserve(listing.size());
+    for (const std::string& name : listing) {
+      index.starts.push_back(static_cast<std::uint32_t>(index.names.size()));
+      index.names += name;
+      index.names += '\0';
     }
+    std::vector<std::string>().swap(listing);
     // Stable, so names equal but for case keep the listing's sorted order.
-    std::stable_sort(index.names.begin(), index.names.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const std::string& names = index.names;
+    std::stable_sort(index.starts.begin(), index.starts.end(),
+                     [&names](std::uint32_t a, std::uint32_t b) {
+                       return LessIgnoringCase(NameAt(names, a), NameAt(names, b));
+                     });
   }
   return folders_.emplace(folder, std::move(index)).first->second;
 }
@@ -279,12 +307,14 @@ std::optional<std::string> FileLookup::ResolveMiss(const std::string& path) {
       slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
   const FolderIndex& index = Folder(folder);
   if (!index.exists) return std::nullopt;
-  const std::string key = ToLowerAscii(last);
-  auto it =
-      std::lower_bound(index.names.begin(), index.names.end(), key,
-                       [](const auto& entry, const std::string& k) { return entry.first < k; });
-  for (; it != index.names.end() && it->first == key; ++it) {
-    if (Accepts(index.prefix + it->second, true, kAnyEntry)) return index.prefix + it->second;
+  const std::string& names = index.names;
+  auto it = std::lower_bound(index.starts.begin(), index.starts.end(), last,
+                             [&names](std::uint32_t start, const std::string& key) {
+                               return LessIgnoringCase(NameAt(names, start), key);
+                             });
+  for (; it != index.starts.end() && EqualsIgnoreCaseAscii(NameAt(names, *it), last); ++it) {
+    const std::string candidate = index.prefix + std::string(NameAt(names, *it));
+    if (Accepts(candidate, true, kAnyEntry)) return candidate;
   }
   // Another folder differing only in case may hold the name: rare enough to
   // walk the whole path for.
@@ -366,6 +396,12 @@ bool ReadFile(const std::string& path, std::string* contents, std::string* err) 
     *err = open_error == EINVAL ? path + " is not a regular file"
                                 : SystemError("cannot read", path, open_error);
     return false;
+  }
+  // Room for the whole file at once: growing by doubling would hold a
+  // large page up to three times over while it is copied.
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+    contents->reserve(static_cast<std::size_t>(info.st_size));
   }
   char buffer[64 * 1024];
   while (true) {
