@@ -33,8 +33,8 @@ class SerialRepairer final : public BrokenLinkRepairer {
   std::mutex mutex_;
 };
 
-std::string LogNameOf(const SitePage& page, bool web_log) {
-  return page.name + (web_log ? ".log.html" : ".log.txt");
+std::string LogNameOf(const std::string& page_name, bool web_log) {
+  return page_name + (web_log ? ".log.html" : ".log.txt");
 }
 
 /// Percent-encodes what a relative link in the HTML index may not hold.
@@ -71,16 +71,16 @@ class LogIndex final {
     }
   }
 
-  void Add(const SitePage& page, const RunOutcome& outcome, bool log_named_html) {
-    const std::string log = LogNameOf(page, log_named_html);
+  void Add(const std::string& page_name, const RunOutcome& outcome, bool log_named_html) {
+    const std::string log = LogNameOf(page_name, log_named_html);
     const std::string counts = std::to_string(outcome.rating);
     if (html_) {
-      file_.Write("<tr><td>" + EscapeHtml(page.name) + "</td><td>" + counts + "/5</td><td>" +
+      file_.Write("<tr><td>" + EscapeHtml(page_name) + "</td><td>" + counts + "/5</td><td>" +
                   std::to_string(outcome.errors) + "</td><td>" + std::to_string(outcome.warnings) +
                   "</td><td><a href=\"" + EscapeHtml(LinkTo(log)) + "\">" + EscapeHtml(log) +
                   "</a></td></tr>\r\n");
     } else {
-      file_.Write(page.name + '\t' + counts + "/5\t" + std::to_string(outcome.errors) + '\t' +
+      file_.Write(page_name + '\t' + counts + "/5\t" + std::to_string(outcome.errors) + '\t' +
                   std::to_string(outcome.warnings) + '\t' + log + "\r\n");
     }
   }
@@ -110,8 +110,8 @@ std::string SiteLogFolder(const std::string& log_folder) {
   return folder + "quorvel-site";
 }
 
-SiteRunOutcome RunSite(const std::vector<SitePage>& pages, const RunOptions& options,
-                       const RunServices& services, int jobs, ReportWriter& writer) {
+SiteRunOutcome RunSite(PageSource& pages, const RunOptions& options, const RunServices& services,
+                       int jobs, ReportWriter& writer) {
   const std::string log_root = SiteLogFolder(options.log_folder);
   // The report template decides the logs' form as it does for one page.
   const bool template_missing =
@@ -122,7 +122,7 @@ SiteRunOutcome RunSite(const std::vector<SitePage>& pages, const RunOptions& opt
   std::mutex staging_mutex;
   std::map<std::thread::id, std::string> staging_folders;
 
-  const auto check = [&](std::size_t i) {
+  const auto check = [&](const SitePage& page) {
     // Rewrites stage their temporary file in the application folder; each
     // thread has its own.
     std::string staging;
@@ -137,9 +137,8 @@ SiteRunOutcome RunSite(const std::vector<SitePage>& pages, const RunOptions& opt
       }
       staging = folder;
     }
-    const SitePage& page = pages[i];
     RunOptions page_options = options;
-    page_options.log_file = log_root + '/' + LogNameOf(page, options.web_log);
+    page_options.log_file = log_root + '/' + LogNameOf(page.name, options.web_log);
     page_options.log_folder = FolderOf(page_options.log_file);
     page_options.show_log = false;
     MakePath(page_options.log_folder);
@@ -159,18 +158,20 @@ SiteRunOutcome RunSite(const std::vector<SitePage>& pages, const RunOptions& opt
   outcome.totals.index = log_root + (web_log ? "/index.html" : "/index.txt");
   LogIndex index(outcome.totals.index, web_log);
   std::set<std::string> notices_seen;
-  RunInOrder<PageResult>(pages.size(), jobs, check, [&](PageResult&& result) {
-    outcome.totals.Add(result);
-    index.Add(pages[outcome.totals.pages - 1], result.outcome, options.web_log);
-    for (const RunNotice& notice : result.outcome.notices) {
-      if (notice.kind == RunNotice::Kind::kLogNotWritten) continue;
-      if (notices_seen.insert(notice.text).second) outcome.notices.push_back(notice.text);
-    }
-    if (!result.outcome.log_error.empty()) {
-      outcome.log_errors.push_back(result.name + ": " + result.outcome.log_error);
-    }
-    writer.AddPage(result);
-  });
+  RunInOrder<PageResult>(
+      [&pages] { return pages.Next(); }, jobs, check,
+      [&](PageResult&& result) {
+        outcome.totals.Add(result);
+        index.Add(result.name, result.outcome, options.web_log);
+        for (const RunNotice& notice : result.outcome.notices) {
+          if (notice.kind == RunNotice::Kind::kLogNotWritten) continue;
+          if (notices_seen.insert(notice.text).second) outcome.notices.push_back(notice.text);
+        }
+        if (!result.outcome.log_error.empty()) {
+          outcome.log_errors.push_back(result.name + ": " + result.outcome.log_error);
+        }
+        writer.AddPage(result);
+      });
 
   if (const Status written = index.Finish(outcome.totals); !written) {
     outcome.log_errors.push_back("index: " + written.error().Message());
