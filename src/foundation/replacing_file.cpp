@@ -34,7 +34,10 @@ bool ReplacingFile::Open() {
     temp_.clear();
     return false;
   }
-  ::fchmod(fd_, NewFileMode());
+  // The umask is read once: reading it costs a read of /proc, which takes
+  // the process's memory lock, and a site run makes a file for every page.
+  static const mode_t mode = NewFileMode();
+  ::fchmod(fd_, mode);
   return true;
 }
 
