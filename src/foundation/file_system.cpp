@@ -271,23 +271,29 @@ const FileLookup::FolderIndex& FileLookup::Folder(const std::string& folder) {
   if (real) {
     index.exists = true;
     index.prefix = folder.empty() ? std::string() : (*real == "/" ? *real : *real + "/");
-    std::vector<std::string> listing = ListFolder(*real);
-    std::size_t bytes = 0;
-    for (const std::string& name : listing) bytes += name.size() + 1;
-    index.names.reserve(bytes);
-    index.starts.reserve(listing.size());
-    for (const std::string& name : listing) {
-      index.starts.push_back(static_cast<std::uint32_t>(index.names.size()));
-      index.names += name;
-      index.names += '\0';
+    // The names go straight into the index's text, with no list of them in
+    // between.
+    if (DIR* dir = ::opendir(real->c_str())) {
+      while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        index.starts.push_back(static_cast<std::uint32_t>(index.names.size()));
+        index.names += name;
+        index.names += '\0';
+      }
+      ::closedir(dir);
     }
-    std::vector<std::string>().swap(listing);
-    // Stable, so names equal but for case keep the listing's sorted order.
+    // Names equal but for case come in byte order, as the other lookups
+    // meet them in their sorted listings.
     const std::string& names = index.names;
-    std::stable_sort(index.starts.begin(), index.starts.end(),
-                     [&names](std::uint32_t a, std::uint32_t b) {
-                       return LessIgnoringCase(NameAt(names, a), NameAt(names, b));
-                     });
+    std::sort(index.starts.begin(), index.starts.end(), [&names](std::uint32_t a, std::uint32_t b) {
+      const std::string_view x = NameAt(names, a);
+      const std::string_view y = NameAt(names, b);
+      if (LessIgnoringCase(x, y)) return true;
+      return !LessIgnoringCase(y, x) && x < y;
+    });
+    index.names.shrink_to_fit();
+    index.starts.shrink_to_fit();
   }
   return folders_.emplace(folder, std::move(index)).first->second;
 }
