@@ -3,12 +3,16 @@
 loop, and generated sites with one and two jobs.
 
     process_bench.py CHECK BENCH WORKDIR [--page-lines N] [--rounds R]
-                     [--site-pages P ...] [--site-lines L]
+                     [--site-pages P ...] [--site-lines L] [--site-rounds S]
 
 CHECK is quorvel-check, BENCH is quorvel_bench (its --bare-process mode is
 the bare loop as a process). Times are the median wall time of R rounds,
 run alternately so both sides see the same machine; peak memory is the
-largest resident set of any round (GNU time's %M).
+largest resident set of any round (GNU time's %M). Site runs write their
+logs into one log folder, so every run after the first replaces the last
+run's logs, as a repeated run on a developer's machine does. The load
+average before and after is printed: on a shared machine it decides how much
+a second job can gain.
 """
 import argparse
 import os
@@ -106,7 +110,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=10)
     parser.add_argument("--site-pages", type=int, nargs="*", default=[1000, 10000])
     parser.add_argument("--site-lines", type=int, default=300)
-    parser.add_argument("--site-rounds", type=int, default=1)
+    parser.add_argument("--site-rounds", type=int, default=3)
     args = parser.parse_args()
 
     work = os.path.abspath(args.workdir)
@@ -114,6 +118,7 @@ def main():
     os.makedirs(logs, exist_ok=True)
     check = [args.check, "--no-settings", "--log-folder", logs]
 
+    print(f"Load average before: {' '.join(f'{x:.2f}' for x in os.getloadavg())}")
     if args.page_lines > 0:
         folder = os.path.join(work, "page")
         page = make_page(folder, args.page_lines)
@@ -131,18 +136,21 @@ def main():
               f"peak <= 12 MB)")
 
     if args.site_pages:
-        print(f"\nGenerated sites of {args.site_lines}-line pages "
-              f"(--format json to /dev/null, one log per page):")
+        print(f"\nGenerated sites of {args.site_lines}-line pages (--format json to /dev/null, "
+              f"one log per page, median of {args.site_rounds} rounds):")
         print(f"  {'pages':>7} {'jobs':>4} {'seconds':>8} {'pages/s':>8} {'peak MB':>8}")
         rates = {}
         for pages in args.site_pages:
             site = os.path.join(work, f"site-{pages}")
             make_site(site, pages, args.site_lines)
+            # -j 1 and -j 2 take turns, so both see the same machine.
+            figures = measure({jobs: check + ["--format", "json", "-j", str(jobs), site]
+                               for jobs in (1, 2)}, args.site_rounds)
             for jobs in (1, 2):
-                command = check + ["--format", "json", "-j", str(jobs), site]
-                wall, peak = measure({"site": command}, args.site_rounds)["site"]
+                wall, peak = figures[jobs]
                 rates[(pages, jobs)] = pages / wall
                 print(f"  {pages:>7} {jobs:>4} {wall:8.2f} {pages / wall:8.0f} {peak:8.1f}")
+        print(f"Load average after: {' '.join(f'{x:.2f}' for x in os.getloadavg())}")
         for pages in args.site_pages:
             print(f"  {pages} pages: -j 2 gives {rates[(pages, 2)] / rates[(pages, 1)]:.2f}x the "
                   f"pages per second of -j 1 (target >= 1.8x)")

@@ -108,6 +108,24 @@ nlohmann::ordered_json PageJson(const CollectedResults& results, const RunSummar
   return page;
 }
 
+std::string PageJsonText(const CollectedResults& results, const RunSummary& summary) {
+  // The head holds the totals, so it is made from an empty page; the rows
+  // go in without building a document of them.
+  CollectedResults totals;
+  for (std::int64_t i = 0; i < results.processed(); ++i) totals.IncrementProcessedObjects();
+  totals.SetTotals(results.warnings(), results.errors());
+  std::string text = SpacedJson(PageJson(totals, summary));
+  text.resize(text.size() - 2);  // the empty "[]}" loses "]}"
+  bool first = true;
+  for (const LinkObject& object : results.rows()) {
+    if (!first) text += ", ";
+    text += ObjectJsonText(object);
+    first = false;
+  }
+  text += "]}";
+  return text;
+}
+
 std::string FormatJson(const CollectedResults& results, const RunSummary& summary) {
   return SpacedJson(PageJson(results, summary)) + '\n';
 }

@@ -49,6 +49,9 @@ std::string FormatJson(const CollectedResults& results, const RunSummary& summar
 /// The JSON document of one page, as FormatJson prints it without its line end.
 nlohmann::ordered_json PageJson(const CollectedResults& results, const RunSummary& summary);
 
+/// SpacedJson(PageJson(results, summary)), made row by row.
+std::string PageJsonText(const CollectedResults& results, const RunSummary& summary);
+
 /// The JSON object of one row.
 nlohmann::ordered_json ObjectJson(const LinkObject& object);
 

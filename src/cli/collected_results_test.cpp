@@ -49,6 +49,10 @@ TEST_F(PrintersTest, JsonIsOneObjectWithRowsInOrder) {
       "\"icon\": 2, \"tag\": \"2\", \"line\": 2, \"column\": 10}, "
       "{\"name\": \"s.js\", \"path\": \"\", \"size\": \"3\", \"status\": \".JS Image\", "
       "\"icon\": null, \"tag\": \"\", \"line\": 3, \"column\": 10}]}\n");
+  // Site reports make the same text row by row.
+  EXPECT_EQ(PageJsonText(results_, summary_) + '\n', FormatJson(results_, summary_));
+  EXPECT_EQ(PageJsonText(CollectedResults(), summary_) + '\n',
+            FormatJson(CollectedResults(), summary_));
 }
 
 TEST_F(PrintersTest, RowTextIsTheLibrarysFormOfTheRow) {

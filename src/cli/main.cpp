@@ -139,8 +139,9 @@ int main(int argc, char** argv) {
 
   Discovery discovery;
   std::string err;
+  const bool repairs = options.action_bl == BrokenLinkAction::kAutoRepair;
   if (!DiscoverPages(command_line.paths, options.site_root,
-                     FullPath(SiteLogFolder(options.log_folder)), &discovery, &err)) {
+                     FullPath(SiteLogFolder(options.log_folder)), !repairs, &discovery, &err)) {
     std::cerr << "quorvel-check: " << err << '\n';
     return kExitUsage;
   }
@@ -159,7 +160,8 @@ int main(int argc, char** argv) {
 
   int status = kExitClean;
   if (discovery.single_page) {
-    const std::string& page = discovery.pages.front().path;
+    const SitePage only_page = *discovery.pages->Next();
+    const std::string& page = only_page.path;
     // JSON and TSV rows go through a spool, so a large page costs little
     // memory; the table needs every row for its column widths.
     // Web answers change rows long after they were added, so then every row
@@ -171,7 +173,7 @@ int main(int argc, char** argv) {
                                                               : RowSpool::Form::kTsv);
     PageResult result;
     result.page = page;
-    result.name = discovery.pages.front().name;
+    result.name = only_page.name;
     services.view = spooled ? static_cast<ResultsView*>(&spool) : &result.results;
     result.outcome = ProcessPage(page, options, services);
     const RunOutcome& outcome = result.outcome;
@@ -220,7 +222,7 @@ int main(int argc, char** argv) {
                          ? command_line.jobs
                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const auto writer = MakeReportWriter(command_line.format, out);
-    const SiteRunOutcome outcome = RunSite(discovery.pages, options, services, jobs, *writer);
+    const SiteRunOutcome outcome = RunSite(*discovery.pages, options, services, jobs, *writer);
     for (const std::string& notice : outcome.notices) {
       prompts.ShowMessage(MessageIcon::kInformation, kApplicationTitle, notice);
     }

@@ -1,8 +1,12 @@
 #include "cli/page_discovery.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <utility>
 
 #include "foundation/file_system.h"
 #include "foundation/text_utils.h"
@@ -25,25 +29,114 @@ std::string Below(const std::string& path, const std::string& folder) {
   return path.starts_with(prefix) ? path.substr(prefix.size()) : std::string();
 }
 
-void WalkFolder(const std::string& folder, const std::string& skip_folder,
-                std::vector<std::string>& found) {
-  std::error_code ec;
-  fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
-  for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
-    const fs::directory_entry& entry = *it;
-    const std::string name = entry.path().filename().string();
-    std::error_code type_ec;
-    if (entry.is_directory(type_ec)) {
-      // The walk does not follow links to folders; hidden folders and the
-      // run's own logs are not part of the site.
-      if (name.starts_with('.') || entry.path().string() == skip_folder) {
-        it.disable_recursion_pending();
-      }
-      continue;
-    }
-    if (IsPageName(name) && entry.is_regular_file(type_ec)) found.push_back(entry.path().string());
-  }
+std::string Join(const std::string& folder, const std::string& name) {
+  return folder == "/" ? folder + name : folder + '/' + name;
 }
+
+/// Walks a folder's pages depth first, each folder's entries in byte order
+/// of their names with a '/' after a folder's: that visits the pages in
+/// the byte order of their full paths without gathering them first.
+class FolderWalk final {
+ public:
+  FolderWalk(const std::string& folder, std::string skip_folder)
+      : skip_folder_(std::move(skip_folder)) {
+    Enter(folder);
+  }
+
+  /// The next page's full path, or nullopt after the last.
+  std::optional<std::string> Next() {
+    while (!open_.empty()) {
+      Folder& folder = open_.back();
+      if (folder.next == folder.entries.size()) {
+        open_.pop_back();
+        continue;
+      }
+      const Entry entry = std::move(folder.entries[folder.next++]);
+      const std::string path = Join(folder.path, entry.key);
+      if (!entry.folder) return path;
+      // The key ends in '/'.
+      Enter(path.substr(0, path.size() - 1));
+    }
+    return std::nullopt;
+  }
+
+ private:
+  struct Entry {
+    std::string key;  ///< the name, with a '/' after a folder's
+    bool folder = false;
+  };
+  struct Folder {
+    std::string path;
+    std::vector<Entry> entries;
+    std::size_t next = 0;
+  };
+
+  void Enter(const std::string& path) {
+    DIR* dir = ::opendir(path.c_str());
+    // A folder that cannot be read has no pages to give.
+    if (dir == nullptr) return;
+    Folder folder{path, {}, 0};
+    while (const dirent* item = ::readdir(dir)) {
+      const std::string name = item->d_name;
+      if (name == "." || name == "..") continue;
+      const std::string full = Join(path, name);
+      struct stat link_info {};
+      if (::lstat(full.c_str(), &link_info) != 0) continue;
+      if (S_ISDIR(link_info.st_mode)) {
+        // Hidden folders and the run's own logs are not part of the site.
+        if (!name.starts_with('.') && full != skip_folder_)
+          folder.entries.push_back({name + '/', true});
+        continue;
+      }
+      if (!IsPageName(name)) continue;
+      // A link counts for what it points to: a page is taken, a folder is not
+      // followed.
+      struct stat info = link_info;
+      if (S_ISLNK(link_info.st_mode) && ::stat(full.c_str(), &info) != 0) continue;
+      if (S_ISREG(info.st_mode)) folder.entries.push_back({name, false});
+    }
+    ::closedir(dir);
+    std::sort(folder.entries.begin(), folder.entries.end(),
+              [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    open_.push_back(std::move(folder));
+  }
+
+  std::string skip_folder_;
+  std::vector<Folder> open_;
+};
+
+/// The pages below one folder, named below `name_base`, as the walk finds them.
+class WalkedPages final : public PageSource {
+ public:
+  WalkedPages(const std::string& folder, std::string name_base, const std::string& skip_folder)
+      : walk_(folder, skip_folder), name_base_(std::move(name_base)) {}
+
+  std::optional<SitePage> Next() override {
+    std::optional<std::string> path = walk_.Next();
+    if (!path) return std::nullopt;
+    std::string name = Below(*path, name_base_);
+    return SitePage{std::move(*path), std::move(name)};
+  }
+
+ private:
+  FolderWalk walk_;
+  std::string name_base_;
+};
+
+/// Pages gathered and named up front, for runs over several paths.
+class ListedPages final : public PageSource {
+ public:
+  explicit ListedPages(std::vector<SitePage> pages) : pages_(std::move(pages)) {}
+
+  std::optional<SitePage> Next() override {
+    if (next_ == pages_.size()) return std::nullopt;
+    return std::move(pages_[next_++]);
+  }
+
+ private:
+  std::vector<SitePage> pages_;
+  std::size_t next_ = 0;
+};
 
 }  // namespace
 
@@ -61,34 +154,72 @@ std::string FullPath(const std::string& path) {
 }
 
 bool DiscoverPages(const std::vector<std::string>& paths, const std::string& site_root,
-                   const std::string& skip_folder, Discovery* discovery, std::string* err) {
+                   const std::string& skip_folder, bool walk_as_asked, Discovery* discovery,
+                   std::string* err) {
+  struct Given {
+    std::string full;
+    bool folder = false;
+  };
+  std::vector<Given> given;
+  for (const std::string& path : paths) {
+    // Paths name their files as a case-blind server would; so may the user.
+    const auto existing = ResolveExisting(path);
+    if (!existing) {
+      *err = "no such page or folder: " + path;
+      return false;
+    }
+    given.push_back({FullPath(*existing), FolderExists(*existing)});
+  }
+  discovery->single_page = given.size() == 1 && !given.front().folder;
+  discovery->only_folder = given.size() == 1 && given.front().folder ? given.front().full : "";
+
+  // One folder inside the site root (or with none) names every page below
+  // one base, so no two names can clash: its pages can be walked as they are
+  // asked for.
+  if (walk_as_asked && given.size() == 1 && given.front().folder) {
+    const std::string& folder = given.front().full;
+    const bool inside_root =
+        site_root.empty() || folder == site_root || !Below(folder, site_root).empty();
+    if (inside_root) {
+      auto pages = std::make_unique<WalkedPages>(folder, site_root.empty() ? folder : site_root,
+                                                 skip_folder);
+      // Only the first page is looked for now, to tell an empty folder.
+      std::optional<SitePage> first = pages->Next();
+      if (!first) {
+        *err = "no pages found in " + paths.front();
+        return false;
+      }
+      struct Ahead final : PageSource {
+        std::optional<SitePage> first;
+        std::unique_ptr<PageSource> rest;
+        std::optional<SitePage> Next() override {
+          if (first) return std::exchange(first, std::nullopt);
+          return rest->Next();
+        }
+      };
+      auto ahead = std::make_unique<Ahead>();
+      ahead->first = std::move(first);
+      ahead->rest = std::move(pages);
+      discovery->pages = std::move(ahead);
+      return true;
+    }
+  }
+
   struct Found {
     std::string path;
     std::string base;  ///< the folder given, or the page's own folder
   };
   std::vector<Found> found;
-  std::size_t folders = 0;
-  for (const std::string& given : paths) {
-    // Paths name their files as a case-blind server would; so may the user.
-    const auto existing = ResolveExisting(given);
-    if (!existing) {
-      *err = "no such page or folder: " + given;
-      return false;
-    }
-    const std::string full = FullPath(*existing);
-    if (FolderExists(*existing)) {
-      ++folders;
-      discovery->only_folder = full;
-      std::vector<std::string> pages;
-      WalkFolder(full, skip_folder, pages);
-      for (std::string& page : pages) found.push_back({FullPath(page), full});
+  for (const Given& path : given) {
+    if (path.folder) {
+      FolderWalk walk(path.full, skip_folder);
+      while (std::optional<std::string> page = walk.Next()) {
+        found.push_back({std::move(*page), path.full});
+      }
     } else {
-      found.push_back({full, FolderOf(full)});
+      found.push_back({path.full, FolderOf(path.full)});
     }
   }
-  if (paths.size() != 1 || folders != 1) discovery->only_folder.clear();
-  discovery->single_page = paths.size() == 1 && folders == 0;
-
   std::sort(found.begin(), found.end(),
             [](const Found& a, const Found& b) { return a.path < b.path; });
   found.erase(std::unique(found.begin(), found.end(),
@@ -99,6 +230,7 @@ bool DiscoverPages(const std::vector<std::string>& paths, const std::string& sit
     return false;
   }
   std::set<std::string> names;
+  std::vector<SitePage> pages;
   for (const Found& page : found) {
     std::string base = page.base;
     while (base.size() > 1 && base.back() == '/') base.pop_back();
@@ -110,8 +242,9 @@ bool DiscoverPages(const std::vector<std::string>& paths, const std::string& sit
       name = page.path.substr(1);
       names.insert(name);
     }
-    discovery->pages.push_back({page.path, name});
+    pages.push_back({page.path, name});
   }
+  discovery->pages = std::make_unique<ListedPages>(std::move(pages));
   return true;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,10 +17,19 @@ struct SitePage {
   std::string name;
 };
 
+/// The pages of a run, handed out one at a time in order of their paths,
+/// each page once. A single folder is walked as the pages are asked for, so
+/// a site of any size costs memory only for the folders open along the way.
+class PageSource {
+ public:
+  virtual ~PageSource() = default;
+  /// The next page, or nullopt after the last.
+  virtual std::optional<SitePage> Next() = 0;
+};
+
 /// What the paths of a command line name.
 struct Discovery {
-  /// Sorted by path, each page once.
-  std::vector<SitePage> pages;
+  std::unique_ptr<PageSource> pages;
   /// The one folder given, when it is the only path: the site root by default.
   std::string only_folder;
   /// True when the paths were one page, which keeps the one-page outputs.
@@ -31,9 +43,13 @@ bool IsPageName(const std::string& name);
 /// Turns pages and folders into the pages to check. A folder gives every
 /// page below it; hidden folders, links to folders and `skip_folder` (the
 /// run's own log folder) are left out. `site_root` (full path, may be empty)
-/// names pages below it. false + `err` when a path does not exist.
+/// names pages below it. `walk_as_asked` lets a single folder be walked as
+/// its pages are asked for; a run that may create pages (repairs) gathers
+/// them first, so it never checks what it made. false + `err` when a path
+/// does not exist or no page is found.
 bool DiscoverPages(const std::vector<std::string>& paths, const std::string& site_root,
-                   const std::string& skip_folder, Discovery* discovery, std::string* err);
+                   const std::string& skip_folder, bool walk_as_asked, Discovery* discovery,
+                   std::string* err);
 
 /// `path` made absolute and normalized, with no trailing '/'.
 std::string FullPath(const std::string& path);

@@ -538,7 +538,9 @@ TEST_F(SiteRunTest, TableListsFindingsThenPagesThenTotals) {
 }
 
 TEST_F(QuorvelCheckTest, AFolderGivesThePagesBelowItOnly) {
-  for (const char* name : {"a.htm", "b/B.HTML", "b/c.shtml", "d.xhtml", "e.html.bak", "f.txt"}) {
+  // Pages come in the byte order of their paths: "a-b" < "a." < "a/" < "a0".
+  for (const char* name : {"a0.htm", "a/z.htm", "a.htm", "a-b.htm", "b/B.HTML", "b/c.shtml",
+                           "d.xhtml", "e.html.bak", "f.txt"}) {
     site_.Write(name, "<a href=\"x.htm\">\n");
   }
   site_.Write(".hidden/g.htm", "<a href=\"x.htm\">\n");
@@ -558,7 +560,7 @@ TEST_F(QuorvelCheckTest, AFolderGivesThePagesBelowItOnly) {
     pages +=
         run.out.substr(start, run.out.find('\t', start) - start).substr(site_.path().size()) + ' ';
   }
-  EXPECT_EQ(pages, "/a.htm /b/B.HTML /b/c.shtml /d.xhtml ");
+  EXPECT_EQ(pages, "/a-b.htm /a.htm /a/z.htm /a0.htm /b/B.HTML /b/c.shtml /d.xhtml ");
   EXPECT_NE(site_.Read("logs/quorvel-site/b/B.HTML.log.txt"), "<missing>");
 
   TempFolder empty;

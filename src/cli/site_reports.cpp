@@ -94,8 +94,7 @@ class JsonWriter final : public ReportWriter {
   explicit JsonWriter(std::ostream& out) : out_(out) {}
 
   void AddPage(const PageResult& page) override {
-    out_ << (first_ ? "{\"pages\": [" : ", ")
-         << SpacedJson(PageJson(page.results, SummaryOf(page)));
+    out_ << (first_ ? "{\"pages\": [" : ", ") << PageJsonText(page.results, SummaryOf(page));
     first_ = false;
   }
 

@@ -7,6 +7,7 @@
 
 #include "cli/ordered_pool.h"
 #include "foundation/file_system.h"
+#include "foundation/replacing_file.h"
 #include "foundation/text_utils.h"
 #include "log/html_fragments.h"
 #include "log/report.h"
@@ -32,8 +33,8 @@ class SerialRepairer final : public BrokenLinkRepairer {
   std::mutex mutex_;
 };
 
-std::string LogNameOf(const SitePage& page, bool web_log) {
-  return page.name + (web_log ? ".log.html" : ".log.txt");
+std::string LogNameOf(const std::string& page_name, bool web_log) {
+  return page_name + (web_log ? ".log.html" : ".log.txt");
 }
 
 /// Percent-encodes what a relative link in the HTML index may not hold.
@@ -54,46 +55,51 @@ std::string LinkTo(const std::string& relative) {
   return out;
 }
 
-/// The index of a site run's logs, built line by line as pages come in.
+/// The index of a site run's logs, written to its file line by line as
+/// pages come in.
 class LogIndex final {
  public:
-  explicit LogIndex(bool html) : html_(html) {
+  LogIndex(std::string path, bool html) : file_(std::move(path)), html_(html) {
     if (html_) {
-      text_ =
+      file_.Write(
           "<html>\r\n<head><meta charset=\"utf-8\"><title>Quorvel site report</title></head>\r\n"
           "<body>\r\n<h1>Quorvel site report</h1>\r\n<table border=\"1\">\r\n"
           "<tr><th>Page</th><th>Rating</th><th>Errors</th><th>Warnings</th><th>Log</th></tr>"
-          "\r\n";
+          "\r\n");
     } else {
-      text_ = "Quorvel site report\r\n\r\nPage\tRating\tErrors\tWarnings\tLog\r\n";
+      file_.Write("Quorvel site report\r\n\r\nPage\tRating\tErrors\tWarnings\tLog\r\n");
     }
   }
 
-  void Add(const SitePage& page, const RunOutcome& outcome, bool log_named_html) {
-    const std::string log = LogNameOf(page, log_named_html);
+  void Add(const std::string& page_name, const RunOutcome& outcome, bool log_named_html) {
+    const std::string log = LogNameOf(page_name, log_named_html);
     const std::string counts = std::to_string(outcome.rating);
     if (html_) {
-      text_ += "<tr><td>" + EscapeHtml(page.name) + "</td><td>" + counts + "/5</td><td>" +
-               std::to_string(outcome.errors) + "</td><td>" + std::to_string(outcome.warnings) +
-               "</td><td><a href=\"" + EscapeHtml(LinkTo(log)) + "\">" + EscapeHtml(log) +
-               "</a></td></tr>\r\n";
+      file_.Write("<tr><td>" + EscapeHtml(page_name) + "</td><td>" + counts + "/5</td><td>" +
+                  std::to_string(outcome.errors) + "</td><td>" + std::to_string(outcome.warnings) +
+                  "</td><td><a href=\"" + EscapeHtml(LinkTo(log)) + "\">" + EscapeHtml(log) +
+                  "</a></td></tr>\r\n");
     } else {
-      text_ += page.name + '\t' + counts + "/5\t" + std::to_string(outcome.errors) + '\t' +
-               std::to_string(outcome.warnings) + '\t' + log + "\r\n";
+      file_.Write(page_name + '\t' + counts + "/5\t" + std::to_string(outcome.errors) + '\t' +
+                  std::to_string(outcome.warnings) + '\t' + log + "\r\n");
     }
   }
 
-  std::string Finish(const SiteTotals& totals) {
+  Status Finish(const SiteTotals& totals) {
     const std::string sums = "Pages: " + std::to_string(totals.pages) +
                              ", errors: " + std::to_string(totals.errors) +
                              ", warnings: " + std::to_string(totals.warnings);
-    if (html_) return text_ + "</table>\r\n<p>" + sums + "</p>\r\n</body>\r\n</html>";
-    return text_ + "\r\n" + sums;
+    if (html_) {
+      file_.Write("</table>\r\n<p>" + sums + "</p>\r\n</body>\r\n</html>\r\n");
+    } else {
+      file_.Write("\r\n" + sums + "\r\n");
+    }
+    return file_.Commit();
   }
 
  private:
+  ReplacingFile file_;
   bool html_;
-  std::string text_;
 };
 
 }  // namespace
@@ -104,8 +110,8 @@ std::string SiteLogFolder(const std::string& log_folder) {
   return folder + "quorvel-site";
 }
 
-SiteRunOutcome RunSite(const std::vector<SitePage>& pages, const RunOptions& options,
-                       const RunServices& services, int jobs, ReportWriter& writer) {
+SiteRunOutcome RunSite(PageSource& pages, const RunOptions& options, const RunServices& services,
+                       int jobs, ReportWriter& writer) {
   const std::string log_root = SiteLogFolder(options.log_folder);
   // The report template decides the logs' form as it does for one page.
   const bool template_missing =
@@ -114,10 +120,9 @@ SiteRunOutcome RunSite(const std::vector<SitePage>& pages, const RunOptions& opt
   SiteContext site;
   SerialRepairer repairer(services.repairer);
 
-  const auto check = [&](std::size_t i) {
-    const SitePage& page = pages[i];
+  const auto check = [&](const SitePage& page) {
     RunOptions page_options = options;
-    page_options.log_file = log_root + '/' + LogNameOf(page, options.web_log);
+    page_options.log_file = log_root + '/' + LogNameOf(page.name, options.web_log);
     page_options.log_folder = FolderOf(page_options.log_file);
     page_options.show_log = false;
     const Status log_folder_made = MakePath(page_options.log_folder);
@@ -139,25 +144,26 @@ SiteRunOutcome RunSite(const std::vector<SitePage>& pages, const RunOptions& opt
 
   SiteRunOutcome outcome;
   outcome.totals.index = log_root + (web_log ? "/index.html" : "/index.txt");
-  LogIndex index(web_log);
+  LogIndex index(outcome.totals.index, web_log);
   std::set<std::string> notices_seen;
-  RunInOrder<PageResult>(pages.size(), jobs, check, [&](PageResult&& result) {
-    outcome.totals.Add(result);
-    index.Add(pages[outcome.totals.pages - 1], result.outcome, options.web_log);
-    for (const RunNotice& notice : result.outcome.notices) {
-      if (notice.kind == RunNotice::Kind::kLogNotWritten) continue;
-      if (notices_seen.insert(notice.text).second) outcome.notices.push_back(notice.text);
-    }
-    if (!result.outcome.log_error.empty()) {
-      outcome.log_errors.push_back(result.name + ": " + result.outcome.log_error);
-    }
-    if (!result.outcome.page_error.empty()) ++outcome.unreadable_pages;
-    if (!result.outcome.rewrite_error.empty()) ++outcome.failed_rewrites;
-    writer.AddPage(result);
-  });
+  RunInOrder<PageResult>(
+      [&pages] { return pages.Next(); }, jobs, check,
+      [&](PageResult&& result) {
+        outcome.totals.Add(result);
+        index.Add(result.name, result.outcome, options.web_log);
+        for (const RunNotice& notice : result.outcome.notices) {
+          if (notice.kind == RunNotice::Kind::kLogNotWritten) continue;
+          if (notices_seen.insert(notice.text).second) outcome.notices.push_back(notice.text);
+        }
+        if (!result.outcome.log_error.empty()) {
+          outcome.log_errors.push_back(result.name + ": " + result.outcome.log_error);
+        }
+        if (!result.outcome.page_error.empty()) ++outcome.unreadable_pages;
+        if (!result.outcome.rewrite_error.empty()) ++outcome.failed_rewrites;
+        writer.AddPage(result);
+      });
 
-  if (const Status written = WriteLogFile(outcome.totals.index, index.Finish(outcome.totals));
-      !written) {
+  if (const Status written = index.Finish(outcome.totals); !written) {
     outcome.log_errors.push_back("index: " + written.error().Message());
   } else if (options.show_log && services.shell != nullptr) {
     const std::string viewer = options.default_viewer.empty() || template_missing

@@ -25,12 +25,12 @@ struct SiteRunOutcome {
 /// The folder of a site run's logs inside `log_folder`.
 std::string SiteLogFolder(const std::string& log_folder);
 
-/// Checks `pages` with `jobs` pages at once, one log per page below the log
+/// Checks the pages `pages` gives with `jobs` pages at once, one log per page below the log
 /// folder's quorvel-site/ folder plus an index, and hands each page to
 /// `writer` in the order of `pages`. `services` is shared: its repairer is
 /// called by one page at a time. A viewer, when the options ask for one,
 /// shows the index.
-SiteRunOutcome RunSite(const std::vector<SitePage>& pages, const RunOptions& options,
-                       const RunServices& services, int jobs, ReportWriter& writer);
+SiteRunOutcome RunSite(PageSource& pages, const RunOptions& options, const RunServices& services,
+                       int jobs, ReportWriter& writer);
 
 }  // namespace quorvel::cli

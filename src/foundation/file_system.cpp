@@ -214,6 +214,22 @@ FileHandle OpenFile(const std::string& path, const char* mode) {
   return FileHandle(std::fopen(path.c_str(), mode));
 }
 
+/// The name starting at `start` of a FolderIndex's text.
+std::string_view NameAt(const std::string& names, std::uint32_t start) {
+  return std::string_view(names.data() + start);
+}
+
+/// Orders as the lower-case forms of the names would.
+bool LessIgnoringCase(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(LowerAscii(a[i]));
+    const auto y = static_cast<unsigned char>(LowerAscii(b[i]));
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
+}
+
 }  // namespace
 
 std::optional<std::string> ResolveExisting(const std::string& path) {
@@ -241,12 +257,29 @@ const FileLookup::FolderIndex& FileLookup::Folder(const std::string& folder) {
   if (real) {
     index.exists = true;
     index.prefix = folder.empty() ? std::string() : (*real == "/" ? *real : *real + "/");
-    for (std::string& name : ListFolder(*real)) {
-      index.names.emplace_back(ToLowerAscii(name), std::move(name));
+    // The names go straight into the index's text, with no list of them in
+    // between.
+    if (DIR* dir = ::opendir(real->c_str())) {
+      while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        index.starts.push_back(static_cast<std::uint32_t>(index.names.size()));
+        index.names += name;
+        index.names += '\0';
+      }
+      ::closedir(dir);
     }
-    // Stable, so names equal but for case keep the listing's sorted order.
-    std::stable_sort(index.names.begin(), index.names.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Names equal but for case come in byte order, as the other lookups
+    // meet them in their sorted listings.
+    const std::string& names = index.names;
+    std::sort(index.starts.begin(), index.starts.end(), [&names](std::uint32_t a, std::uint32_t b) {
+      const std::string_view x = NameAt(names, a);
+      const std::string_view y = NameAt(names, b);
+      if (LessIgnoringCase(x, y)) return true;
+      return !LessIgnoringCase(y, x) && x < y;
+    });
+    index.names.shrink_to_fit();
+    index.starts.shrink_to_fit();
   }
   return folders_.emplace(folder, std::move(index)).first->second;
 }
@@ -266,12 +299,14 @@ std::optional<std::string> FileLookup::ResolveMiss(const std::string& path) {
       slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
   const FolderIndex& index = Folder(folder);
   if (!index.exists) return std::nullopt;
-  const std::string key = ToLowerAscii(last);
-  auto it =
-      std::lower_bound(index.names.begin(), index.names.end(), key,
-                       [](const auto& entry, const std::string& k) { return entry.first < k; });
-  for (; it != index.names.end() && it->first == key; ++it) {
-    if (Accepts(index.prefix + it->second, true, kAnyEntry)) return index.prefix + it->second;
+  const std::string& names = index.names;
+  auto it = std::lower_bound(index.starts.begin(), index.starts.end(), last,
+                             [&names](std::uint32_t start, const std::string& key) {
+                               return LessIgnoringCase(NameAt(names, start), key);
+                             });
+  for (; it != index.starts.end() && EqualsIgnoreCaseAscii(NameAt(names, *it), last); ++it) {
+    const std::string candidate = index.prefix + std::string(NameAt(names, *it));
+    if (Accepts(candidate, true, kAnyEntry)) return candidate;
   }
   // Another folder differing only in case may hold the name: rare enough to
   // walk the whole path for.
@@ -352,6 +387,12 @@ Result<std::string> ReadFile(const std::string& path) {
     return SystemError("cannot read", path, open_error);
   }
   std::string contents;
+  // Room for the whole file at once: growing by doubling would hold a
+  // large page up to three times over while it is copied.
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+    contents.reserve(static_cast<std::size_t>(info.st_size));
+  }
   char buffer[64 * 1024];
   while (true) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);

@@ -31,12 +31,15 @@ class FileLookup final {
   void Forget();
 
  private:
-  /// A folder as found on disk, its names sorted by their lower-case form.
+  /// A folder as found on disk. Its names sit in one text, so a folder of
+  /// many thousand files costs little more than their names.
   struct FolderIndex {
     bool exists = false;
     bool exact = false;  ///< found under the very name asked for
     std::string prefix;  ///< the real folder with a trailing '/'
-    std::vector<std::pair<std::string, std::string>> names;  ///< (lower case, real)
+    std::string names;   ///< the real names, each ended by '\0'
+    /// Where each name starts, in order of the names' lower-case forms.
+    std::vector<std::uint32_t> starts;
   };
   const FolderIndex& Folder(const std::string& folder);
   std::optional<std::string> ResolveMiss(const std::string& path);

@@ -183,6 +183,21 @@ TEST_F(FileSystemTest, ExistenceAndSize) {
   EXPECT_FALSE(FolderExists(""));
 }
 
+// Of several names that match without regard to case, every lookup takes
+// the first in byte order, whether it remembers listings or not.
+TEST_F(FileSystemTest, CaseBlindMatchesTakeTheFirstNameInByteOrder) {
+  for (const char* name : {"many/same.htm", "many/Same.htm", "many/SAME.htm", "many/samf.htm"}) {
+    temp_.Write(name, name);
+  }
+  FileLookup lookup;
+  for (const char* asked : {"many/sAME.HTM", "many/same.HTM", "many/SAMF.htm"}) {
+    const std::string expected =
+        std::string(asked).ends_with("HTM") ? Path("many/SAME.htm") : Path("many/samf.htm");
+    EXPECT_EQ(ResolveExisting(Path(asked)), expected) << asked;
+    EXPECT_EQ(lookup.Resolve(Path(asked)), expected) << asked;
+  }
+}
+
 TEST_F(FileSystemTest, FileLookupRemembersListingsUntilForget) {
   FileLookup lookup;
   EXPECT_EQ(lookup.Resolve(Path("web/images/NEW.gif")), std::nullopt);

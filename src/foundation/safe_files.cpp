@@ -70,8 +70,6 @@ mode_t ReadUmask() {
   return 022;
 }
 
-mode_t NewFileMode() { return 0666 & ~ReadUmask(); }
-
 /// Makes every missing folder of `real_folder`, an absolute path free of links.
 Status MakeFolders(const std::string& real_folder) {
   std::string built;
@@ -90,6 +88,8 @@ Status MakeFolders(const std::string& real_folder) {
 }
 
 }  // namespace
+
+mode_t NewFileMode() { return 0666 & ~ReadUmask(); }
 
 std::optional<std::string> RealLocation(const std::string& path) {
   std::string current = path;

@@ -23,6 +23,9 @@ std::optional<std::string> RealLocation(const std::string& path);
 /// RealLocation gives them).
 bool IsWithinFolder(std::string_view real_path, std::string_view real_folder);
 
+/// The mode a new file gets from this user's umask.
+mode_t NewFileMode();
+
 /// Writes `contents` to a new file ".NAME.quorvel-XXXXXX" beside `path`,
 /// syncs it and renames it over `path` in one step: whatever stands at
 /// `path`, a symbolic link included, is replaced and never written through.

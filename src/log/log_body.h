@@ -24,6 +24,8 @@ class LogBody final {
   LogForm form() const { return form_; }
   const std::string& text() const { return text_; }
   std::string Take() { return std::move(text_); }
+  /// Forgets the text so far, once it has been written out.
+  void Clear() { text_.clear(); }
 
   void Append(std::string_view text) { text_ += text; }
   /// Makes room for `bytes` in all, so a long log grows without copies.

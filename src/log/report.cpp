@@ -1,6 +1,7 @@
 #include "log/report.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "foundation/file_system.h"
 #include "foundation/safe_files.h"
@@ -22,41 +23,52 @@ std::string FillTemplate(const std::string& template_path,
 }
 
 std::string FillTemplateText(std::string_view contents, const std::vector<TemplateField>& fields) {
-  std::vector<std::string> placeholders;
-  placeholders.reserve(fields.size());
-  for (const TemplateField& field : fields) placeholders.push_back("#%" + field.key + "%#");
-
+  std::vector<std::string_view> keys;
+  keys.reserve(fields.size());
+  for (const TemplateField& field : fields) keys.push_back(field.key);
   std::string result;
   result.reserve(contents.size());
-  std::vector<bool> used(fields.size());
+  FillTemplateTo(
+      contents, keys, [&result](std::string_view text) { result += text; },
+      [&](std::size_t i) { result += fields[i].value; });
+  return result;
+}
+
+void FillTemplateTo(std::string_view contents, const std::vector<std::string_view>& keys,
+                    const std::function<void(std::string_view)>& out,
+                    const std::function<void(std::size_t)>& put_value) {
+  std::vector<std::string> placeholders;
+  placeholders.reserve(keys.size());
+  for (const std::string_view key : keys) {
+    placeholders.push_back("#%" + std::string(key) + "%#");
+  }
+  std::vector<bool> used(keys.size());
   ForEachLine(contents, [&](const TextLine& text_line) {
     // One pass over the template's own text: what a value brings in, such as
     // a page line reading "#%Rate%#", is never looked at again.
     std::fill(used.begin(), used.end(), false);
     const std::string_view line = text_line.text;
     std::size_t at = 0;
+    std::size_t copied = 0;  // the line's text before `copied` is out
     while (at < line.size()) {
       const auto mark = line.find("#%", at);
       if (mark == std::string_view::npos) break;
-      result += line.substr(at, mark - at);
       at = mark;
       bool filled = false;
-      for (std::size_t i = 0; i < fields.size() && !filled; ++i) {
+      for (std::size_t i = 0; i < keys.size() && !filled; ++i) {
         if (used[i] || line.compare(mark, placeholders[i].size(), placeholders[i]) != 0) continue;
-        result += fields[i].value;
+        out(line.substr(copied, mark - copied));
+        put_value(i);
         at += placeholders[i].size();
+        copied = at;
         used[i] = true;
         filled = true;
       }
-      if (!filled) {
-        result += line[at];
-        ++at;
-      }
+      if (!filled) ++at;
     }
-    result += line.substr(std::min(at, line.size()));
-    result += "\r\n";
+    out(line.substr(std::min(copied, line.size())));
+    out("\r\n");
   });
-  return result;
 }
 
 std::string StarLine(std::string_view page_title, std::string_view page_size) {
@@ -90,12 +102,6 @@ std::vector<TemplateField> ReportFields(std::string page_title, std::string page
       {"Warns", std::to_string(warnings)}, {"Errs", std::to_string(errors)},
       {"LogCore", std::move(log_core)},    {"Rate", std::to_string(rating)},
   };
-}
-
-Status WriteLogFile(const std::string& log_file, std::string_view contents) {
-  std::string text(contents);
-  text += "\r\n";
-  return ReplaceFileAtomically(log_file, text, nullptr);
 }
 
 Status CopyBanner(const std::string& data_folder, const std::string& log_folder) {

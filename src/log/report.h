@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,12 @@ std::string FillTemplate(const std::string& template_path,
                          const std::vector<TemplateField>& fields);
 /// FillTemplate on a template already read.
 std::string FillTemplateText(std::string_view contents, const std::vector<TemplateField>& fields);
+/// FillTemplateText handing its text to `out` as it goes: the placeholder of
+/// keys[i] is replaced by whatever `put_value(i)` hands to `out`, so a value
+/// as large as a log's body need not be held as one text.
+void FillTemplateTo(std::string_view contents, const std::vector<std::string_view>& keys,
+                    const std::function<void(std::string_view)>& out,
+                    const std::function<void(std::size_t)>& put_value);
 
 /// "*" repeated as long as the header line "Optimizing page: ...".
 std::string StarLine(std::string_view page_title, std::string_view page_size);
@@ -40,12 +47,6 @@ std::vector<TemplateField> ReportFields(std::string page_title, std::string page
 
 inline constexpr std::string_view kReportTemplateName = "Log.voz";
 inline constexpr std::string_view kBannerName = "quorvel98.gif";
-
-/// Writes `log_file` anew with `contents` + CR LF: a new file in the log's
-/// folder renamed over that exact name, so no other file (one differing only
-/// in case, or a link's target) is touched and a failed write leaves the old
-/// log or none.
-Status WriteLogFile(const std::string& log_file, std::string_view contents);
 
 /// Copies the banner picture of `data_folder` into `log_folder` the same
 /// way, when it exists; a missing banner is not an error.

@@ -85,38 +85,6 @@ TEST(ReportFields, FillTheReportTemplateInOrder) {
   EXPECT_EQ(hostile.front().value, "x&lt;img src=x onerror=alert(1)&gt;&amp;&quot;.htm");
 }
 
-TEST(WriteLogFile, WritesAnewWithFinalLineEnd) {
-  TempFolder folder;
-  const std::string log = folder.Write("log.txt", "an older and much longer log\r\n");
-  chmod(log.c_str(), 0444);
-  EXPECT_TRUE(Succeeded(WriteLogFile(log, "Rating: 5/5")));
-  EXPECT_EQ(folder.Read("log.txt"), "Rating: 5/5\r\n");
-
-  EXPECT_TRUE(Succeeded(WriteLogFile(folder / "log.html", "")));
-  EXPECT_EQ(folder.Read("log.html"), "\r\n");
-
-  EXPECT_TRUE(FailedWith(WriteLogFile(folder / "no/such/folder/log.txt", "x"), "no/such/folder"));
-}
-
-// A log that cannot be written whole leaves the old log, or none, and never
-// a truncated one.
-TEST(WriteLogFile, AFailedWriteLeavesTheOldLogOrNone) {
-  using Op = testing::FaultyFileOps::Op;
-  for (const Op op : {Op::kMakeTemp, Op::kWrite, Op::kFsync, Op::kClose, Op::kRename}) {
-    for (const bool had_log : {false, true}) {
-      TempFolder folder;
-      if (had_log) folder.Write("log.txt", "last run");
-      testing::FaultyFileOps ops(op, ENOSPC);
-      const ScopedFileOps use(ops);
-      EXPECT_TRUE(FailedWith(WriteLogFile(folder / "log.txt", std::string(100000, 'x')),
-                             "No space left on device"));
-      EXPECT_EQ(folder.Read("log.txt"), had_log ? "last run" : "<missing>");
-      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}),
-                had_log ? 1 : 0);
-    }
-  }
-}
-
 TEST(CopyBanner, CopiesOnlyAnExistingBanner) {
   TempFolder folder;
   folder.Write("logs/keep.txt", "");

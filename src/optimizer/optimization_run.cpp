@@ -6,6 +6,7 @@
 #include "foundation/text_utils.h"
 #include "log/html_fragments.h"
 #include "log/log_body.h"
+#include "log/log_writer.h"
 #include "log/report.h"
 #include "optimizer/link_scanner.h"
 #include "optimizer/link_target.h"
@@ -401,17 +402,19 @@ RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
   }
   // The scan reads the page as the rewrites left it.
   if (rewritten) contents = ReadWholeFile(page);
-  // The log is a numbered copy of every line and the findings; room for it
-  // up front spares a large page's log its copies as it grows. Pages not
-  // written to stay out of the resident set, so the room may be generous.
-  run.log().Reserve(run.log().text().size() + 2 * contents.size() + 65536);
+  // The log is a numbered copy of every line and the findings: it goes out
+  // to its file as it grows rather than being kept.
+  LogWriter log_writer(options.log_file, web_log ? LogForm::kHtml : LogForm::kPlainText);
   services.view->SetProgress(20);
 
   std::int64_t n = 0;
   if (contents.empty()) {
     run.ProcessLine(++n, {});
   } else {
-    ForEachLine(contents, [&](const TextLine& line) { run.ProcessLine(++n, line.text); });
+    ForEachLine(contents, [&](const TextLine& line) {
+      run.ProcessLine(++n, line.text);
+      log_writer.Drain(run.log());
+    });
   }
   run.AskWebLinks();
   // The page's text is not needed any more; the log still is.
@@ -431,19 +434,21 @@ RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
   }
   services.view->SetTotals(outcome.warnings, outcome.errors);
 
-  std::string log_text;
-  if (web_log) {
-    log_text = FillTemplate(report_template,
-                            ReportFields(page_title, page_size, outcome.warnings, outcome.errors,
-                                         run.log().Take(), outcome.rating));
-  } else {
-    log_text = run.log().Take();
-  }
   if (IsSameFile(options.log_file, page)) {
+    log_writer.Abandon();
     outcome.log_error =
         "the log file " + options.log_file + " is the page itself; choose another log folder";
   } else {
-    const Status written = WriteLogFile(options.log_file, log_text);
+    Status written;
+    if (web_log) {
+      // A template that cannot be read gives an empty log, as FillTemplate does.
+      const Result<std::string> template_text = ReadFile(report_template);
+      written = log_writer.FinishHtml(run.log(), template_text ? *template_text : std::string(),
+                                      ReportFields(page_title, page_size, outcome.warnings,
+                                                   outcome.errors, {}, outcome.rating));
+    } else {
+      written = log_writer.FinishPlainText(run.log());
+    }
     if (!written) outcome.log_error = written.error().Message();
   }
   if (!outcome.log_error.empty()) {
