@@ -6,8 +6,6 @@ namespace quorvel {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr int kWarningKind = 0;
-constexpr int kErrorKind = 1;
 
 }  // namespace
 
@@ -45,22 +43,23 @@ void LogBody::AppendLine(std::int64_t n, std::string_view line) {
   text_ += kLineEnd;
 }
 
-void LogBody::AppendWarning(std::int64_t count, std::int64_t n, std::string_view message) {
+void LogBody::AppendFinding(Severity severity, std::int64_t count, std::int64_t n,
+                            std::string_view message) {
+  const char* word = severity == Severity::kError ? "Error" : "Warning";
   if (form_ == LogForm::kHtml) {
-    AppendHtmlFinding(kWarningKind, count, n, message);
+    const char* colour = severity == Severity::kError ? "#FF0000" : "#008000";
+    text_ += "\r\n" + BreakTags(2) + HardSpaces(2) + StyleOpenTag(2) + FontOpenTag(colour) + word +
+             FontCloseTag() + StyleCloseTag(2) + StrongTag(true) + " " + std::to_string(count) +
+             StrongTag(false) + " at line " + StrongTag(true) + std::to_string(n) +
+             StrongTag(false);
+    text_ += message;
+    text_ += BreakTags(2);
+    text_ += kLineEnd;
     return;
   }
-  text_ += "\r\nWarning " + std::to_string(count) + " at line " + std::to_string(n);
-  text_ += message;
-  text_ += "\r\n\r\n";
-}
-
-void LogBody::AppendError(std::int64_t count, std::int64_t n, std::string_view message) {
-  if (form_ == LogForm::kHtml) {
-    AppendHtmlFinding(kErrorKind, count, n, message);
-    return;
-  }
-  text_ += "\r\nError " + std::to_string(count) + " at line " + std::to_string(n);
+  text_ += "\r\n";
+  text_ += word;
+  text_ += " " + std::to_string(count) + " at line " + std::to_string(n);
   text_ += message;
   text_ += "\r\n\r\n";
 }
@@ -88,22 +87,6 @@ void LogBody::AppendLayoutFinding(std::string_view finding) {
     text_ += finding;
     text_ += "\r\n\r\n";
   }
-}
-
-void LogBody::AppendHtmlFinding(int kind, std::int64_t count, std::int64_t n,
-                                std::string_view message) {
-  std::string head;
-  if (kind == kWarningKind) {
-    head = FontOpenTag("#008000") + "Warning" + FontCloseTag();
-  } else if (kind == kErrorKind) {
-    head = FontOpenTag("#FF0000") + "Error" + FontCloseTag();
-  }
-  text_ += "\r\n" + BreakTags(2) + HardSpaces(2) + StyleOpenTag(2) + head + StyleCloseTag(2) +
-           StrongTag(true) + " " + std::to_string(count) + StrongTag(false) + " at line " +
-           StrongTag(true) + std::to_string(n) + StrongTag(false);
-  text_ += message;
-  text_ += BreakTags(2);
-  text_ += kLineEnd;
 }
 
 }  // namespace quorvel

@@ -9,6 +9,9 @@ namespace quorvel {
 
 enum class LogForm { kPlainText, kHtml };
 
+/// How much a finding weighs: warnings and errors are counted apart.
+enum class Severity : int { kWarning = 0, kError = 1 };
+
 /// Line number as the log shows it: at least two digits, then ": ".
 std::string LineNumberPrefix(std::int64_t n);
 
@@ -32,14 +35,13 @@ class LogBody final {
   void Reserve(std::size_t bytes) { text_.reserve(bytes); }
   void AppendLine(std::int64_t n, std::string_view line);
   /// `message` starts with ": " and is already in the body's form.
-  void AppendWarning(std::int64_t count, std::int64_t n, std::string_view message);
-  void AppendError(std::int64_t count, std::int64_t n, std::string_view message);
+  /// The `count`th warning or error of the run, about line `n`.
+  void AppendFinding(Severity severity, std::int64_t count, std::int64_t n,
+                     std::string_view message);
   void AppendRepairOutcome(std::string_view outcome);
   void AppendLayoutFinding(std::string_view finding);
 
  private:
-  void AppendHtmlFinding(int kind, std::int64_t count, std::int64_t n, std::string_view message);
-
   LogForm form_;
   std::string text_;
 };

@@ -52,11 +52,12 @@ TEST(LogBody, EachEntryInBothForms) {
       {"empty line", [](LogBody& b) { b.AppendLine(1, ""); }, "01: \r\n", "\r\n"},
       {"line", [](LogBody& b) { b.AppendLine(12, "<p>"); }, "12: <p>\r\n",
        "&nbsp;&nbsp;<STRONG>12: <FONT COLOR=\"#0000FF\">&lt;p&gt;</FONT></STRONG><BR>\r\n"},
-      {"warning", [](LogBody& b) { b.AppendWarning(2, 14, ": Link <a> missing"); },
+      {"warning",
+       [](LogBody& b) { b.AppendFinding(Severity::kWarning, 2, 14, ": Link <a> missing"); },
        "\r\nWarning 2 at line 14: Link <a> missing\r\n\r\n",
        "\r\n<BR><BR>&nbsp;&nbsp;<I><FONT COLOR=\"#008000\">Warning</FONT></I><STRONG> 2</STRONG>"
        " at line <STRONG>14</STRONG>: Link <a> missing<BR><BR>\r\n"},
-      {"error", [](LogBody& b) { b.AppendError(31, 7, ": Gone"); },
+      {"error", [](LogBody& b) { b.AppendFinding(Severity::kError, 31, 7, ": Gone"); },
        "\r\nError 31 at line 7: Gone\r\n\r\n",
        "\r\n<BR><BR>&nbsp;&nbsp;<I><FONT COLOR=\"#FF0000\">Error</FONT></I><STRONG> 31</STRONG>"
        " at line <STRONG>7</STRONG>: Gone<BR><BR>\r\n"},
@@ -79,7 +80,7 @@ TEST(LogBody, EachEntryInBothForms) {
 TEST(LogBody, EntriesFollowOneAnother) {
   LogBody body(LogForm::kPlainText);
   body.AppendLine(1, "<a href=x>");
-  body.AppendError(1, 1, ": x");
+  body.AppendFinding(Severity::kError, 1, 1, ": x");
   body.AppendLine(2, "");
   EXPECT_EQ(body.text(), "01: <a href=x>\r\n\r\nError 1 at line 1: x\r\n\r\n02: \r\n");
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace quorvel {
+#include "log/log_body.h"
 
-enum class Severity : int { kWarning = 0, kError = 1 };
+namespace quorvel {
 
 /// One skeleton tag the layout checks look for.
 struct LayoutCheck {

@@ -115,8 +115,8 @@ class PageRun final {
       if (row.object.kind != ObjectKind::kBrokenWebLink) continue;
       // A server's reason phrase is outside text like any page's.
       const std::string& text = row.object.web->log_text;
-      log_.AppendError(++errors_, row.object.line,
-                       ": " + (log_.form() == LogForm::kHtml ? EscapeHtml(text) : text));
+      log_.AppendFinding(Severity::kError, ++errors_, row.object.line,
+                         ": " + (log_.form() == LogForm::kHtml ? EscapeHtml(text) : text));
     }
   }
 
@@ -231,7 +231,7 @@ class PageRun final {
       const std::size_t index = services_.view->AddRow(object);
       CheckLetterCase(index, object, target, real);
       if (anchor_broken) {
-        log_.AppendError(++errors_, object.line, kBrokenAnchorMessage);
+        log_.AppendFinding(Severity::kError, ++errors_, object.line, kBrokenAnchorMessage);
         Report(FindingKind::kBrokenAnchor, true, index, object, kBrokenAnchorMessage);
       }
       if (target.kind == TargetKind::kFile) CheckTargetSize(index, object, target);
@@ -240,7 +240,7 @@ class PageRun final {
 
     object.kind = ObjectKind::kBrokenLink;
     const std::size_t index = services_.view->AddRow(object);
-    log_.AppendError(++errors_, object.line, kBrokenLinkMessage);
+    log_.AppendFinding(Severity::kError, ++errors_, object.line, kBrokenLinkMessage);
     Report(FindingKind::kBrokenLink, true, index, object, kBrokenLinkMessage);
     if (options_.action_bl == BrokenLinkAction::kAutoRepair) Repair(index, object, target);
   }
@@ -256,7 +256,7 @@ class PageRun final {
     if (!options_.strict_case || target.kind == TargetKind::kThisPage) return;
     if (real == ResolveLocalLink(written_, base_).path) return;
     const std::string message = LetterCaseMessage(real, log_.form());
-    log_.AppendWarning(++warnings_, object.line, message);
+    log_.AppendFinding(Severity::kWarning, ++warnings_, object.line, message);
     Report(FindingKind::kLetterCase, false, index, object, message);
   }
 
@@ -320,7 +320,7 @@ class PageRun final {
   /// Logs and reports the size warning of a row found over its limit.
   void CheckTargetSize(std::size_t index, const LinkObject& object, const LinkTarget& target) {
     if (!object.over_size_limit) return;
-    log_.AppendWarning(++warnings_, object.line,
+    log_.AppendFinding(Severity::kWarning, ++warnings_, object.line,
                        SizeWarningMessage(object.attribute, object.link, target.path, log_.form()));
     Report(FindingKind::kSizeLimit, false, index, object,
            SizeWarningMessage(object.attribute, object.link, target.path, LogForm::kPlainText));
