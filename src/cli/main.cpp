@@ -137,14 +137,14 @@ int main(int argc, char** argv) {
     services.web_links = web_asker.get();
   }
 
-  Discovery discovery;
-  std::string err;
   const bool repairs = options.action_bl == BrokenLinkAction::kAutoRepair;
-  if (!DiscoverPages(command_line.paths, options.site_root,
-                     FullPath(SiteLogFolder(options.log_folder)), !repairs, &discovery, &err)) {
-    std::cerr << "quorvel-check: " << err << '\n';
+  Result<Discovery> discovered = DiscoverPages(
+      command_line.paths, options.site_root, FullPath(SiteLogFolder(options.log_folder)), !repairs);
+  if (!discovered) {
+    std::cerr << "quorvel-check: " << discovered.error().Message() << '\n';
     return kExitUsage;
   }
+  Discovery& discovery = *discovered;
   // One folder is the site root unless another was given.
   if (options.site_root.empty()) options.site_root = discovery.only_folder;
 

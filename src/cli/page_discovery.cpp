@@ -153,9 +153,10 @@ std::string FullPath(const std::string& path) {
   return full;
 }
 
-bool DiscoverPages(const std::vector<std::string>& paths, const std::string& site_root,
-                   const std::string& skip_folder, bool walk_as_asked, Discovery* discovery,
-                   std::string* err) {
+Result<Discovery> DiscoverPages(const std::vector<std::string>& paths, const std::string& site_root,
+                                const std::string& skip_folder, bool walk_as_asked) {
+  Discovery discovery;
+  const Error none_found{"no pages found in " + paths.front(), {}};
   struct Given {
     std::string full;
     bool folder = false;
@@ -164,14 +165,11 @@ bool DiscoverPages(const std::vector<std::string>& paths, const std::string& sit
   for (const std::string& path : paths) {
     // Paths name their files as a case-blind server would; so may the user.
     const auto existing = ResolveExisting(path);
-    if (!existing) {
-      *err = "no such page or folder: " + path;
-      return false;
-    }
+    if (!existing) return Error{"no such page or folder: " + path, {}};
     given.push_back({FullPath(*existing), FolderExists(*existing)});
   }
-  discovery->single_page = given.size() == 1 && !given.front().folder;
-  discovery->only_folder = given.size() == 1 && given.front().folder ? given.front().full : "";
+  discovery.single_page = given.size() == 1 && !given.front().folder;
+  discovery.only_folder = given.size() == 1 && given.front().folder ? given.front().full : "";
 
   // One folder inside the site root (or with none) names every page below
   // one base, so no two names can clash: its pages can be walked as they are
@@ -185,10 +183,7 @@ bool DiscoverPages(const std::vector<std::string>& paths, const std::string& sit
                                                  skip_folder);
       // Only the first page is looked for now, to tell an empty folder.
       std::optional<SitePage> first = pages->Next();
-      if (!first) {
-        *err = "no pages found in " + paths.front();
-        return false;
-      }
+      if (!first) return none_found;
       struct Ahead final : PageSource {
         std::optional<SitePage> first;
         std::unique_ptr<PageSource> rest;
@@ -200,8 +195,8 @@ bool DiscoverPages(const std::vector<std::string>& paths, const std::string& sit
       auto ahead = std::make_unique<Ahead>();
       ahead->first = std::move(first);
       ahead->rest = std::move(pages);
-      discovery->pages = std::move(ahead);
-      return true;
+      discovery.pages = std::move(ahead);
+      return discovery;
     }
   }
 
@@ -225,10 +220,7 @@ bool DiscoverPages(const std::vector<std::string>& paths, const std::string& sit
   found.erase(std::unique(found.begin(), found.end(),
                           [](const Found& a, const Found& b) { return a.path == b.path; }),
               found.end());
-  if (found.empty()) {
-    *err = "no pages found in " + paths.front();
-    return false;
-  }
+  if (found.empty()) return none_found;
   std::set<std::string> names;
   std::vector<SitePage> pages;
   for (const Found& page : found) {
@@ -244,8 +236,8 @@ bool DiscoverPages(const std::vector<std::string>& paths, const std::string& sit
     }
     pages.push_back({page.path, name});
   }
-  discovery->pages = std::make_unique<ListedPages>(std::move(pages));
-  return true;
+  discovery.pages = std::make_unique<ListedPages>(std::move(pages));
+  return discovery;
 }
 
 }  // namespace quorvel::cli

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/error.h"
+
 namespace quorvel::cli {
 
 /// One page a run checks.
@@ -45,11 +47,10 @@ bool IsPageName(const std::string& name);
 /// run's own log folder) are left out. `site_root` (full path, may be empty)
 /// names pages below it. `walk_as_asked` lets a single folder be walked as
 /// its pages are asked for; a run that may create pages (repairs) gathers
-/// them first, so it never checks what it made. false + `err` when a path
-/// does not exist or no page is found.
-bool DiscoverPages(const std::vector<std::string>& paths, const std::string& site_root,
-                   const std::string& skip_folder, bool walk_as_asked, Discovery* discovery,
-                   std::string* err);
+/// them first, so it never checks what it made. Fails when a path does not
+/// exist or no page is found.
+Result<Discovery> DiscoverPages(const std::vector<std::string>& paths, const std::string& site_root,
+                                const std::string& skip_folder, bool walk_as_asked);
 
 /// `path` made absolute and normalized, with no trailing '/'.
 std::string FullPath(const std::string& path);
