@@ -72,7 +72,7 @@ EngineFigures RunEngine(const std::string& page, const std::string& log_file,
   figures.rows = view.rows().size();
   if (count_row_bytes) figures.row_bytes = RowBytes(view.rows());
   figures.errors = outcome.errors;
-  figures.log_error = outcome.log_error;
+  if (outcome.log_error) figures.log_error = outcome.log_error->Message();
   struct stat info {};
   if (::stat(log_file.c_str(), &info) == 0)
     figures.log_bytes = static_cast<std::uint64_t>(info.st_size);

@@ -59,6 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   services.shell = &shell;
   const RunOutcome outcome = ProcessPage(page, options, services);
   fuzz::Check(outcome.rating >= 1 && outcome.rating <= 5, "rating in 1..5");
-  fuzz::Check(outcome.page_error.empty(), "the page was read");
+  fuzz::Check(!outcome.page_error, "the page was read");
   return 0;
 }

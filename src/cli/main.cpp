@@ -177,8 +177,8 @@ int main(int argc, char** argv) {
     services.view = spooled ? static_cast<ResultsView*>(&spool) : &result.results;
     result.outcome = ProcessPage(page, options, services);
     const RunOutcome& outcome = result.outcome;
-    if (!outcome.page_error.empty()) {
-      std::cerr << "quorvel-check: " << outcome.page_error << '\n';
+    if (outcome.page_error) {
+      std::cerr << "quorvel-check: " << outcome.page_error->Message() << '\n';
       return kExitUsage;
     }
     for (const RunNotice& notice : outcome.notices) {
@@ -204,14 +204,15 @@ int main(int argc, char** argv) {
       writer->AddPage(result);
       writer->Finish(totals);
     }
-    if (!outcome.banner_warning.empty()) {
-      std::cerr << "quorvel-check: warning: the banner was not copied: " << outcome.banner_warning
-                << '\n';
+    if (outcome.banner_warning) {
+      std::cerr << "quorvel-check: warning: the banner was not copied: "
+                << outcome.banner_warning->Message() << '\n';
     }
-    if (!outcome.log_error.empty()) {
-      std::cerr << "quorvel-check: the log was not written: " << outcome.log_error << '\n';
+    if (outcome.log_error) {
+      std::cerr << "quorvel-check: the log was not written: " << outcome.log_error->Message()
+                << '\n';
       status = kExitWriteFailed;
-    } else if (!outcome.rewrite_error.empty()) {
+    } else if (outcome.rewrite_error) {
       // Its message went out with the notices above.
       status = kExitWriteFailed;
     } else if (outcome.errors > 0) {

@@ -136,8 +136,8 @@ SiteRunOutcome RunSite(PageSource& pages, const RunOptions& options, const RunSe
     result.outcome = ProcessPage(page.path, page_options, page_services);
     // A log folder that could not be made is the better reason for a log
     // that was not written.
-    if (!log_folder_made && !result.outcome.log_error.empty()) {
-      result.outcome.log_error = log_folder_made.error().Message();
+    if (!log_folder_made && result.outcome.log_error) {
+      result.outcome.log_error = log_folder_made.error();
     }
     return result;
   };
@@ -155,11 +155,11 @@ SiteRunOutcome RunSite(PageSource& pages, const RunOptions& options, const RunSe
           if (notice.kind == RunNotice::Kind::kLogNotWritten) continue;
           if (notices_seen.insert(notice.text).second) outcome.notices.push_back(notice.text);
         }
-        if (!result.outcome.log_error.empty()) {
-          outcome.log_errors.push_back(result.name + ": " + result.outcome.log_error);
+        if (result.outcome.log_error) {
+          outcome.log_errors.push_back(result.name + ": " + result.outcome.log_error->Message());
         }
-        if (!result.outcome.page_error.empty()) ++outcome.unreadable_pages;
-        if (!result.outcome.rewrite_error.empty()) ++outcome.failed_rewrites;
+        if (result.outcome.page_error) ++outcome.unreadable_pages;
+        if (result.outcome.rewrite_error) ++outcome.failed_rewrites;
         writer.AddPage(result);
       });
 

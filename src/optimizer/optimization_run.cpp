@@ -355,8 +355,8 @@ RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
   RunOutcome outcome;
   Result<std::string> read = ReadFile(page);
   if (!read) {
-    outcome.page_error = read.error().Message();
-    outcome.notices.push_back({RunNotice::Kind::kPageUnreadable, outcome.page_error});
+    outcome.page_error = read.error();
+    outcome.notices.push_back({RunNotice::Kind::kPageUnreadable, read.error().Message()});
     return outcome;
   }
   std::string contents = std::move(read).value();
@@ -386,8 +386,9 @@ RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
   if (options.opt_for_local) {
     const Result<LocalUseOutcome> local = OptimizeForLocalUse(page, options.site_root);
     if (!local) {
-      outcome.rewrite_error = LocalUseFailureMessage(page, local.error().Message());
-      outcome.notices.push_back({RunNotice::Kind::kLocalUseFailed, outcome.rewrite_error});
+      outcome.rewrite_error = local.error();
+      outcome.notices.push_back({RunNotice::Kind::kLocalUseFailed,
+                                 LocalUseFailureMessage(page, local.error().Message())});
     }
     rewritten = local && *local == LocalUseOutcome::kRewritten;
   }
@@ -395,9 +396,10 @@ RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
     if (const Status erased = EraseEmptyLines(page); erased) {
       rewritten = true;
     } else {
-      outcome.rewrite_error =
-          "cannot erase the empty lines of " + page + ": " + erased.error().Message();
-      outcome.notices.push_back({RunNotice::Kind::kEmptyLinesFailed, outcome.rewrite_error});
+      outcome.rewrite_error = erased.error();
+      outcome.notices.push_back(
+          {RunNotice::Kind::kEmptyLinesFailed,
+           "cannot erase the empty lines of " + page + ": " + erased.error().Message()});
     }
   }
   // The scan reads the page as the rewrites left it.
@@ -436,8 +438,8 @@ RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
 
   if (IsSameFile(options.log_file, page)) {
     log_writer.Abandon();
-    outcome.log_error =
-        "the log file " + options.log_file + " is the page itself; choose another log folder";
+    outcome.log_error = Error{"the log file " + options.log_file + " is the page itself",
+                              "choose another log folder"};
   } else {
     Status written;
     if (web_log) {
@@ -449,23 +451,23 @@ RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
     } else {
       written = log_writer.FinishPlainText(run.log());
     }
-    if (!written) outcome.log_error = written.error().Message();
+    if (!written) outcome.log_error = written.error();
   }
-  if (!outcome.log_error.empty()) {
-    outcome.notices.push_back(
-        {RunNotice::Kind::kLogNotWritten, "The log was not written: " + outcome.log_error});
+  if (outcome.log_error) {
+    outcome.notices.push_back({RunNotice::Kind::kLogNotWritten,
+                               "The log was not written: " + outcome.log_error->Message()});
   } else if (web_log) {
     // Pages of a site run share log folders: each folder gets the banner once.
     const Status copied = site.CopyBannerOnce(services.data_folder, FolderOf(options.log_file));
     if (!copied) {
-      outcome.banner_warning = copied.error().Message();
+      outcome.banner_warning = copied.error();
       outcome.notices.push_back({RunNotice::Kind::kBannerNotCopied,
-                                 "The banner was not copied: " + outcome.banner_warning});
+                                 "The banner was not copied: " + copied.error().Message()});
     }
   }
   services.view->SetProgress(100);
 
-  if (options.show_log && outcome.log_error.empty()) {
+  if (options.show_log && !outcome.log_error) {
     services.shell->Open(outcome.viewer, options.log_file, FolderOf(options.log_file));
   }
   services.view->SetBusy(false);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "foundation/error.h"
 #include "foundation/shell.h"
 #include "optimizer/layout_checks.h"
 #include "optimizer/run_interfaces.h"
@@ -61,16 +63,16 @@ struct RunOutcome {
   std::string viewer;
   /// The report template was missing, so a plain-text log was written.
   bool fell_back_to_plain_text = false;
-  /// Empty when the log file was written; otherwise why it was not.
-  std::string log_error;
+  /// Why the log file was not written; none when it was.
+  std::optional<Error> log_error;
   /// Why the page could not be read; the run then stopped before anything
-  /// was written. Empty when it was read.
-  std::string page_error;
+  /// was written. None when it was read.
+  std::optional<Error> page_error;
   /// Why a requested rewrite of the page failed (the page is unchanged).
-  std::string rewrite_error;
+  std::optional<Error> rewrite_error;
   /// Why the banner could not be copied beside the HTML log, which was
   /// written all the same.
-  std::string banner_warning;
+  std::optional<Error> banner_warning;
   std::vector<RunNotice> notices;
 };
 

@@ -512,7 +512,7 @@ TEST_F(OptimizationRunTest, UnwritableLogIsReported) {
   options_.log_folder = site_ / "no-such-folder";
   options_.log_file = LogFileFor(options_.log_folder, false);
   const RunOutcome outcome = Run("x\r\n");
-  EXPECT_NE(outcome.log_error, "");
+  EXPECT_TRUE(outcome.log_error);
   ASSERT_EQ(outcome.notices.size(), 1u);
   EXPECT_EQ(outcome.notices[0].kind, RunNotice::Kind::kLogNotWritten);
 }
@@ -527,8 +527,9 @@ TEST_F(OptimizationRunTest, FailuresComeBackWithTheirReasons) {
   options_.opt_for_local = true;
   options_.erase_empty_lines = true;
   RunOutcome outcome = ProcessPage(page, options_, services_);
-  EXPECT_NE(outcome.rewrite_error.find("has 2 hard links"), std::string::npos)
-      << outcome.rewrite_error;
+  ASSERT_TRUE(outcome.rewrite_error);
+  EXPECT_NE(outcome.rewrite_error->Message().find("has 2 hard links"), std::string::npos)
+      << outcome.rewrite_error->Message();
   ASSERT_EQ(outcome.notices.size(), 2u);
   EXPECT_EQ(outcome.notices[0].kind, Kind::kLocalUseFailed);
   EXPECT_NE(outcome.notices[0].text.find("Error optimizing for local \"" + page + "\": "),
@@ -536,22 +537,23 @@ TEST_F(OptimizationRunTest, FailuresComeBackWithTheirReasons) {
   EXPECT_EQ(outcome.notices[1].kind, Kind::kEmptyLinesFailed);
   EXPECT_NE(outcome.notices[1].text.find("cannot erase the empty lines"), std::string::npos);
   EXPECT_EQ(site_.Read("index.htm"), "<a href=\"/a.htm\">\n\nx\n");
-  EXPECT_EQ(outcome.log_error, "");
+  EXPECT_FALSE(outcome.log_error);
 
   // The log would be the page itself.
   options_.opt_for_local = false;
   options_.erase_empty_lines = false;
   options_.log_file = page;
   outcome = ProcessPage(page, options_, services_);
-  EXPECT_NE(outcome.log_error.find("is the page itself"), std::string::npos);
+  ASSERT_TRUE(outcome.log_error);
+  EXPECT_NE(outcome.log_error->what.find("is the page itself"), std::string::npos);
   EXPECT_EQ(site_.Read("index.htm"), "<a href=\"/a.htm\">\n\nx\n");
 
   // The banner is a warning of its own: the log is written all the same.
   UseHtmlLog();
   std::filesystem::create_directories(logs_ / "quorvel98.gif/in-the-way");
   outcome = ProcessPage(page, options_, services_);
-  EXPECT_EQ(outcome.log_error, "");
-  EXPECT_NE(outcome.banner_warning, "");
+  EXPECT_FALSE(outcome.log_error);
+  EXPECT_TRUE(outcome.banner_warning);
   ASSERT_EQ(outcome.notices.size(), 1u);
   EXPECT_EQ(outcome.notices[0].kind, Kind::kBannerNotCopied);
   EXPECT_NE(Log(), "<missing>");
@@ -561,7 +563,7 @@ TEST_F(OptimizationRunTest, FailuresComeBackWithTheirReasons) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   std::filesystem::remove(options_.log_file);
   outcome = ProcessPage(fifo, options_, services_);
-  EXPECT_EQ(outcome.page_error, fifo + " is not a regular file");
+  EXPECT_EQ(outcome.page_error, (Error{fifo + " is not a regular file", {}}));
   ASSERT_EQ(outcome.notices.size(), 1u);
   EXPECT_EQ(outcome.notices[0].kind, Kind::kPageUnreadable);
   EXPECT_EQ(Log(), "<missing>");
