@@ -1,6 +1,5 @@
 #include "cli/page_discovery.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <utility>
 
 #include "foundation/file_system.h"
+#include "foundation/folder_listing.h"
 #include "foundation/text_utils.h"
 
 namespace quorvel::cli {
@@ -72,30 +72,28 @@ class FolderWalk final {
   };
 
   void Enter(const std::string& path) {
-    DIR* dir = ::opendir(path.c_str());
-    // A folder that cannot be read has no pages to give.
-    if (dir == nullptr) return;
     Folder folder{path, {}, 0};
-    while (const dirent* item = ::readdir(dir)) {
-      const std::string name = item->d_name;
-      if (name == "." || name == "..") continue;
+    const Status listed = VisitFolder(path, [&](std::string_view entry) {
+      const std::string name(entry);
       const std::string full = Join(path, name);
       struct stat link_info {};
-      if (::lstat(full.c_str(), &link_info) != 0) continue;
+      if (::lstat(full.c_str(), &link_info) != 0) return;
       if (S_ISDIR(link_info.st_mode)) {
         // Hidden folders and the run's own logs are not part of the site.
-        if (!name.starts_with('.') && full != skip_folder_)
+        if (!name.starts_with('.') && full != skip_folder_) {
           folder.entries.push_back({name + '/', true});
-        continue;
+        }
+        return;
       }
-      if (!IsPageName(name)) continue;
+      if (!IsPageName(name)) return;
       // A link counts for what it points to: a page is taken, a folder is not
       // followed.
       struct stat info = link_info;
-      if (S_ISLNK(link_info.st_mode) && ::stat(full.c_str(), &info) != 0) continue;
+      if (S_ISLNK(link_info.st_mode) && ::stat(full.c_str(), &info) != 0) return;
       if (S_ISREG(info.st_mode)) folder.entries.push_back({name, false});
-    }
-    ::closedir(dir);
+    });
+    // A folder that cannot be read has no pages to give.
+    if (!listed) return;
     std::sort(folder.entries.begin(), folder.entries.end(),
               [](const Entry& a, const Entry& b) { return a.key < b.key; });
     open_.push_back(std::move(folder));

@@ -1,6 +1,5 @@
 #include "foundation/file_system.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <memory>
 
 #include "foundation/error.h"
+#include "foundation/folder_listing.h"
 #include "foundation/text_utils.h"
 
 namespace quorvel {
@@ -42,15 +42,12 @@ bool Accepts(const std::string& path, bool last, const LookupRules& rules) {
   return true;
 }
 
-std::vector<std::string> ListFolder(const std::string& folder) {
+std::vector<std::string> SortedNames(const std::string& folder) {
   std::vector<std::string> names;
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return names;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
+  // A folder that cannot be read matches nothing.
+  if (!VisitFolder(folder, [&names](std::string_view name) { names.emplace_back(name); })) {
+    names.clear();
   }
-  ::closedir(dir);
   // Several names can match one segment; sorting makes the chosen one stable.
   std::sort(names.begin(), names.end());
   return names;
@@ -184,7 +181,7 @@ std::optional<std::string> ResolveWith(const std::string& path, const LookupRule
 std::optional<std::string> ResolveUncached(const std::string& path, const LookupRules& rules) {
   std::vector<std::string> listing;
   auto list = [&listing](const std::string& folder) -> const std::vector<std::string>& {
-    listing = ListFolder(folder);
+    listing = SortedNames(folder);
     return listing;
   };
   return ResolveWith(path, rules, list);
@@ -259,15 +256,15 @@ const FileLookup::FolderIndex& FileLookup::Folder(const std::string& folder) {
     index.prefix = folder.empty() ? std::string() : (*real == "/" ? *real : *real + "/");
     // The names go straight into the index's text, with no list of them in
     // between.
-    if (DIR* dir = ::opendir(real->c_str())) {
-      while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        index.starts.push_back(static_cast<std::uint32_t>(index.names.size()));
-        index.names += name;
-        index.names += '\0';
-      }
-      ::closedir(dir);
+    const Status listed = VisitFolder(*real, [&index](std::string_view name) {
+      index.starts.push_back(static_cast<std::uint32_t>(index.names.size()));
+      index.names += name;
+      index.names += '\0';
+    });
+    // A folder that cannot be read matches nothing.
+    if (!listed) {
+      index.names.clear();
+      index.starts.clear();
     }
     // Names equal but for case come in byte order, as the other lookups
     // meet them in their sorted listings.
@@ -331,7 +328,7 @@ void FileLookup::Forget() {
 
 const std::vector<std::string>& FileLookup::Listing(const std::string& folder) {
   auto it = listings_.find(folder);
-  if (it == listings_.end()) it = listings_.emplace(folder, ListFolder(folder)).first;
+  if (it == listings_.end()) it = listings_.emplace(folder, SortedNames(folder)).first;
   return it->second;
 }
 
@@ -457,7 +454,7 @@ std::string LandingPath(const std::string& path) {
   if (path.empty()) return path;
   std::vector<std::string> listing;
   auto list = [&listing](const std::string& folder) -> const std::vector<std::string>& {
-    listing = ListFolder(folder);
+    listing = SortedNames(folder);
     return listing;
   };
   const Walk walk = WalkPath(path, kExactName, list);

@@ -7,24 +7,32 @@
 
 namespace quorvel {
 
-Result<std::vector<FolderEntry>> ListFolder(const std::string& folder) {
+Status VisitFolder(const std::string& folder, const std::function<void(std::string_view)>& visit) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return SystemError("cannot list", folder, errno);
-  const std::string prefix = folder.empty() || folder.ends_with('/') ? folder : folder + "/";
-  std::vector<FolderEntry> entries;
   errno = 0;
   while (const dirent* entry = ::readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    // stat rather than d_type: it follows links and works where d_type is unknown.
-    struct stat info {};
-    const bool is_folder = ::stat((prefix + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    entries.push_back({std::move(name), is_folder});
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") visit(name);
     errno = 0;
   }
   const int read_error = errno;
   ::closedir(dir);
   if (read_error != 0) return SystemError("cannot list", folder, read_error);
+  return {};
+}
+
+Result<std::vector<FolderEntry>> ListFolder(const std::string& folder) {
+  const std::string prefix = folder.empty() || folder.ends_with('/') ? folder : folder + "/";
+  std::vector<FolderEntry> entries;
+  const Status listed = VisitFolder(folder, [&](std::string_view name) {
+    // stat rather than d_type: it follows links and works where d_type is unknown.
+    struct stat info {};
+    const std::string path = prefix + std::string(name);
+    entries.push_back(
+        {std::string(name), ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)});
+  });
+  if (!listed) return listed.error();
   return entries;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/error.h"
@@ -15,6 +17,12 @@ struct FolderEntry {
 
   bool operator==(const FolderEntry&) const = default;
 };
+
+/// Calls `visit` with the name of each entry of `folder` other than "." and
+/// "..", in the order the file system lists them, without keeping a list.
+/// An error when the folder cannot be opened or read. Every walk of a folder
+/// in the program goes through here.
+Status VisitFolder(const std::string& folder, const std::function<void(std::string_view)>& visit);
 
 /// The entries of `folder` other than "." and "..", in the order the file
 /// system lists them. An error when the folder cannot be opened or read.
