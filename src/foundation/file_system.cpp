@@ -314,19 +314,69 @@ std::optional<std::string> FileLookup::ResolveMiss(const std::string& path) {
   return std::nullopt;
 }
 
+FileLookup::~FileLookup() { CloseFolders(); }
+
 std::optional<std::uint64_t> FileLookup::Size(const std::string& path) {
   if (path.empty() || path.back() == '/') return std::nullopt;
+  SizeAnswer& answer = sizes_[std::hash<std::string>{}(path) % sizes_.size()];
+  if (answer.known && answer.path == path) return answer.size;
+  answer.size = LookUpSize(path);
+  answer.path = path;
+  answer.known = true;
+  return answer.size;
+}
+
+std::optional<std::uint64_t> FileLookup::LookUpSize(const std::string& path) {
   struct stat info {};
-  if (!StatPath(path, &info)) {
+  if (!StatInFolder(path, &info)) {
     const std::optional<std::string> found = ResolveMiss(path);
     if (!found || !StatPath(*found, &info)) return std::nullopt;
   }
   return S_ISDIR(info.st_mode) ? 0 : static_cast<std::uint64_t>(info.st_size);
 }
 
+bool FileLookup::StatInFolder(const std::string& path, struct ::stat* info) {
+  const auto slash = path.rfind('/');
+  // stat() reads a path only up to a NUL, and so must the folder's name.
+  if (slash == std::string::npos || slash == 0 || path.find('\0') != std::string::npos) {
+    return StatPath(path, info);
+  }
+  const std::string_view folder(path.data(), slash);
+  const OpenFolder* open = nullptr;
+  for (const OpenFolder& candidate : open_folders_) {
+    if (!candidate.path.empty() && candidate.path == folder) {
+      open = &candidate;
+      break;
+    }
+  }
+  if (open == nullptr) {
+    OpenFolder& slot = open_folders_[next_folder_];
+    next_folder_ = (next_folder_ + 1) % open_folders_.size();
+    if (slot.fd >= 0) ::close(slot.fd);
+    slot.path.assign(folder);
+    slot.fd = ::open(slot.path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    open = &slot;
+  }
+  // A folder that cannot be opened leaves the whole path to stat(), which
+  // then fails for the same reason.
+  if (open->fd < 0) return StatPath(path, info);
+  return ::fstatat(open->fd, path.c_str() + slash + 1, info, 0) == 0;
+}
+
+void FileLookup::CloseFolders() {
+  for (OpenFolder& folder : open_folders_) {
+    if (folder.fd >= 0) ::close(folder.fd);
+    folder = OpenFolder{};
+  }
+  next_folder_ = 0;
+}
+
 void FileLookup::Forget() {
   listings_.clear();
   folders_.clear();
+  for (SizeAnswer& answer : sizes_) answer.known = false;
+  // A folder may have been made where none was.
+  CloseFolders();
 }
 
 const std::vector<std::string>& FileLookup::Listing(const std::string& folder) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "foundation/error.h"
+
+struct stat;
 
 /// File access used by the engine. Lookups follow the rules pages written for
 /// case-insensitive servers need: "." and ".." are applied first, then each
@@ -22,15 +25,39 @@ std::optional<std::string> ResolveExisting(const std::string& path);
 
 /// ResolveExisting with a memory of folders, for runs that look up many
 /// targets in the same folders: a hit costs one stat, a miss one search in
-/// the remembered listing of its folder. Call Forget() after creating files.
+/// the remembered listing of its folder. Size() also remembers its recent
+/// answers and keeps a few folders open, so a file linked again costs
+/// nothing and a stat walks only the file's own name. Call Forget() after
+/// creating files.
 class FileLookup final {
  public:
+  FileLookup() = default;
+  ~FileLookup();
+  FileLookup(const FileLookup&) = delete;
+  FileLookup& operator=(const FileLookup&) = delete;
+
   std::optional<std::string> Resolve(const std::string& path);
   /// Size of the file, or 0 for a folder; nullopt when nothing matches.
   std::optional<std::uint64_t> Size(const std::string& path);
   void Forget();
 
  private:
+  /// One remembered answer of Size().
+  struct SizeAnswer {
+    bool known = false;
+    std::string path;
+    std::optional<std::uint64_t> size;
+  };
+  /// A folder held open; fd is -1 when it could not be opened.
+  struct OpenFolder {
+    std::string path;
+    int fd = -1;
+  };
+  std::optional<std::uint64_t> LookUpSize(const std::string& path);
+  /// stat() of `path` through an open descriptor of its folder.
+  bool StatInFolder(const std::string& path, struct ::stat* info);
+  void CloseFolders();
+
   /// A folder as found on disk. Its names sit in one text, so a folder of
   /// many thousand files costs little more than their names.
   struct FolderIndex {
@@ -47,6 +74,9 @@ class FileLookup final {
 
   std::map<std::string, std::vector<std::string>> listings_;
   std::map<std::string, FolderIndex> folders_;
+  std::array<SizeAnswer, 256> sizes_;
+  std::array<OpenFolder, 8> open_folders_;
+  std::size_t next_folder_ = 0;
 };
 
 /// True when ResolveExisting finds a file or folder.

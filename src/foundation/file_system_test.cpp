@@ -208,6 +208,15 @@ TEST_F(FileSystemTest, FileLookupRemembersListingsUntilForget) {
   EXPECT_EQ(lookup.Resolve(Path("web/images/NEW.gif")), std::nullopt);
   lookup.Forget();
   EXPECT_EQ(lookup.Resolve(Path("web/images/NEW.gif")), Path("web/images/new.gif"));
+
+  // Sizes and open folders are remembered too, and forgotten with the rest:
+  // a folder made after the first look is found.
+  EXPECT_EQ(lookup.Size(Path("web/later/a.gif")), std::nullopt);
+  temp_.Write("web/later/a.gif", "123");
+  temp_.Write("web/images/new.gif", "1234567");
+  lookup.Forget();
+  EXPECT_EQ(lookup.Size(Path("web/later/a.gif")), 3u);
+  EXPECT_EQ(lookup.Size(Path("web/images/new.gif")), 7u);
 }
 
 TEST_F(FileSystemTest, ReadFileTellsFailureFromEmptyAndKeepsBytes) {
