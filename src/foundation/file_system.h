@@ -10,8 +10,6 @@
 
 #include "foundation/error.h"
 
-struct stat;
-
 /// File access used by the engine. Lookups follow the rules pages written for
 /// case-insensitive servers need: "." and ".." are applied first, then each
 /// segment is matched once, by its exact name, else by the first name in
@@ -27,8 +25,9 @@ std::optional<std::string> ResolveExisting(const std::string& path);
 /// targets in the same folders: a hit costs one stat, a miss one search in
 /// the remembered listing of its folder. Size() also remembers its recent
 /// answers and keeps a few folders open, so a file linked again costs
-/// nothing and a stat walks only the file's own name. Call Forget() after
-/// creating files.
+/// nothing and a stat walks only the file's own name; in a folder it has
+/// listed, a name the listing lacks is missing without a stat. Call Forget()
+/// after creating files.
 class FileLookup final {
  public:
   FileLookup() = default;
@@ -48,14 +47,16 @@ class FileLookup final {
     std::string path;
     std::optional<std::uint64_t> size;
   };
+  struct FolderIndex;
   /// A folder held open; fd is -1 when it could not be opened.
   struct OpenFolder {
     std::string path;
     int fd = -1;
+    /// Its listing, once a miss has made one.
+    const FolderIndex* listed = nullptr;
   };
   std::optional<std::uint64_t> LookUpSize(const std::string& path);
-  /// stat() of `path` through an open descriptor of its folder.
-  bool StatInFolder(const std::string& path, struct ::stat* info);
+  OpenFolder& OpenFolderOf(std::string_view folder);
   void CloseFolders();
 
   /// A folder as found on disk. Its names sit in one text, so a folder of
@@ -67,6 +68,9 @@ class FileLookup final {
     std::string names;   ///< the real names, each ended by '\0'
     /// Where each name starts, in order of the names' lower-case forms.
     std::vector<std::uint32_t> starts;
+
+    /// The first name that equals `name` without regard to ASCII case.
+    std::vector<std::uint32_t>::const_iterator FirstNamed(std::string_view name) const;
   };
   const FolderIndex& Folder(const std::string& folder);
   std::optional<std::string> ResolveMiss(const std::string& path);

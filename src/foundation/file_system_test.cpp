@@ -219,6 +219,28 @@ TEST_F(FileSystemTest, FileLookupRemembersListingsUntilForget) {
   EXPECT_EQ(lookup.Size(Path("web/images/new.gif")), 7u);
 }
 
+// Once a miss has listed a folder, the listing answers for names it lacks;
+// names it holds in any case, and wildcards, are still looked up.
+TEST_F(FileSystemTest, FileLookupSizesAfterAMissInTheSameFolder) {
+  temp_.Write("web/pics/Logo.GIF", "1234");
+  temp_.Write("web/pics/a.gif", "12");
+  for (int i = 0; i < 12; ++i) temp_.Write("many/f" + std::to_string(i) + "/x.gif", "123");
+  FileLookup lookup;
+  EXPECT_EQ(lookup.Size(Path("web/pics/none.gif")), std::nullopt);
+  EXPECT_EQ(lookup.Size(Path("web/pics/logo.gif")), 4u);
+  EXPECT_EQ(lookup.Size(Path("web/pics/a.gif")), 2u);
+  EXPECT_EQ(lookup.Size(Path("web/pics/a?gif")), 2u);
+  EXPECT_EQ(lookup.Size(Path("web/pics/none.gif")), std::nullopt);
+  // More folders than are kept open, twice over.
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 12; ++i) {
+      const std::string folder = "many/f" + std::to_string(i) + "/";
+      EXPECT_EQ(lookup.Size(Path(folder + "X.gif")), 3u) << folder;
+      EXPECT_EQ(lookup.Size(Path(folder + "y.gif")), std::nullopt) << folder;
+    }
+  }
+}
+
 TEST_F(FileSystemTest, ReadFileTellsFailureFromEmptyAndKeepsBytes) {
   temp_.Write("mixed.txt", "a\r\nb\rc\n\xC3\xA4");
   struct Case {
