@@ -7,10 +7,12 @@
 
 namespace quorvel::cli {
 
-RowSpool::RowSpool(Form form) : form_(form), spool_(std::tmpfile()) {
+RowSpool::RowSpool(Form form)
+    : form_(form), buffer_(std::make_unique<char[]>(kBufferSize)), spool_(std::tmpfile()) {
   failed_ = spool_ == nullptr;
   // Rows are small: stdio's default buffer would cost a write every few dozen.
-  if (spool_ != nullptr) std::setvbuf(spool_, nullptr, _IOFBF, 1 << 16);
+  // (Without a buffer of its own, stdio keeps its size.)
+  if (spool_ != nullptr) std::setvbuf(spool_, buffer_.get(), _IOFBF, kBufferSize);
 }
 
 RowSpool::~RowSpool() {

@@ -34,7 +34,11 @@ class RowSpool final : public ResultsView {
  private:
   void Flush();
 
+  static constexpr std::size_t kBufferSize = 1 << 16;
+
   Form form_;
+  /// The spool's stdio buffer; it outlives the stream.
+  std::unique_ptr<char[]> buffer_;
   std::FILE* spool_ = nullptr;
   bool failed_ = false;
   std::size_t rows_ = 0;
