@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 #include "cli/report_text.h"
 #include "cli/terminal_text.h"
@@ -83,14 +84,40 @@ nlohmann::ordered_json ObjectJson(const LinkObject& object) {
 }
 
 std::string ObjectJsonText(const LinkObject& object) {
+  std::string out;
+  AppendObjectJsonText(object, out);
+  return out;
+}
+
+void AppendObjectJsonText(const LinkObject& object, std::string& out) {
+  const auto append_number = [&out](std::int64_t value) {
+    std::array<char, 24> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    out.append(digits.data(), end);
+  };
   const ObjectTexts row = DisplayTexts(object);
-  return "{\"name\": " + JsonQuoted(ValidUtf8(row.name)) +
-         ", \"path\": " + JsonQuoted(ValidUtf8(row.path)) + ", \"size\": " + JsonQuoted(row.size) +
-         ", \"status\": " + JsonQuoted(ValidUtf8(row.status)) + ", \"icon\": " +
-         (row.icon ? std::to_string(static_cast<int>(*row.icon)) : std::string("null")) +
-         ", \"tag\": " + JsonQuoted(row.tag) + WebFields(object) +
-         ", \"line\": " + std::to_string(object.line) +
-         ", \"column\": " + std::to_string(object.column) + "}";
+  out += "{\"name\": ";
+  AppendJsonQuoted(row.name, out, true);
+  out += ", \"path\": ";
+  AppendJsonQuoted(row.path, out, true);
+  out += ", \"size\": ";
+  AppendJsonQuoted(row.size, out);
+  out += ", \"status\": ";
+  AppendJsonQuoted(row.status, out, true);
+  out += ", \"icon\": ";
+  if (row.icon) {
+    append_number(static_cast<int>(*row.icon));
+  } else {
+    out += "null";
+  }
+  out += ", \"tag\": ";
+  AppendJsonQuoted(row.tag, out);
+  out += WebFields(object);
+  out += ", \"line\": ";
+  append_number(object.line);
+  out += ", \"column\": ";
+  append_number(object.column);
+  out += '}';
 }
 
 nlohmann::ordered_json PageJson(const CollectedResults& results, const RunSummary& summary) {

@@ -58,6 +58,9 @@ nlohmann::ordered_json ObjectJson(const LinkObject& object);
 /// ObjectJson(object) as SpacedJson writes it, made without the document.
 std::string ObjectJsonText(const LinkObject& object);
 
+/// Appends ObjectJsonText(object) to `out`.
+void AppendObjectJsonText(const LinkObject& object, std::string& out);
+
 /// The TSV row of `object`, without its line end.
 std::string TsvRow(const LinkObject& object);
 

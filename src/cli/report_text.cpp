@@ -82,14 +82,31 @@ std::string ValidUtf8(std::string_view bytes) {
   return out;
 }
 
-std::string JsonQuoted(std::string_view text) {
-  // Most texts need no escapes; the library does the rest.
-  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+namespace {
+
+bool PlainJsonText(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
     const auto u = static_cast<unsigned char>(c);
     return u >= 0x20 && u < 0x7F && c != '"' && c != '\\';
   });
-  if (plain) return '"' + std::string(text) + '"';
+}
+
+}  // namespace
+
+std::string JsonQuoted(std::string_view text) {
+  // Most texts need no escapes; the library does the rest.
+  if (PlainJsonText(text)) return '"' + std::string(text) + '"';
   return nlohmann::ordered_json(std::string(text)).dump();
+}
+
+void AppendJsonQuoted(std::string_view text, std::string& out, bool any_bytes) {
+  if (PlainJsonText(text)) {
+    out += '"';
+    out += text;
+    out += '"';
+    return;
+  }
+  out += JsonQuoted(any_bytes ? ValidUtf8(text) : std::string(text));
 }
 
 std::string SpacedJson(const nlohmann::ordered_json& value) {

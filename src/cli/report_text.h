@@ -17,6 +17,10 @@ std::string SpacedJson(const nlohmann::ordered_json& value);
 /// `text` (valid UTF-8) as a JSON string with its quotes.
 std::string JsonQuoted(std::string_view text);
 
+/// Appends JsonQuoted(text), or JsonQuoted(ValidUtf8(text)) when `any_bytes`,
+/// to `out`. Printable ASCII, the usual case, is copied as it stands.
+void AppendJsonQuoted(std::string_view text, std::string& out, bool any_bytes = false);
+
 /// `text` made safe inside XML attribute values and text: valid UTF-8,
 /// markup characters escaped, characters XML 1.0 forbids replaced by U+FFFD.
 std::string XmlText(std::string_view text);

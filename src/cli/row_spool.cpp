@@ -7,7 +7,13 @@
 
 namespace quorvel::cli {
 
-RowSpool::RowSpool(Form form) : form_(form), spool_(std::tmpfile()) { failed_ = spool_ == nullptr; }
+RowSpool::RowSpool(Form form)
+    : form_(form), buffer_(std::make_unique<char[]>(kBufferSize)), spool_(std::tmpfile()) {
+  failed_ = spool_ == nullptr;
+  // Rows are small: stdio's default buffer would cost a write every few dozen.
+  // (Without a buffer of its own, stdio keeps its size.)
+  if (spool_ != nullptr) std::setvbuf(spool_, buffer_.get(), _IOFBF, kBufferSize);
+}
 
 RowSpool::~RowSpool() {
   if (spool_ != nullptr) std::fclose(spool_);
@@ -15,12 +21,17 @@ RowSpool::~RowSpool() {
 
 std::size_t RowSpool::AddRow(const LinkObject& object) {
   Flush();
-  last_ = std::make_unique<LinkObject>(object);
+  if (last_) {
+    *last_ = object;
+  } else {
+    last_ = std::make_unique<LinkObject>(object);
+  }
+  holding_ = true;
   return rows_++;
 }
 
 void RowSpool::UpdateRow(std::size_t index, const LinkObject& object) {
-  if (last_ && index + 1 == rows_) *last_ = object;
+  if (holding_ && index + 1 == rows_) *last_ = object;
 }
 
 void RowSpool::SetTotals(std::int64_t warnings, std::int64_t errors) {
@@ -29,16 +40,19 @@ void RowSpool::SetTotals(std::int64_t warnings, std::int64_t errors) {
 }
 
 void RowSpool::Flush() {
-  if (!last_) return;
-  std::string text;
+  if (!holding_) return;
+  holding_ = false;
+  text_.clear();
   if (form_ == Form::kJson) {
-    text = ObjectJsonText(*last_);
-    if (rows_ > 1) text.insert(0, ", ");
+    if (rows_ > 1) text_ += ", ";
+    AppendObjectJsonText(*last_, text_);
   } else {
-    text = ValidUtf8(TsvRow(*last_)) + '\n';
+    text_ += ValidUtf8(TsvRow(*last_));
+    text_ += '\n';
   }
-  last_.reset();
-  if (!failed_ && std::fwrite(text.data(), 1, text.size(), spool_) != text.size()) failed_ = true;
+  if (!failed_ && std::fwrite(text_.data(), 1, text_.size(), spool_) != text_.size()) {
+    failed_ = true;
+  }
 }
 
 bool RowSpool::WriteReport(const RunSummary& summary, std::ostream& out) {

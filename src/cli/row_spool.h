@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "cli/collected_results.h"
 
@@ -33,11 +34,19 @@ class RowSpool final : public ResultsView {
  private:
   void Flush();
 
+  static constexpr std::size_t kBufferSize = 1 << 16;
+
   Form form_;
+  /// The spool's stdio buffer; it outlives the stream.
+  std::unique_ptr<char[]> buffer_;
   std::FILE* spool_ = nullptr;
   bool failed_ = false;
   std::size_t rows_ = 0;
+  /// The row held back, when `holding_`; kept between rows so its texts'
+  /// room is used again.
   std::unique_ptr<LinkObject> last_;
+  bool holding_ = false;
+  std::string text_;
   std::int64_t processed_ = 0;
   std::int64_t warnings_ = 0;
   std::int64_t errors_ = 0;

@@ -281,6 +281,14 @@ const FileLookup::FolderIndex& FileLookup::Folder(const std::string& folder) {
   return folders_.emplace(folder, std::move(index)).first->second;
 }
 
+std::vector<std::uint32_t>::const_iterator FileLookup::FolderIndex::FirstNamed(
+    std::string_view name) const {
+  return std::lower_bound(starts.begin(), starts.end(), name,
+                          [this](std::uint32_t start, std::string_view key) {
+                            return LessIgnoringCase(NameAt(names, start), key);
+                          });
+}
+
 std::optional<std::string> FileLookup::ResolveMiss(const std::string& path) {
   const auto slash = path.rfind('/');
   const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -297,11 +305,8 @@ std::optional<std::string> FileLookup::ResolveMiss(const std::string& path) {
   const FolderIndex& index = Folder(folder);
   if (!index.exists) return std::nullopt;
   const std::string& names = index.names;
-  auto it = std::lower_bound(index.starts.begin(), index.starts.end(), last,
-                             [&names](std::uint32_t start, const std::string& key) {
-                               return LessIgnoringCase(NameAt(names, start), key);
-                             });
-  for (; it != index.starts.end() && EqualsIgnoreCaseAscii(NameAt(names, *it), last); ++it) {
+  for (auto it = index.FirstNamed(last);
+       it != index.starts.end() && EqualsIgnoreCaseAscii(NameAt(names, *it), last); ++it) {
     const std::string candidate = index.prefix + std::string(NameAt(names, *it));
     if (Accepts(candidate, true, kAnyEntry)) return candidate;
   }
@@ -311,19 +316,80 @@ std::optional<std::string> FileLookup::ResolveMiss(const std::string& path) {
   return std::nullopt;
 }
 
+FileLookup::~FileLookup() { CloseFolders(); }
+
 std::optional<std::uint64_t> FileLookup::Size(const std::string& path) {
   if (path.empty() || path.back() == '/') return std::nullopt;
+  SizeAnswer& answer = sizes_[std::hash<std::string>{}(path) % sizes_.size()];
+  if (answer.known && answer.path == path) return answer.size;
+  answer.size = LookUpSize(path);
+  answer.path = path;
+  answer.known = true;
+  return answer.size;
+}
+
+std::optional<std::uint64_t> FileLookup::LookUpSize(const std::string& path) {
   struct stat info {};
-  if (!StatPath(path, &info)) {
-    const std::optional<std::string> found = ResolveMiss(path);
-    if (!found || !StatPath(*found, &info)) return std::nullopt;
+  bool found = false;
+  OpenFolder* folder = nullptr;
+  const auto slash = path.rfind('/');
+  // stat() reads a path only up to a NUL, and so must the folder's name.
+  if (slash == std::string::npos || slash == 0 || path.find('\0') != std::string::npos) {
+    found = StatPath(path, &info);
+  } else {
+    folder = &OpenFolderOf(std::string_view(path.data(), slash));
+    const std::string_view name = std::string_view(path).substr(slash + 1);
+    // A folder listed in full answers at once for a name it does not hold.
+    const FolderIndex* listed = folder->listed;
+    if (listed != nullptr && listed->exact && !HasWildcard(name)) {
+      const auto it = listed->FirstNamed(name);
+      if (it == listed->starts.end() || !EqualsIgnoreCaseAscii(NameAt(listed->names, *it), name)) {
+        return std::nullopt;
+      }
+    }
+    // A folder that cannot be opened leaves the whole path to stat(), which
+    // then fails for the same reason.
+    found =
+        folder->fd >= 0 ? ::fstatat(folder->fd, name.data(), &info, 0) == 0 : StatPath(path, &info);
+  }
+  if (!found) {
+    const std::optional<std::string> real = ResolveMiss(path);
+    if (folder != nullptr) {
+      const auto it = folders_.find(folder->path);
+      if (it != folders_.end()) folder->listed = &it->second;
+    }
+    if (!real || !StatPath(*real, &info)) return std::nullopt;
   }
   return S_ISDIR(info.st_mode) ? 0 : static_cast<std::uint64_t>(info.st_size);
+}
+
+FileLookup::OpenFolder& FileLookup::OpenFolderOf(std::string_view folder) {
+  for (OpenFolder& open : open_folders_) {
+    if (!open.path.empty() && open.path == folder) return open;
+  }
+  OpenFolder& slot = open_folders_[next_folder_];
+  next_folder_ = (next_folder_ + 1) % open_folders_.size();
+  if (slot.fd >= 0) ::close(slot.fd);
+  slot.path.assign(folder);
+  slot.fd = ::open(slot.path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  slot.listed = nullptr;
+  return slot;
+}
+
+void FileLookup::CloseFolders() {
+  for (OpenFolder& folder : open_folders_) {
+    if (folder.fd >= 0) ::close(folder.fd);
+    folder = OpenFolder{};
+  }
+  next_folder_ = 0;
 }
 
 void FileLookup::Forget() {
   listings_.clear();
   folders_.clear();
+  for (SizeAnswer& answer : sizes_) answer.known = false;
+  // A folder may have been made where none was.
+  CloseFolders();
 }
 
 const std::vector<std::string>& FileLookup::Listing(const std::string& folder) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -22,15 +23,42 @@ std::optional<std::string> ResolveExisting(const std::string& path);
 
 /// ResolveExisting with a memory of folders, for runs that look up many
 /// targets in the same folders: a hit costs one stat, a miss one search in
-/// the remembered listing of its folder. Call Forget() after creating files.
+/// the remembered listing of its folder. Size() also remembers its recent
+/// answers and keeps a few folders open, so a file linked again costs
+/// nothing and a stat walks only the file's own name; in a folder it has
+/// listed, a name the listing lacks is missing without a stat. Call Forget()
+/// after creating files.
 class FileLookup final {
  public:
+  FileLookup() = default;
+  ~FileLookup();
+  FileLookup(const FileLookup&) = delete;
+  FileLookup& operator=(const FileLookup&) = delete;
+
   std::optional<std::string> Resolve(const std::string& path);
   /// Size of the file, or 0 for a folder; nullopt when nothing matches.
   std::optional<std::uint64_t> Size(const std::string& path);
   void Forget();
 
  private:
+  /// One remembered answer of Size().
+  struct SizeAnswer {
+    bool known = false;
+    std::string path;
+    std::optional<std::uint64_t> size;
+  };
+  struct FolderIndex;
+  /// A folder held open; fd is -1 when it could not be opened.
+  struct OpenFolder {
+    std::string path;
+    int fd = -1;
+    /// Its listing, once a miss has made one.
+    const FolderIndex* listed = nullptr;
+  };
+  std::optional<std::uint64_t> LookUpSize(const std::string& path);
+  OpenFolder& OpenFolderOf(std::string_view folder);
+  void CloseFolders();
+
   /// A folder as found on disk. Its names sit in one text, so a folder of
   /// many thousand files costs little more than their names.
   struct FolderIndex {
@@ -40,6 +68,9 @@ class FileLookup final {
     std::string names;   ///< the real names, each ended by '\0'
     /// Where each name starts, in order of the names' lower-case forms.
     std::vector<std::uint32_t> starts;
+
+    /// The first name that equals `name` without regard to ASCII case.
+    std::vector<std::uint32_t>::const_iterator FirstNamed(std::string_view name) const;
   };
   const FolderIndex& Folder(const std::string& folder);
   std::optional<std::string> ResolveMiss(const std::string& path);
@@ -47,6 +78,9 @@ class FileLookup final {
 
   std::map<std::string, std::vector<std::string>> listings_;
   std::map<std::string, FolderIndex> folders_;
+  std::array<SizeAnswer, 256> sizes_;
+  std::array<OpenFolder, 8> open_folders_;
+  std::size_t next_folder_ = 0;
 };
 
 /// True when ResolveExisting finds a file or folder.

@@ -208,6 +208,37 @@ TEST_F(FileSystemTest, FileLookupRemembersListingsUntilForget) {
   EXPECT_EQ(lookup.Resolve(Path("web/images/NEW.gif")), std::nullopt);
   lookup.Forget();
   EXPECT_EQ(lookup.Resolve(Path("web/images/NEW.gif")), Path("web/images/new.gif"));
+
+  // Sizes and open folders are remembered too, and forgotten with the rest:
+  // a folder made after the first look is found.
+  EXPECT_EQ(lookup.Size(Path("web/later/a.gif")), std::nullopt);
+  temp_.Write("web/later/a.gif", "123");
+  temp_.Write("web/images/new.gif", "1234567");
+  lookup.Forget();
+  EXPECT_EQ(lookup.Size(Path("web/later/a.gif")), 3u);
+  EXPECT_EQ(lookup.Size(Path("web/images/new.gif")), 7u);
+}
+
+// Once a miss has listed a folder, the listing answers for names it lacks;
+// names it holds in any case, and wildcards, are still looked up.
+TEST_F(FileSystemTest, FileLookupSizesAfterAMissInTheSameFolder) {
+  temp_.Write("web/pics/Logo.GIF", "1234");
+  temp_.Write("web/pics/a.gif", "12");
+  for (int i = 0; i < 12; ++i) temp_.Write("many/f" + std::to_string(i) + "/x.gif", "123");
+  FileLookup lookup;
+  EXPECT_EQ(lookup.Size(Path("web/pics/none.gif")), std::nullopt);
+  EXPECT_EQ(lookup.Size(Path("web/pics/logo.gif")), 4u);
+  EXPECT_EQ(lookup.Size(Path("web/pics/a.gif")), 2u);
+  EXPECT_EQ(lookup.Size(Path("web/pics/a?gif")), 2u);
+  EXPECT_EQ(lookup.Size(Path("web/pics/none.gif")), std::nullopt);
+  // More folders than are kept open, twice over.
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 12; ++i) {
+      const std::string folder = "many/f" + std::to_string(i) + "/";
+      EXPECT_EQ(lookup.Size(Path(folder + "X.gif")), 3u) << folder;
+      EXPECT_EQ(lookup.Size(Path(folder + "y.gif")), std::nullopt) << folder;
+    }
+  }
 }
 
 TEST_F(FileSystemTest, ReadFileTellsFailureFromEmptyAndKeepsBytes) {

@@ -43,6 +43,7 @@ std::string_view FileUrlPath(std::string_view rest) {
 }  // namespace
 
 std::string PercentDecode(std::string_view text) {
+  if (text.find('%') == std::string_view::npos) return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -58,6 +59,11 @@ std::string PercentDecode(std::string_view text) {
 }
 
 std::string NormalizePath(std::string_view path) {
+  // Without "." or ".." segments and repeated '/' there is nothing to do.
+  if (path.find("/.") == std::string_view::npos && path.find("//") == std::string_view::npos &&
+      !path.starts_with('.')) {
+    return std::string(path);
+  }
   const bool absolute = path.starts_with('/');
   const bool folder = path.ends_with('/') || path.ends_with("/.") || path.ends_with("/..") ||
                       path == "." || path == "..";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace quorvel {
 namespace {
 
@@ -54,6 +56,30 @@ TEST(ResolveLocalLinkTest, ResolvesAsABrowserDoes) {
   EXPECT_EQ(ResolveLocalLink("../x.htm", {"p.htm", ""}).path, "../x.htm");
   EXPECT_EQ(ResolveLocalLink("a.gif", {"p.htm", ""}).path, "a.gif");
   EXPECT_EQ(ResolveLocalLink("a.gif", {"p.htm", ""}).extension, "GIF");
+}
+
+TEST(NormalizePathTest, AppliesDotsAndFoldsSlashes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/a/b.htm", "/a/b.htm"},
+      {"/a/b/", "/a/b/"},
+      {"/", "/"},
+      {"", ""},
+      {"a/b", "a/b"},
+      {"a//b", "a/b"},
+      {"/a/./b", "/a/b"},
+      {"/a/../b", "/b"},
+      {"/..", "/"},
+      {"../a", "../a"},
+      {"./a", "a"},
+      {".", "./"},
+      {"a/..", "./"},
+      {"a/b/.", "a/b/"},
+      {"/a/.hidden/b", "/a/.hidden/b"},
+      {"/a/b.", "/a/b."},
+      {"a/b/..", "a/"},
+      {"//a///b//", "/a/b/"},
+  };
+  for (const auto& [path, expected] : cases) EXPECT_EQ(NormalizePath(path), expected) << path;
 }
 
 TEST(RelativeLinkTest, WalksUpThenDown) {
