@@ -70,14 +70,14 @@ bool ParseArguments(int argc, char** argv, Settings* settings) {
   std::vector<std::unique_ptr<web::LoopbackHttpServer>> servers;
   std::string ports;
   for (int host = 0; host < settings.hosts; ++host) {
-    std::string err;
     const std::string address = "127.0.0." + std::to_string(2 + host);
-    servers.push_back(web::LoopbackHttpServer::Start(
-        handler, &err, address, {.max_connections = 256, .lifetime = std::chrono::seconds(600)}));
-    if (!servers.back()) {
-      std::fprintf(stderr, "quorvel_web_bench: %s\n", err.c_str());
+    auto started = web::LoopbackHttpServer::Start(
+        handler, address, {.max_connections = 256, .lifetime = std::chrono::seconds(600)});
+    if (!started) {
+      std::fprintf(stderr, "quorvel_web_bench: %s\n", started.error().Message().c_str());
       std::_Exit(kExitFailed);
     }
+    servers.push_back(std::move(started).value());
     ports += std::to_string(servers.back()->port()) + " ";
   }
   ports += "\n";

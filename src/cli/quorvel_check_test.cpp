@@ -377,23 +377,21 @@ TEST_F(QuorvelCheckTest, TheTableShowsControlCharactersFromLinks) {
 TEST_F(QuorvelCheckTest, WebLinksAreAskedOnceEachWhenSwitchedOn) {
   using quorvel::web::HttpReply;
   using quorvel::web::HttpRequest;
-  std::string err;
-  const auto server = quorvel::web::LoopbackHttpServer::Start(
-      [](const HttpRequest& request) {
-        HttpReply reply;
-        if (request.path == "/Docs/OK") return reply;  // paths keep their letter case
-        if (request.path == "/loop") {
-          reply.status = 302;
-          reply.reason = "Found";
-          reply.headers = {{"Location", "/loop"}};
-          return reply;
-        }
-        reply.status = 404;
-        reply.reason = "Not Found";
-        return reply;
-      },
-      &err);
-  ASSERT_NE(server, nullptr) << err;
+  const auto started = quorvel::web::LoopbackHttpServer::Start([](const HttpRequest& request) {
+    HttpReply reply;
+    if (request.path == "/Docs/OK") return reply;  // paths keep their letter case
+    if (request.path == "/loop") {
+      reply.status = 302;
+      reply.reason = "Found";
+      reply.headers = {{"Location", "/loop"}};
+      return reply;
+    }
+    reply.status = 404;
+    reply.reason = "Not Found";
+    return reply;
+  });
+  ASSERT_TRUE(started.ok()) << started.error().Message();
+  const auto& server = *started;
   const std::string ok = server->Url("/Docs/OK");
   const std::string page = site_.Write(
       "index.htm", "<a href=\"" + ok + "#part\">\n<a href=\"" + server->Url("/missing") +

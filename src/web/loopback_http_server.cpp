@@ -37,37 +37,33 @@ int PollMs(std::chrono::milliseconds timeout) {
 
 }  // namespace
 
-std::unique_ptr<LoopbackHttpServer> LoopbackHttpServer::Start(Handler handler, std::string* err,
-                                                              const std::string& address,
-                                                              LoopbackServerLimits limits) {
+Result<std::unique_ptr<LoopbackHttpServer>> LoopbackHttpServer::Start(Handler handler,
+                                                                      const std::string& address,
+                                                                      LoopbackServerLimits limits) {
   sockaddr_in socket_address{};
   socket_address.sin_family = AF_INET;
   socket_address.sin_port = 0;
   if (::inet_pton(AF_INET, address.c_str(), &socket_address.sin_addr) != 1 ||
       (ntohl(socket_address.sin_addr.s_addr) >> 24) != 127) {
-    *err = "not a loopback address: " + address;
-    return nullptr;
+    return Error{"not a loopback address: " + address, {}};
   }
   const int listen_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listen_fd < 0) {
-    *err = std::string("socket: ") + std::strerror(errno);
-    return nullptr;
-  }
+  if (listen_fd < 0) return Error{"cannot open a socket", std::strerror(errno)};
   const int on = 1;
   ::setsockopt(listen_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   socklen_t length = sizeof socket_address;
   if (::bind(listen_fd, reinterpret_cast<sockaddr*>(&socket_address), sizeof socket_address) != 0 ||
       ::listen(listen_fd, 256) != 0 ||
       ::getsockname(listen_fd, reinterpret_cast<sockaddr*>(&socket_address), &length) != 0) {
-    *err = "listening on " + address + ": " + std::strerror(errno);
+    Error error{"cannot listen on " + address, std::strerror(errno)};
     ::close(listen_fd);
-    return nullptr;
+    return error;
   }
   const int stop_fd = ::eventfd(0, EFD_CLOEXEC);
   if (stop_fd < 0) {
-    *err = std::string("eventfd: ") + std::strerror(errno);
+    Error error{"cannot make an event file descriptor", std::strerror(errno)};
     ::close(listen_fd);
-    return nullptr;
+    return error;
   }
   return std::unique_ptr<LoopbackHttpServer>(new LoopbackHttpServer(
       std::move(handler), address, limits, listen_fd, stop_fd, ntohs(socket_address.sin_port)));

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/error.h"
+
 namespace quorvel::web {
 
 /// A request as the loopback server read it.
@@ -53,11 +55,11 @@ class LoopbackHttpServer final {
  public:
   using Handler = std::function<HttpReply(const HttpRequest&)>;
 
-  /// A running server on `address` (which must lie in 127.0.0.0/8), or null
-  /// with `err` set. `handler` is called from several threads at once.
-  static std::unique_ptr<LoopbackHttpServer> Start(Handler handler, std::string* err,
-                                                   const std::string& address = "127.0.0.1",
-                                                   LoopbackServerLimits limits = {});
+  /// A running server on `address` (which must lie in 127.0.0.0/8).
+  /// `handler` is called from several threads at once.
+  static Result<std::unique_ptr<LoopbackHttpServer>> Start(Handler handler,
+                                                           const std::string& address = "127.0.0.1",
+                                                           LoopbackServerLimits limits = {});
   ~LoopbackHttpServer();
   LoopbackHttpServer(const LoopbackHttpServer&) = delete;
   LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;

@@ -113,9 +113,9 @@ struct Answers {
 class WebLinkCheckerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string err;
-    server_ = LoopbackHttpServer::Start(&Route, &err);
-    ASSERT_NE(server_, nullptr) << err;
+    auto started = LoopbackHttpServer::Start(&Route);
+    ASSERT_TRUE(started.ok()) << started.error().Message();
+    server_ = std::move(started).value();
   }
 
   static WebCheckOptions Options() {
@@ -291,9 +291,9 @@ TEST_F(WebLinkCheckerTest, KeepsTheLimitsOnRequestsAtOnce) {
     options.max_per_host = c.max_per_host;
     auto checker = Checker(options);
     ASSERT_NE(checker, nullptr);
-    std::string err;
-    auto server = LoopbackHttpServer::Start(&Route, &err);
-    ASSERT_NE(server, nullptr) << err;
+    auto started = LoopbackHttpServer::Start(&Route);
+    ASSERT_TRUE(started.ok()) << started.error().Message();
+    auto& server = *started;
     std::vector<std::string> urls;
     for (int i = 0; i < 8; ++i) {
       urls.push_back(server->Url("/wait?" + std::to_string(run) + "-" + std::to_string(i)));

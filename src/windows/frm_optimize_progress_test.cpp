@@ -145,16 +145,14 @@ TEST_F(FrmOptimizeProgressTest, ARealRunFillsTheListCountersAndBar) {
 }
 
 TEST_F(FrmOptimizeProgressTest, CancelAndClosingStopTheWebRequestsAtOnce) {
-  std::string err;
   // A server that would keep every answer for a minute.
-  const auto server = web::LoopbackHttpServer::Start(
-      [](const web::HttpRequest&) {
-        web::HttpReply reply;
-        reply.delay = std::chrono::seconds(60);
-        return reply;
-      },
-      &err);
-  ASSERT_NE(server, nullptr) << err;
+  const auto started = web::LoopbackHttpServer::Start([](const web::HttpRequest&) {
+    web::HttpReply reply;
+    reply.delay = std::chrono::seconds(60);
+    return reply;
+  });
+  ASSERT_TRUE(started.ok()) << started.error().Message();
+  const auto& server = *started;
   TempFolder site, data, logs, app;
   data.Write("Log.voz", "<html>#%LogCore%#</html>\r\n");
   const std::string page =
