@@ -119,13 +119,23 @@ SiteRunOutcome RunSite(PageSource& pages, const RunOptions& options, const RunSe
   const bool web_log = options.web_log && !template_missing;
   SiteContext site;
   SerialRepairer repairer(services.repairer);
+  // Pages share log folders: each folder is made once, by the first page
+  // that logs into it.
+  std::mutex log_folders_mutex;
+  std::map<std::string, Status> log_folders;
+  const auto make_log_folder = [&](const std::string& folder) {
+    const std::lock_guard lock(log_folders_mutex);
+    auto made = log_folders.find(folder);
+    if (made == log_folders.end()) made = log_folders.emplace(folder, MakePath(folder)).first;
+    return made->second;
+  };
 
   const auto check = [&](const SitePage& page) {
     RunOptions page_options = options;
     page_options.log_file = log_root + '/' + LogNameOf(page.name, options.web_log);
     page_options.log_folder = FolderOf(page_options.log_file);
     page_options.show_log = false;
-    const Status log_folder_made = MakePath(page_options.log_folder);
+    const Status log_folder_made = make_log_folder(page_options.log_folder);
     RunServices page_services = services;
     page_services.repairer = &repairer;
     page_services.site = &site;
