@@ -8,6 +8,7 @@
 #include "foundation/file_system.h"
 #include "foundation/text_utils.h"
 #include "foundation/user_prompts.h"
+#include "log/report.h"
 #include "optimizer/link_target.h"
 #include "optimizer/optimization_run.h"
 #include "resources/resources.h"
@@ -119,7 +120,7 @@ std::vector<Error> FrmMain::RemoveLog() {
     }
   }
   // The banner the HTML log copied beside it goes for good either way.
-  const std::string banner = FolderOf(log_file_) + "quorvel98.gif";
+  const std::string banner = FolderOf(log_file_) + std::string(kBannerName);
   if (FileExists(banner)) {
     if (Status removed = RemoveFile(banner); !removed) failures.push_back(removed.error());
   }
