@@ -135,18 +135,24 @@ nlohmann::ordered_json PageJson(const CollectedResults& results, const RunSummar
   return page;
 }
 
-std::string PageJsonText(const CollectedResults& results, const RunSummary& summary) {
-  // The head holds the totals, so it is made from an empty page; the rows
-  // go in without building a document of them.
+std::string PageJsonHead(const PageCounts& counts, const RunSummary& summary) {
+  // The head holds the totals, so it is made from an empty page.
   CollectedResults totals;
-  for (std::int64_t i = 0; i < results.processed(); ++i) totals.IncrementProcessedObjects();
-  totals.SetTotals(results.warnings(), results.errors());
-  std::string text = SpacedJson(PageJson(totals, summary));
-  text.resize(text.size() - 2);  // the empty "[]}" loses "]}"
+  for (std::int64_t i = 0; i < counts.processed; ++i) totals.IncrementProcessedObjects();
+  totals.SetTotals(counts.warnings, counts.errors);
+  std::string head = SpacedJson(PageJson(totals, summary));
+  head.resize(head.size() - 2);  // the empty "[]}" loses "]}"
+  return head;
+}
+
+std::string PageJsonText(const CollectedResults& results, const RunSummary& summary) {
+  // The rows go in without building a document of them.
+  std::string text =
+      PageJsonHead({results.processed(), results.warnings(), results.errors()}, summary);
   bool first = true;
   for (const LinkObject& object : results.rows()) {
     if (!first) text += ", ";
-    text += ObjectJsonText(object);
+    AppendObjectJsonText(object, text);
     first = false;
   }
   text += "]}";

@@ -33,6 +33,13 @@ class CollectedResults final : public ResultsView {
   std::int64_t errors_ = 0;
 };
 
+/// A page's counters, as its results view kept them.
+struct PageCounts {
+  std::int64_t processed = 0;
+  std::int64_t warnings = 0;
+  std::int64_t errors = 0;
+};
+
 /// What the printers show besides the rows.
 struct RunSummary {
   std::string page;
@@ -51,6 +58,10 @@ nlohmann::ordered_json PageJson(const CollectedResults& results, const RunSummar
 
 /// SpacedJson(PageJson(results, summary)), made row by row.
 std::string PageJsonText(const CollectedResults& results, const RunSummary& summary);
+
+/// PageJsonText up to its first row: the rows follow, with ", " between
+/// them, then "]}".
+std::string PageJsonHead(const PageCounts& counts, const RunSummary& summary);
 
 /// The JSON object of one row.
 nlohmann::ordered_json ObjectJson(const LinkObject& object);

@@ -171,10 +171,15 @@ int main(int argc, char** argv) {
         !options.check_web;
     RowSpool spool(command_line.format == OutputFormat::kJson ? RowSpool::Form::kJson
                                                               : RowSpool::Form::kTsv);
+    // JUnit and SARIF reports are made as the page's rows come.
+    PageReport report(MakePagePart(command_line.format, page, only_page.name), options.check_web);
     PageResult result;
     result.page = page;
     result.name = only_page.name;
-    services.view = spooled ? static_cast<ResultsView*>(&spool) : &result.results;
+    const bool table = command_line.format == OutputFormat::kTable;
+    services.view = spooled ? static_cast<ResultsView*>(&spool)
+                    : table ? static_cast<ResultsView*>(&results)
+                            : &report;
     result.outcome = ProcessPage(page, options, services);
     const RunOutcome& outcome = result.outcome;
     if (outcome.page_error) {
@@ -195,9 +200,10 @@ int main(int argc, char** argv) {
         std::cerr << "quorvel-check: the temporary file of the rows failed\n";
         return kExitWriteFailed;
       }
-    } else if (command_line.format == OutputFormat::kTable) {
-      out << FormatTable(result.results, summary);
+    } else if (table) {
+      out << FormatTable(results, summary);
     } else {
+      result.text = report.Finish(summary);
       const auto writer = MakeReportWriter(command_line.format, out);
       SiteTotals totals;
       totals.Add(result);
@@ -223,7 +229,8 @@ int main(int argc, char** argv) {
                          ? command_line.jobs
                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const auto writer = MakeReportWriter(command_line.format, out);
-    const SiteRunOutcome outcome = RunSite(*discovery.pages, options, services, jobs, *writer);
+    const SiteRunOutcome outcome =
+        RunSite(*discovery.pages, options, services, jobs, command_line.format, *writer);
     for (const std::string& notice : outcome.notices) {
       prompts.ShowMessage(MessageIcon::kInformation, kApplicationTitle, notice);
     }

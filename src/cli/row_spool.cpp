@@ -35,8 +35,8 @@ void RowSpool::UpdateRow(std::size_t index, const LinkObject& object) {
 }
 
 void RowSpool::SetTotals(std::int64_t warnings, std::int64_t errors) {
-  warnings_ = warnings;
-  errors_ = errors;
+  counts_.warnings = warnings;
+  counts_.errors = errors;
 }
 
 void RowSpool::Flush() {
@@ -59,13 +59,7 @@ bool RowSpool::WriteReport(const RunSummary& summary, std::ostream& out) {
   Flush();
   if (failed_) return false;
   if (form_ == Form::kJson) {
-    // The document's head holds the totals, so it is made from an empty page.
-    CollectedResults totals;
-    for (std::int64_t i = 0; i < processed_; ++i) totals.IncrementProcessedObjects();
-    totals.SetTotals(warnings_, errors_);
-    std::string head = SpacedJson(PageJson(totals, summary));
-    head.resize(head.size() - 2);  // the empty "[]}" loses "]}"
-    out << head;
+    out << PageJsonHead(counts_, summary);
   }
   std::rewind(spool_);
   std::array<char, 65536> buffer{};

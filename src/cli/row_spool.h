@@ -23,7 +23,7 @@ class RowSpool final : public ResultsView {
 
   std::size_t AddRow(const LinkObject& object) override;
   void UpdateRow(std::size_t index, const LinkObject& object) override;
-  void IncrementProcessedObjects() override { ++processed_; }
+  void IncrementProcessedObjects() override { ++counts_.processed; }
   void SetTotals(std::int64_t warnings, std::int64_t errors) override;
   void SetProgress(int /*percent*/) override {}
 
@@ -47,9 +47,7 @@ class RowSpool final : public ResultsView {
   std::unique_ptr<LinkObject> last_;
   bool holding_ = false;
   std::string text_;
-  std::int64_t processed_ = 0;
-  std::int64_t warnings_ = 0;
-  std::int64_t errors_ = 0;
+  PageCounts counts_;
 };
 
 }  // namespace quorvel::cli

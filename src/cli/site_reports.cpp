@@ -1,7 +1,7 @@
 #include "cli/site_reports.h"
 
 #include <algorithm>
-#include <map>
+#include <span>
 #include <vector>
 
 #include "cli/report_text.h"
@@ -12,10 +12,6 @@ namespace quorvel::cli {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-RunSummary SummaryOf(const PageResult& page) {
-  return {page.page, page.outcome.log_file, page.outcome.rating, page.outcome.unchecked};
-}
 
 std::string PadLeft(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
@@ -37,22 +33,36 @@ bool FailsTestcase(FindingKind kind) {
          kind == FindingKind::kBrokenAnchor || kind == FindingKind::kSizeLimit;
 }
 
+/// Writes out a page's text, head, body and tail.
+void Put(std::ostream& out, const PageText& text) { out << text.head << text.body << text.tail; }
+
+/// A table's part: the page's findings, one line each, under its name.
+class TablePart final : public PagePart {
+ public:
+  explicit TablePart(const std::string& name) : name_(name) {}
+
+  void AddFinding(const Finding& finding) override {
+    const std::string line = finding.line > 0 ? std::to_string(finding.line) : "-";
+    body_ += ValidUtf8("  " + PadLeft(line, 6) + "  " + PadRight(FindingTitle(finding.kind), 21) +
+                       "  " + OneLine(finding.link) + '\n');
+  }
+
+  PageText Finish(const RunSummary& /*summary*/, const PageCounts& /*counts*/) override {
+    if (body_.empty()) return {{}, std::move(body_), {}};
+    return {ValidUtf8(name_ + '\n'), std::move(body_), "\n"};
+  }
+
+ private:
+  std::string name_;
+};
+
 /// Findings of a table, one line each.
 class TableWriter final : public ReportWriter {
  public:
   explicit TableWriter(std::ostream& out) : out_(out) {}
 
   void AddPage(const PageResult& page) override {
-    const std::vector<Finding>& findings = page.results.findings();
-    if (!findings.empty()) {
-      std::string text = page.name + '\n';
-      for (const Finding& finding : findings) {
-        const std::string line = finding.line > 0 ? std::to_string(finding.line) : "-";
-        text += "  " + PadLeft(line, 6) + "  " + PadRight(FindingTitle(finding.kind), 21) + "  " +
-                OneLine(finding.link) + '\n';
-      }
-      out_ << ValidUtf8(text) << '\n';
-    }
+    Put(out_, page.text);
     pages_.push_back({ValidUtf8(OneLine(page.name)), page.outcome.processed, page.outcome.warnings,
                       page.outcome.errors, page.outcome.rating});
   }
@@ -89,12 +99,26 @@ class TableWriter final : public ReportWriter {
   std::vector<PageLine> pages_;
 };
 
+/// A JSON part: the page's document as a one-page run prints it.
+class JsonPart final : public PagePart {
+ public:
+  void AddRow(const LinkObject& row, std::span<const Finding> /*findings*/) override {
+    if (!body_.empty()) body_ += ", ";
+    AppendObjectJsonText(row, body_);
+  }
+
+  PageText Finish(const RunSummary& summary, const PageCounts& counts) override {
+    return {PageJsonHead(counts, summary), std::move(body_), "]}"};
+  }
+};
+
 class JsonWriter final : public ReportWriter {
  public:
   explicit JsonWriter(std::ostream& out) : out_(out) {}
 
   void AddPage(const PageResult& page) override {
-    out_ << (first_ ? "{\"pages\": [" : ", ") << PageJsonText(page.results, SummaryOf(page));
+    out_ << (first_ ? "{\"pages\": [" : ", ");
+    Put(out_, page.text);
     first_ = false;
   }
 
@@ -118,22 +142,82 @@ class JsonWriter final : public ReportWriter {
   bool first_ = true;
 };
 
+/// A TSV part: one line per row, the page's path first.
+class TsvPart final : public PagePart {
+ public:
+  explicit TsvPart(const std::string& page) : path_(ValidUtf8(OneLine(page)) + '\t') {}
+
+  void AddRow(const LinkObject& row, std::span<const Finding> /*findings*/) override {
+    body_ += path_;
+    body_ += ValidUtf8(TsvRow(row));
+    body_ += '\n';
+  }
+
+  PageText Finish(const RunSummary& /*summary*/, const PageCounts& /*counts*/) override {
+    return {{}, std::move(body_), {}};
+  }
+
+ private:
+  std::string path_;
+};
+
 class TsvWriter final : public ReportWriter {
  public:
   explicit TsvWriter(std::ostream& out) : out_(out) {}
 
-  void AddPage(const PageResult& page) override {
-    const std::string path = OneLine(page.page);
-    std::string text;
-    for (const LinkObject& object : page.results.rows()) {
-      text += path + '\t' + TsvRow(object) + '\n';
-    }
-    out_ << ValidUtf8(text);
-  }
+  void AddPage(const PageResult& page) override { Put(out_, page.text); }
   void Finish(const SiteTotals& /*totals*/) override {}
 
  private:
   std::ostream& out_;
+};
+
+/// A JUnit part: the page's testsuite, one testcase per local row, failing
+/// on the row's broken link, missing object, broken anchor or size warning.
+class JunitPart final : public PagePart {
+ public:
+  JunitPart(const std::string& page, const std::string& name)
+      : name_(XmlText(name)), file_(XmlText(page)) {}
+
+  void AddRow(const LinkObject& row, std::span<const Finding> findings) override {
+    if (row.kind == ObjectKind::kWebLink) return;
+    ++tests_;
+    const std::string name = "line " + std::to_string(row.line) + ", column " +
+                             std::to_string(row.column) + ": " + row.link;
+    body_ += "    <testcase name=\"" + XmlText(name) + "\" classname=\"" + name_ + "\" file=\"" +
+             file_ + "\" line=\"" + std::to_string(row.line) + "\"";
+    const Finding* first_failure = nullptr;
+    std::string message;
+    for (const Finding& finding : findings) {
+      if (!FailsTestcase(finding.kind)) continue;
+      if (first_failure == nullptr) first_failure = &finding;
+      if (!message.empty()) message += ' ';
+      message += finding.message;
+    }
+    if (first_failure == nullptr) {
+      body_ += "/>\n";
+      return;
+    }
+    ++failures_;
+    body_ += ">\n      <failure type=\"" + XmlText(FindingTitle(first_failure->kind)) +
+             "\" message=\"" + XmlText(message) + "\">" + XmlText(message) +
+             "</failure>\n    </testcase>\n";
+  }
+
+  PageText Finish(const RunSummary& summary, const PageCounts& /*counts*/) override {
+    return {"  <testsuite name=\"" + name_ + "\" tests=\"" + std::to_string(tests_) +
+                "\" failures=\"" + std::to_string(failures_) + "\" errors=\"0\" skipped=\"0\">\n" +
+                "    <properties>\n      <property name=\"rating\" value=\"" +
+                std::to_string(summary.rating) + "\"/>\n      <property name=\"log\" value=\"" +
+                XmlText(summary.log_file) + "\"/>\n    </properties>\n",
+            std::move(body_), "  </testsuite>\n"};
+  }
+
+ private:
+  std::string name_;
+  std::string file_;
+  std::int64_t tests_ = 0;
+  std::int64_t failures_ = 0;
 };
 
 class JunitWriter final : public ReportWriter {
@@ -141,7 +225,8 @@ class JunitWriter final : public ReportWriter {
   explicit JunitWriter(std::ostream& out) : out_(out) {
     out_ << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"quorvel-check\">\n";
   }
-  void AddPage(const PageResult& page) override { out_ << JunitSuite(page); }
+
+  void AddPage(const PageResult& page) override { Put(out_, page.text); }
   void Finish(const SiteTotals& /*totals*/) override { out_ << "</testsuites>\n"; }
 
  private:
@@ -177,6 +262,42 @@ std::size_t RuleIndex(FindingKind kind) {
   return 0;
 }
 
+/// A SARIF part: the page's findings as SARIF results, "," between them.
+class SarifPart final : public PagePart {
+ public:
+  explicit SarifPart(const std::string& page) : uri_(FileUrl(page)) {}
+
+  void AddFinding(const Finding& finding) override {
+    Json result;
+    result["ruleId"] = kRules[RuleIndex(finding.kind)].id;
+    result["ruleIndex"] = RuleIndex(finding.kind);
+    result["level"] = finding.error     ? "error"
+                      : finding.counted ? "warning"
+                                        : kRules[RuleIndex(finding.kind)].level;
+    std::string text = finding.message;
+    if (!finding.link.empty()) text += " (" + finding.link + ")";
+    result["message"]["text"] = ValidUtf8(text);
+    Json location;
+    location["physicalLocation"]["artifactLocation"]["uri"] = uri_;
+    if (finding.line > 0) {
+      location["physicalLocation"]["region"]["startLine"] = finding.line;
+      if (finding.column > 0) {
+        location["physicalLocation"]["region"]["startColumn"] = finding.column;
+      }
+    }
+    result["locations"] = Json::array({std::move(location)});
+    if (!body_.empty()) body_ += ',';
+    body_ += result.dump();
+  }
+
+  PageText Finish(const RunSummary& /*summary*/, const PageCounts& /*counts*/) override {
+    return {{}, std::move(body_), {}};
+  }
+
+ private:
+  std::string uri_;
+};
+
 class SarifWriter final : public ReportWriter {
  public:
   explicit SarifWriter(std::ostream& out) : out_(out) {
@@ -207,10 +328,9 @@ class SarifWriter final : public ReportWriter {
   }
 
   void AddPage(const PageResult& page) override {
-    bool any = false;
-    const std::string results = SarifResults(page, &any);
-    if (!any) return;
-    out_ << (first_ ? "" : ",") << results;
+    if (page.text.body.empty()) return;
+    out_ << (first_ ? "" : ",");
+    Put(out_, page.text);
     first_ = false;
   }
 
@@ -251,70 +371,21 @@ std::string FindingTitle(FindingKind kind) {
   return {};
 }
 
-std::string JunitSuite(const PageResult& page) {
-  const std::vector<LinkObject>& rows = page.results.rows();
-  std::map<std::size_t, std::vector<const Finding*>> failures;
-  for (const Finding& finding : page.results.findings()) {
-    if (finding.row && FailsTestcase(finding.kind)) failures[*finding.row].push_back(&finding);
+std::unique_ptr<PagePart> MakePagePart(OutputFormat format, const std::string& page,
+                                       const std::string& name) {
+  switch (format) {
+    case OutputFormat::kTable:
+      return std::make_unique<TablePart>(name);
+    case OutputFormat::kTsv:
+      return std::make_unique<TsvPart>(page);
+    case OutputFormat::kJson:
+      return std::make_unique<JsonPart>();
+    case OutputFormat::kJunit:
+      return std::make_unique<JunitPart>(page, name);
+    case OutputFormat::kSarif:
+      return std::make_unique<SarifPart>(page);
   }
-  std::string cases;
-  std::int64_t tests = 0;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const LinkObject& row = rows[i];
-    if (row.kind == ObjectKind::kWebLink) continue;
-    ++tests;
-    const std::string name = "line " + std::to_string(row.line) + ", column " +
-                             std::to_string(row.column) + ": " + row.link;
-    cases += "    <testcase name=\"" + XmlText(name) + "\" classname=\"" + XmlText(page.name) +
-             "\" file=\"" + XmlText(page.page) + "\" line=\"" + std::to_string(row.line) + "\"";
-    const auto found = failures.find(i);
-    if (found == failures.end()) {
-      cases += "/>\n";
-      continue;
-    }
-    std::string message;
-    for (const Finding* finding : found->second) {
-      if (!message.empty()) message += ' ';
-      message += finding->message;
-    }
-    cases += ">\n      <failure type=\"" + XmlText(FindingTitle(found->second.front()->kind)) +
-             "\" message=\"" + XmlText(message) + "\">" + XmlText(message) +
-             "</failure>\n    </testcase>\n";
-  }
-  return "  <testsuite name=\"" + XmlText(page.name) + "\" tests=\"" + std::to_string(tests) +
-         "\" failures=\"" + std::to_string(failures.size()) + "\" errors=\"0\" skipped=\"0\">\n" +
-         "    <properties>\n      <property name=\"rating\" value=\"" +
-         std::to_string(page.outcome.rating) + "\"/>\n      <property name=\"log\" value=\"" +
-         XmlText(page.outcome.log_file) + "\"/>\n    </properties>\n" + cases + "  </testsuite>\n";
-}
-
-std::string SarifResults(const PageResult& page, bool* any) {
-  std::string out;
-  const std::string uri = FileUrl(page.page);
-  for (const Finding& finding : page.results.findings()) {
-    Json result;
-    result["ruleId"] = kRules[RuleIndex(finding.kind)].id;
-    result["ruleIndex"] = RuleIndex(finding.kind);
-    result["level"] = finding.error     ? "error"
-                      : finding.counted ? "warning"
-                                        : kRules[RuleIndex(finding.kind)].level;
-    std::string text = finding.message;
-    if (!finding.link.empty()) text += " (" + finding.link + ")";
-    result["message"]["text"] = ValidUtf8(text);
-    Json location;
-    location["physicalLocation"]["artifactLocation"]["uri"] = uri;
-    if (finding.line > 0) {
-      location["physicalLocation"]["region"]["startLine"] = finding.line;
-      if (finding.column > 0) {
-        location["physicalLocation"]["region"]["startColumn"] = finding.column;
-      }
-    }
-    result["locations"] = Json::array({std::move(location)});
-    if (*any) out += ',';
-    out += result.dump();
-    *any = true;
-  }
-  return out;
+  return nullptr;
 }
 
 std::unique_ptr<ReportWriter> MakeReportWriter(OutputFormat format, std::ostream& out) {

@@ -8,6 +8,7 @@
 
 #include "cli/cli_options.h"
 #include "cli/collected_results.h"
+#include "cli/page_report.h"
 #include "optimizer/optimization_run.h"
 
 namespace quorvel::cli {
@@ -17,8 +18,9 @@ struct PageResult {
   /// The full path, and the name below the site root.
   std::string page;
   std::string name;
-  CollectedResults results;
   RunOutcome outcome;
+  /// The page's part of the report, made by the writer's PagePart.
+  PageText text;
 };
 
 /// The sums of a run over many pages.
@@ -36,8 +38,8 @@ struct SiteTotals {
 };
 
 /// Writes a run's report as its pages come in, in order, keeping little:
-/// each page is written when it is added, and only what the closing part
-/// needs stays.
+/// each page's part (MakePagePart) is made while the page is checked,
+/// written when the page is added, and only what the closing part needs stays.
 class ReportWriter {
  public:
   virtual ~ReportWriter() = default;
@@ -45,17 +47,16 @@ class ReportWriter {
   virtual void Finish(const SiteTotals& totals) = 0;
 };
 
+/// The part of the page at `page` (full path), named `name` below the site
+/// root, in the report of `format`.
+std::unique_ptr<PagePart> MakePagePart(OutputFormat format, const std::string& page,
+                                       const std::string& name);
+
 /// The report of a run over many pages (or, for junit and sarif, also of one
 /// page) in `format`, written to `out`.
 std::unique_ptr<ReportWriter> MakeReportWriter(OutputFormat format, std::ostream& out);
 
 /// The name reports give a finding's kind ("Broken link", ...).
 std::string FindingTitle(FindingKind kind);
-
-/// The JUnit testsuite of one page.
-std::string JunitSuite(const PageResult& page);
-
-/// The SARIF results of one page, as JSON text, one per finding.
-std::string SarifResults(const PageResult& page, bool* any);
 
 }  // namespace quorvel::cli

@@ -1,9 +1,11 @@
 #include "cli/site_run.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "cli/ordered_pool.h"
 #include "foundation/file_system.h"
@@ -31,6 +33,31 @@ class SerialRepairer final : public BrokenLinkRepairer {
  private:
   BrokenLinkRepairer* inner_;
   std::mutex mutex_;
+};
+
+/// The bodies of pages already written, kept as room for the next pages'
+/// texts (see PagePart::TakeRoom).
+class SpareRoom final {
+ public:
+  explicit SpareRoom(std::size_t most) : most_(most) {}
+
+  std::string Take() {
+    const std::lock_guard lock(mutex_);
+    if (spare_.empty()) return {};
+    std::string room = std::move(spare_.back());
+    spare_.pop_back();
+    return room;
+  }
+
+  void Give(std::string room) {
+    const std::lock_guard lock(mutex_);
+    if (spare_.size() < most_) spare_.push_back(std::move(room));
+  }
+
+ private:
+  std::size_t most_;
+  std::mutex mutex_;
+  std::vector<std::string> spare_;
 };
 
 std::string LogNameOf(const std::string& page_name, bool web_log) {
@@ -111,7 +138,7 @@ std::string SiteLogFolder(const std::string& log_folder) {
 }
 
 SiteRunOutcome RunSite(PageSource& pages, const RunOptions& options, const RunServices& services,
-                       int jobs, ReportWriter& writer) {
+                       int jobs, OutputFormat format, ReportWriter& writer) {
   const std::string log_root = SiteLogFolder(options.log_folder);
   // The report template decides the logs' form as it does for one page.
   const bool template_missing =
@@ -130,6 +157,9 @@ SiteRunOutcome RunSite(PageSource& pages, const RunOptions& options, const RunSe
     return made->second;
   };
 
+  // Pages in flight: at most `jobs` being checked and 2 * `jobs` waiting.
+  SpareRoom spare_room(3 * static_cast<std::size_t>(std::max(jobs, 1)));
+
   const auto check = [&](const SitePage& page) {
     RunOptions page_options = options;
     page_options.log_file = log_root + '/' + LogNameOf(page.name, options.web_log);
@@ -142,8 +172,14 @@ SiteRunOutcome RunSite(PageSource& pages, const RunOptions& options, const RunSe
     PageResult result;
     result.page = page.path;
     result.name = page.name;
-    page_services.view = &result.results;
+    // Web answers change rows after later ones came, so then rows wait.
+    std::unique_ptr<PagePart> part = MakePagePart(format, page.path, page.name);
+    part->TakeRoom(spare_room.Take());
+    PageReport report(std::move(part), options.check_web);
+    page_services.view = &report;
     result.outcome = ProcessPage(page.path, page_options, page_services);
+    result.text = report.Finish(
+        {page.path, result.outcome.log_file, result.outcome.rating, result.outcome.unchecked});
     // A log folder that could not be made is the better reason for a log
     // that was not written.
     if (!log_folder_made && result.outcome.log_error) {
@@ -171,6 +207,7 @@ SiteRunOutcome RunSite(PageSource& pages, const RunOptions& options, const RunSe
         if (result.outcome.page_error) ++outcome.unreadable_pages;
         if (result.outcome.rewrite_error) ++outcome.failed_rewrites;
         writer.AddPage(result);
+        spare_room.Give(std::move(result.text.body));
       });
 
   if (const Status written = index.Finish(outcome.totals); !written) {

@@ -26,11 +26,12 @@ struct SiteRunOutcome {
 std::string SiteLogFolder(const std::string& log_folder);
 
 /// Checks the pages `pages` gives with `jobs` pages at once, one log per page below the log
-/// folder's quorvel-site/ folder plus an index, and hands each page to
-/// `writer` in the order of `pages`. `services` is shared: its repairer is
+/// folder's quorvel-site/ folder plus an index, and hands each page, its
+/// part of the report in `format` made meanwhile, to `writer` in the order
+/// of `pages`. `services` is shared: its repairer is
 /// called by one page at a time. A viewer, when the options ask for one,
 /// shows the index.
 SiteRunOutcome RunSite(PageSource& pages, const RunOptions& options, const RunServices& services,
-                       int jobs, ReportWriter& writer);
+                       int jobs, OutputFormat format, ReportWriter& writer);
 
 }  // namespace quorvel::cli

@@ -48,8 +48,10 @@ class ResultsView {
   virtual ~ResultsView() = default;
   /// Adds a row at the end and returns its index.
   virtual std::size_t AddRow(const LinkObject& object) = 0;
+  /// A row changes only until the next row is added, except a web link's
+  /// row, which changes when its answer comes after the page was scanned.
   virtual void UpdateRow(std::size_t index, const LinkObject& object) = 0;
-  /// A finding, reported after the row it is about.
+  /// A finding, reported after the row it is about and before the next row.
   virtual void AddFinding(const Finding& /*finding*/) {}
   /// The processed-objects counter goes up by one. The view owns the count,
   /// so a second run in the same view goes on counting from where it stood.
