@@ -10,7 +10,8 @@ the bare loop as a process). Times are the median wall time of R rounds,
 run alternately so both sides see the same machine; peak memory is the
 largest resident set of any round (GNU time's %M). Site runs write their
 logs into one log folder, so every run after the first replaces the last
-run's logs, as a repeated run on a developer's machine does. The load
+run's logs, as a repeated run on a developer's machine does; the disk is
+synced before each run, outside its time. The load
 average before and after is printed: on a shared machine it decides how much
 a second job can gain.
 """
@@ -79,6 +80,10 @@ def run(command):
     # GNU time reports the program's own peak; a child forked from this
     # script would start with the script's resident set.
     with tempfile.NamedTemporaryFile("r") as report:
+        # The logs a run leaves are written back to disk when they are 30 s
+        # old: for a large site, in the middle of the next run, on the same
+        # cores. Writing them back first keeps each run to its own work.
+        os.sync()
         start = time.perf_counter()
         proc = subprocess.run(["/usr/bin/time", "-f", "%x %M", "-o", report.name] + command,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
@@ -110,7 +115,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=10)
     parser.add_argument("--site-pages", type=int, nargs="*", default=[1000, 10000])
     parser.add_argument("--site-lines", type=int, default=300)
-    parser.add_argument("--site-rounds", type=int, default=3)
+    parser.add_argument("--site-rounds", type=int, default=5)
     args = parser.parse_args()
 
     work = os.path.abspath(args.workdir)
