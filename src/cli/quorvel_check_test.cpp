@@ -257,6 +257,19 @@ TEST_F(QuorvelCheckTest, ASiteRunExitsAsItsWorstPageWould) {
   EXPECT_NE(run.out.find("good.htm\tgood.htm"), std::string::npos) << run.out;
 }
 
+TEST_F(QuorvelCheckTest, LaterPagesOfASiteSeeTheFilesEarlierPagesChanged) {
+  // Pages run in path order: b.htm loses its empty lines before c.htm looks
+  // at its size, though a.htm looked before.
+  site_.Write("a.htm", "<a href=\"b.htm\">\n");
+  site_.Write("b.htm", "x\n\n\n\ny\n");
+  site_.Write("c.htm", "<a href=\"b.htm\">\n");
+  const Invocation run = Check("--erase-empty-lines -j 1 --format tsv --log-folder '" +
+                               logs_.path() + "' '" + site_.path() + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, (site_ / "a.htm") + "\tb.htm\t-\t7\tExisting link\t3\t3\t1\t10\n" +
+                         (site_ / "c.htm") + "\tb.htm\t-\t4\tExisting link\t3\t3\t1\t10\n");
+}
+
 TEST_F(QuorvelCheckTest, AFailedRewriteSaysWhyAndExitsWithThree) {
   const std::string before = "<a href=\"/a.htm\">\r\n\r\n";
   const std::string page = site_.Write("index.htm", before);

@@ -60,6 +60,31 @@ class SpareRoom final {
   std::vector<std::string> spare_;
 };
 
+/// One FileLookup per thread that checks pages, each kept for the thread's
+/// next page.
+class SharedLookups final {
+ public:
+  std::unique_ptr<FileLookup> Take() {
+    // Room for the targets many pages share: the pages of a folder, their
+    // pictures, style sheets and scripts.
+    constexpr std::size_t kAnswers = 4096;
+    const std::lock_guard lock(mutex_);
+    if (free_.empty()) return std::make_unique<FileLookup>(kAnswers);
+    std::unique_ptr<FileLookup> lookup = std::move(free_.back());
+    free_.pop_back();
+    return lookup;
+  }
+
+  void Give(std::unique_ptr<FileLookup> lookup) {
+    const std::lock_guard lock(mutex_);
+    free_.push_back(std::move(lookup));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<FileLookup>> free_;
+};
+
 std::string LogNameOf(const std::string& page_name, bool web_log) {
   return page_name + (web_log ? ".log.html" : ".log.txt");
 }
@@ -157,6 +182,10 @@ SiteRunOutcome RunSite(PageSource& pages, const RunOptions& options, const RunSe
     return made->second;
   };
 
+  // A run that changes no file can trust what earlier pages found on disk.
+  const bool changes_files = options.action_bl == BrokenLinkAction::kAutoRepair ||
+                             options.opt_for_local || options.erase_empty_lines;
+  SharedLookups lookups;
   // Pages in flight: at most `jobs` being checked and 2 * `jobs` waiting.
   SpareRoom spare_room(3 * static_cast<std::size_t>(std::max(jobs, 1)));
 
@@ -169,6 +198,8 @@ SiteRunOutcome RunSite(PageSource& pages, const RunOptions& options, const RunSe
     RunServices page_services = services;
     page_services.repairer = &repairer;
     page_services.site = &site;
+    std::unique_ptr<FileLookup> lookup = changes_files ? nullptr : lookups.Take();
+    page_services.lookup = lookup.get();
     PageResult result;
     result.page = page.path;
     result.name = page.name;
@@ -180,6 +211,7 @@ SiteRunOutcome RunSite(PageSource& pages, const RunOptions& options, const RunSe
     result.outcome = ProcessPage(page.path, page_options, page_services);
     result.text = report.Finish(
         {page.path, result.outcome.log_file, result.outcome.rating, result.outcome.unchecked});
+    if (lookup) lookups.Give(std::move(lookup));
     // A log folder that could not be made is the better reason for a log
     // that was not written.
     if (!log_folder_made && result.outcome.log_error) {

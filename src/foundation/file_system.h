@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -30,7 +31,9 @@ std::optional<std::string> ResolveExisting(const std::string& path);
 /// after creating files.
 class FileLookup final {
  public:
-  FileLookup() = default;
+  /// Remembers up to about `answers` answers of Size(): one page's worth by
+  /// default; lookups shared by many pages want room for a site's.
+  explicit FileLookup(std::size_t answers = 256) : sizes_(std::max<std::size_t>(answers, 1)) {}
   ~FileLookup();
   FileLookup(const FileLookup&) = delete;
   FileLookup& operator=(const FileLookup&) = delete;
@@ -78,7 +81,7 @@ class FileLookup final {
 
   std::map<std::string, std::vector<std::string>> listings_;
   std::map<std::string, FolderIndex> folders_;
-  std::array<SizeAnswer, 256> sizes_;
+  std::vector<SizeAnswer> sizes_;
   std::array<OpenFolder, 8> open_folders_;
   std::size_t next_folder_ = 0;
 };

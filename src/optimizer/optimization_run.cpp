@@ -77,7 +77,8 @@ class PageRun final {
         options_(options),
         services_(services),
         site_(site),
-        log_(form) {}
+        log_(form),
+        lookup_(services.lookup != nullptr ? *services.lookup : own_lookup_) {}
 
   LogBody& log() { return log_; }
   LayoutChecks& layout() { return layout_; }
@@ -335,7 +336,8 @@ class PageRun final {
   std::string written_;
   LogBody log_;
   LayoutChecks layout_;
-  FileLookup lookup_;
+  FileLookup own_lookup_;
+  FileLookup& lookup_;
   ScanState scan_state_;
   struct WebRow {
     std::size_t index;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/error.h"
+#include "foundation/file_system.h"
 #include "foundation/shell.h"
 #include "optimizer/layout_checks.h"
 #include "optimizer/run_interfaces.h"
@@ -28,6 +29,10 @@ struct RunServices {
   WebLinkAsker* web_links = nullptr;
   /// Shared by the pages of one site run; none means the run keeps its own.
   SiteContext* site = nullptr;
+  /// What earlier runs on this thread found on disk, for runs of many pages
+  /// that change no file (no AutoRepair, no rewrites): a target linked from
+  /// every page is then looked up once. None means the run keeps its own.
+  FileLookup* lookup = nullptr;
 };
 
 /// Something the user should be told once the run is over.
