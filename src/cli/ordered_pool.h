@@ -12,11 +12,15 @@
 namespace quorvel::cli {
 
 /// Runs `work(item)` for every item `next()` gives (an optional, empty after
-/// the last) on `jobs` threads and hands the results to `take` on the
-/// calling thread in the order the items came, so what `take` writes is the
-/// same whatever `jobs` is. Items are asked for one at a time as threads
-/// get free; at most `jobs` works run and at most 2 * `jobs` results wait,
-/// so memory is bounded by the items in flight, not by how many there are.
+/// the last) on `jobs` threads, the calling thread one of them, and hands
+/// the results to `take` one at a time in the order the items came, so what
+/// `take` writes is the same whatever `jobs` is. Whichever thread finishes
+/// the result `take` waits for also takes it, and every later one already
+/// done: no thread only waits to write, so `jobs` threads keep `jobs`
+/// processors busy. Items are asked for one at a time as threads get free;
+/// at most 2 * `jobs` results are ahead of the next one taken, so memory is
+/// bounded by the items in flight, not by how many there are. An exception
+/// from `next`, `work` or `take` stops the run and is thrown again here.
 template <typename Result, typename Next, typename Work, typename Take>
 void RunInOrder(Next&& next, int jobs, Work&& work, Take&& take) {
   if (jobs <= 1) {
@@ -31,6 +35,7 @@ void RunInOrder(Next&& next, int jobs, Work&& work, Take&& take) {
   std::size_t started = 0;
   std::size_t next_take = 0;
   bool exhausted = false;
+  bool taking = false;
   bool stop = false;
 
   const auto fail = [&] {
@@ -38,6 +43,26 @@ void RunInOrder(Next&& next, int jobs, Work&& work, Take&& take) {
     if (!failure) failure = std::current_exception();
     stop = true;
     changed.notify_all();
+  };
+  // Takes the results that are next in order, until one is missing; called
+  // with `lock` held, which it lets go while `take` runs.
+  const auto take_ready = [&](std::unique_lock<std::mutex>& lock) {
+    taking = true;
+    while (!stop && ready.contains(next_take)) {
+      auto node = ready.extract(next_take);
+      lock.unlock();
+      try {
+        take(std::move(node.mapped()));
+      } catch (...) {
+        fail();
+        lock.lock();
+        break;
+      }
+      lock.lock();
+      ++next_take;
+      changed.notify_all();
+    }
+    taking = false;
   };
   const auto worker = [&] {
     for (;;) {
@@ -68,36 +93,17 @@ void RunInOrder(Next&& next, int jobs, Work&& work, Take&& take) {
         fail();
         return;
       }
-      std::lock_guard lock(mutex);
+      std::unique_lock lock(mutex);
       ready.emplace(i, std::move(*result));
-      changed.notify_all();
+      // A thread already taking picks this one up when its turn comes.
+      if (!taking) take_ready(lock);
     }
   };
-  std::vector<std::thread> threads;
-  threads.reserve(static_cast<std::size_t>(jobs));
-  for (int t = 0; t < jobs; ++t) threads.emplace_back(worker);
 
-  for (;;) {
-    std::optional<Result> result;
-    {
-      std::unique_lock lock(mutex);
-      changed.wait(lock, [&] {
-        return stop || ready.contains(next_take) || (exhausted && next_take == started);
-      });
-      if (stop || !ready.contains(next_take)) break;
-      auto node = ready.extract(next_take);
-      result.emplace(std::move(node.mapped()));
-    }
-    take(std::move(*result));
-    std::lock_guard lock(mutex);
-    ++next_take;
-    changed.notify_all();
-  }
-  {
-    std::lock_guard lock(mutex);
-    stop = true;
-    changed.notify_all();
-  }
+  std::vector<std::thread> threads;
+  threads.reserve(static_cast<std::size_t>(jobs - 1));
+  for (int t = 1; t < jobs; ++t) threads.emplace_back(worker);
+  worker();
   for (std::thread& thread : threads) thread.join();
   if (failure) std::rethrow_exception(failure);
 }
