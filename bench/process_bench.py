@@ -8,12 +8,12 @@ loop, and generated sites with one and two jobs.
 CHECK is quorvel-check, BENCH is quorvel_bench (its --bare-process mode is
 the bare loop as a process). Times are the median wall time of R rounds,
 run alternately so both sides see the same machine; peak memory is the
-largest resident set of any round (GNU time's %M). Site runs write their
-logs into one log folder, so every run after the first replaces the last
-run's logs, as a repeated run on a developer's machine does; the disk is
-synced before each run, outside its time. The load
-average before and after is printed: on a shared machine it decides how much
-a second job can gain.
+largest resident set of any round (GNU time's %M). Sites are timed twice:
+with one log folder, so every run after the first replaces the last run's
+logs, as a repeated run on a developer's machine does; and with a log
+folder emptied before each run, as a first run in CI. The disk is synced
+before each run, outside its time. The load average before and after is
+printed: on a shared machine it decides how much a second job can gain.
 """
 import argparse
 import os
@@ -75,8 +75,11 @@ def make_site(folder, pages, lines):
     open(os.path.join(folder, ".complete"), "w").close()
 
 
-def run(command):
-    """Wall seconds and peak resident set (MB) of one process."""
+def run(command, fresh_folder=None):
+    """Wall seconds and peak resident set (MB) of one process; `fresh_folder`,
+    when given, is removed first, outside the time."""
+    if fresh_folder:
+        shutil.rmtree(fresh_folder, ignore_errors=True)
     # GNU time reports the program's own peak; a child forked from this
     # script would start with the script's resident set.
     with tempfile.NamedTemporaryFile("r") as report:
@@ -95,15 +98,16 @@ def run(command):
     return wall, peak_kb / 1024
 
 
-def measure(commands, rounds):
+def measure(commands, rounds, fresh_folder=None):
     walls = {name: [] for name in commands}
     peaks = {name: 0.0 for name in commands}
     for _ in range(rounds):
         for name, command in commands.items():
-            wall, peak = run(command)
+            wall, peak = run(command, fresh_folder)
             walls[name].append(wall)
             peaks[name] = max(peaks[name], peak)
-    return {name: (statistics.median(walls[name]), peaks[name]) for name in commands}
+    return {name: (statistics.median(walls[name]), peaks[name], min(walls[name]), max(walls[name]))
+            for name in commands}
 
 
 def main():
@@ -131,8 +135,8 @@ def main():
             "quorvel-check --format json": check + ["--format", "json", page],
             "bare loop": [args.bench, "--bare-process", page, folder],
         }, args.rounds)
-        run_wall, run_peak = figures["quorvel-check --format json"]
-        bare_wall, bare_peak = figures["bare loop"]
+        run_wall, run_peak = figures["quorvel-check --format json"][:2]
+        bare_wall, bare_peak = figures["bare loop"][:2]
         print(f"One {args.page_lines:,}-line page as a whole process "
               f"(median of {args.rounds} rounds):")
         print(f"  quorvel-check --format json  {run_wall * 1000:8.1f} ms  peak {run_peak:6.1f} MB")
@@ -141,25 +145,37 @@ def main():
               f"peak <= 12 MB)")
 
     if args.site_pages:
+        # A first run (as in CI, from a clean checkout) writes new logs; a
+        # repeated run replaces them, and the file system then frees the old
+        # logs' blocks, which a thread waits for.
+        fresh_logs = os.path.join(work, "logs-fresh")
+        modes = (("replacing the last run's logs", logs, None),
+                 ("into an emptied log folder", fresh_logs, fresh_logs))
         print(f"\nGenerated sites of {args.site_lines}-line pages (--format json to /dev/null, "
               f"one log per page, median of {args.site_rounds} rounds):")
-        print(f"  {'pages':>7} {'jobs':>4} {'seconds':>8} {'pages/s':>8} {'peak MB':>8}")
+        print(f"  {'pages':>7} {'jobs':>4} {'seconds':>8} {'range':>13} {'pages/s':>8} "
+              f"{'peak MB':>8}  logs")
         rates = {}
         for pages in args.site_pages:
             site = os.path.join(work, f"site-{pages}")
             make_site(site, pages, args.site_lines)
-            # -j 1 and -j 2 take turns, so both see the same machine.
-            figures = measure({jobs: check + ["--format", "json", "-j", str(jobs), site]
-                               for jobs in (1, 2)}, args.site_rounds)
-            for jobs in (1, 2):
-                wall, peak = figures[jobs]
-                rates[(pages, jobs)] = pages / wall
-                print(f"  {pages:>7} {jobs:>4} {wall:8.2f} {pages / wall:8.0f} {peak:8.1f}")
+            for mode, folder, fresh in modes:
+                command = [args.check, "--no-settings", "--log-folder", folder, "--format", "json"]
+                # -j 1 and -j 2 take turns, so both see the same machine.
+                figures = measure({jobs: command + ["-j", str(jobs), site] for jobs in (1, 2)},
+                                  args.site_rounds, fresh)
+                for jobs in (1, 2):
+                    wall, peak, fastest, slowest = figures[jobs]
+                    rates[(pages, mode, jobs)] = pages / wall
+                    spread = f"{fastest:.2f}-{slowest:.2f}"
+                    print(f"  {pages:>7} {jobs:>4} {wall:8.2f} {spread:>13} {pages / wall:8.0f} "
+                          f"{peak:8.1f}  {mode}")
         print(f"Load average after: {' '.join(f'{x:.2f}' for x in os.getloadavg())}")
         for pages in args.site_pages:
-            print(f"  {pages} pages: -j 2 gives {rates[(pages, 2)] / rates[(pages, 1)]:.2f}x the "
-                  f"pages per second of -j 1 (target >= 1.8x)")
-
+            for mode, _, _ in modes:
+                ratio = rates[(pages, mode, 2)] / rates[(pages, mode, 1)]
+                print(f"  {pages} pages, {mode}: -j 2 gives {ratio:.2f}x the pages per second "
+                      f"of -j 1 (target >= 1.8x)")
 
 if __name__ == "__main__":
     main()
