@@ -19,7 +19,7 @@ struct PageResult {
   std::string page;
   std::string name;
   RunOutcome outcome;
-  /// The page's part of the report, made by the writer's PagePart.
+  /// The page's part of the report, made by its PagePart.
   PageText text;
 };
 
