@@ -120,27 +120,34 @@ void AppendObjectJsonText(const LinkObject& object, std::string& out) {
   out += '}';
 }
 
-nlohmann::ordered_json PageJson(const CollectedResults& results, const RunSummary& summary) {
-  nlohmann::ordered_json objects = nlohmann::ordered_json::array();
-  for (const LinkObject& object : results.rows()) objects.push_back(ObjectJson(object));
+namespace {
+
+/// A page's document around its rows.
+nlohmann::ordered_json PageDocument(const PageCounts& counts, const RunSummary& summary,
+                                    nlohmann::ordered_json objects) {
   nlohmann::ordered_json page;
   page["page"] = ValidUtf8(summary.page);
   page["log"] = ValidUtf8(summary.log_file);
-  page["processed"] = results.processed();
-  page["warnings"] = results.warnings();
-  page["errors"] = results.errors();
+  page["processed"] = counts.processed;
+  page["warnings"] = counts.warnings;
+  page["errors"] = counts.errors;
   page["rating"] = summary.rating;
   page["unchecked"] = summary.unchecked;
   page["objects"] = std::move(objects);
   return page;
 }
 
+}  // namespace
+
+nlohmann::ordered_json PageJson(const CollectedResults& results, const RunSummary& summary) {
+  nlohmann::ordered_json objects = nlohmann::ordered_json::array();
+  for (const LinkObject& object : results.rows()) objects.push_back(ObjectJson(object));
+  return PageDocument({results.processed(), results.warnings(), results.errors()}, summary,
+                      std::move(objects));
+}
+
 std::string PageJsonHead(const PageCounts& counts, const RunSummary& summary) {
-  // The head holds the totals, so it is made from an empty page.
-  CollectedResults totals;
-  for (std::int64_t i = 0; i < counts.processed; ++i) totals.IncrementProcessedObjects();
-  totals.SetTotals(counts.warnings, counts.errors);
-  std::string head = SpacedJson(PageJson(totals, summary));
+  std::string head = SpacedJson(PageDocument(counts, summary, nlohmann::ordered_json::array()));
   head.resize(head.size() - 2);  // the empty "[]}" loses "]}"
   return head;
 }

@@ -38,8 +38,10 @@ class PagePart {
   virtual void AddRow(const LinkObject& /*row*/, std::span<const Finding> /*findings*/) {}
   /// Every finding, row or not, as it comes.
   virtual void AddFinding(const Finding& /*finding*/) {}
-  /// Ends the page: the text with its head and tail.
-  virtual PageText Finish(const RunSummary& summary, const PageCounts& counts) = 0;
+  /// Ends the page: the text with its head and tail (by default none).
+  virtual PageText Finish(const RunSummary& /*summary*/, const PageCounts& /*counts*/) {
+    return {{}, std::move(body_), {}};
+  }
 
  protected:
   std::string body_;

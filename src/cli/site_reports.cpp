@@ -47,8 +47,8 @@ class TablePart final : public PagePart {
                        "  " + OneLine(finding.link) + '\n');
   }
 
-  PageText Finish(const RunSummary& /*summary*/, const PageCounts& /*counts*/) override {
-    if (body_.empty()) return {{}, std::move(body_), {}};
+  PageText Finish(const RunSummary& summary, const PageCounts& counts) override {
+    if (body_.empty()) return PagePart::Finish(summary, counts);
     return {ValidUtf8(name_ + '\n'), std::move(body_), "\n"};
   }
 
@@ -151,10 +151,6 @@ class TsvPart final : public PagePart {
     body_ += path_;
     body_ += ValidUtf8(TsvRow(row));
     body_ += '\n';
-  }
-
-  PageText Finish(const RunSummary& /*summary*/, const PageCounts& /*counts*/) override {
-    return {{}, std::move(body_), {}};
   }
 
  private:
@@ -288,10 +284,6 @@ class SarifPart final : public PagePart {
     result["locations"] = Json::array({std::move(location)});
     if (!body_.empty()) body_ += ',';
     body_ += result.dump();
-  }
-
-  PageText Finish(const RunSummary& /*summary*/, const PageCounts& /*counts*/) override {
-    return {{}, std::move(body_), {}};
   }
 
  private:

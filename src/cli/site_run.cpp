@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -35,54 +36,30 @@ class SerialRepairer final : public BrokenLinkRepairer {
   std::mutex mutex_;
 };
 
-/// The bodies of pages already written, kept as room for the next pages'
-/// texts (see PagePart::TakeRoom).
-class SpareRoom final {
+/// Things a page is done with, kept for the next pages: the room of its
+/// report's text (see PagePart::TakeRoom) and its thread's file lookups.
+template <typename T>
+class KeptForReuse final {
  public:
-  explicit SpareRoom(std::size_t most) : most_(most) {}
+  explicit KeptForReuse(std::size_t most) : most_(most) {}
 
-  std::string Take() {
+  std::optional<T> Take() {
     const std::lock_guard lock(mutex_);
-    if (spare_.empty()) return {};
-    std::string room = std::move(spare_.back());
-    spare_.pop_back();
-    return room;
+    if (kept_.empty()) return std::nullopt;
+    T thing = std::move(kept_.back());
+    kept_.pop_back();
+    return thing;
   }
 
-  void Give(std::string room) {
+  void Give(T thing) {
     const std::lock_guard lock(mutex_);
-    if (spare_.size() < most_) spare_.push_back(std::move(room));
+    if (kept_.size() < most_) kept_.push_back(std::move(thing));
   }
 
  private:
   std::size_t most_;
   std::mutex mutex_;
-  std::vector<std::string> spare_;
-};
-
-/// One FileLookup per thread that checks pages, each kept for the thread's
-/// next page.
-class SharedLookups final {
- public:
-  std::unique_ptr<FileLookup> Take() {
-    // Room for the targets many pages share: the pages of a folder, their
-    // pictures, style sheets and scripts.
-    constexpr std::size_t kAnswers = 4096;
-    const std::lock_guard lock(mutex_);
-    if (free_.empty()) return std::make_unique<FileLookup>(kAnswers);
-    std::unique_ptr<FileLookup> lookup = std::move(free_.back());
-    free_.pop_back();
-    return lookup;
-  }
-
-  void Give(std::unique_ptr<FileLookup> lookup) {
-    const std::lock_guard lock(mutex_);
-    free_.push_back(std::move(lookup));
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::unique_ptr<FileLookup>> free_;
+  std::vector<T> kept_;
 };
 
 std::string LogNameOf(const std::string& page_name, bool web_log) {
@@ -185,9 +162,10 @@ SiteRunOutcome RunSite(PageSource& pages, const RunOptions& options, const RunSe
   // A run that changes no file can trust what earlier pages found on disk.
   const bool changes_files = options.action_bl == BrokenLinkAction::kAutoRepair ||
                              options.opt_for_local || options.erase_empty_lines;
-  SharedLookups lookups;
   // Pages in flight: at most `jobs` being checked and 2 * `jobs` waiting.
-  SpareRoom spare_room(3 * static_cast<std::size_t>(std::max(jobs, 1)));
+  const std::size_t in_flight = 3 * static_cast<std::size_t>(std::max(jobs, 1));
+  KeptForReuse<std::unique_ptr<FileLookup>> lookups(in_flight);
+  KeptForReuse<std::string> spare_room(in_flight);
 
   const auto check = [&](const SitePage& page) {
     RunOptions page_options = options;
@@ -198,14 +176,21 @@ SiteRunOutcome RunSite(PageSource& pages, const RunOptions& options, const RunSe
     RunServices page_services = services;
     page_services.repairer = &repairer;
     page_services.site = &site;
-    std::unique_ptr<FileLookup> lookup = changes_files ? nullptr : lookups.Take();
+    std::unique_ptr<FileLookup> lookup;
+    if (!changes_files) {
+      // Room for the targets many pages share: the pages of a folder, their
+      // pictures, style sheets and scripts.
+      constexpr std::size_t kAnswers = 4096;
+      lookup = lookups.Take().value_or(nullptr);
+      if (!lookup) lookup = std::make_unique<FileLookup>(kAnswers);
+    }
     page_services.lookup = lookup.get();
     PageResult result;
     result.page = page.path;
     result.name = page.name;
     // Web answers change rows after later ones came, so then rows wait.
     std::unique_ptr<PagePart> part = MakePagePart(format, page.path, page.name);
-    part->TakeRoom(spare_room.Take());
+    part->TakeRoom(spare_room.Take().value_or(std::string()));
     PageReport report(std::move(part), options.check_web);
     page_services.view = &report;
     result.outcome = ProcessPage(page.path, page_options, page_services);
