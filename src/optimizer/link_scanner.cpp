@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "foundation/file_system.h"
 #include "foundation/text_utils.h"
 
 namespace quorvel {
@@ -186,6 +187,7 @@ std::vector<FoundAttribute> ScanLinkAttributes(std::string_view line, ScanState&
         std::size_t resume = i + 1;
         if (auto attribute = ReadAttribute(line, i, href ? 4 : 3, &resume, &state.quote)) {
           attribute->attribute = href ? LinkAttribute::kHref : LinkAttribute::kSrc;
+          attribute->source = href ? LinkSource::kHref : LinkSource::kSrc;
           found.push_back(std::move(*attribute));
         }
         i = resume;
@@ -200,6 +202,20 @@ std::vector<FoundAttribute> ScanLinkAttributes(std::string_view line, ScanState&
 std::vector<FoundAttribute> ScanLinkAttributes(std::string_view line) {
   ScanState state;
   return ScanLinkAttributes(line, state);
+}
+
+std::vector<PageLink> ScanPageLinks(std::string_view page) {
+  std::vector<PageLink> links;
+  ScanState state;
+  std::int64_t n = 0;
+  ForEachLine(page, [&](const TextLine& line) {
+    ++n;
+    for (FoundAttribute& found : ScanLinkAttributes(line.text, state)) {
+      const std::int64_t line_number = n - found.lines_before;
+      links.push_back({std::move(found), line_number});
+    }
+  });
+  return links;
 }
 
 std::optional<FoundAttribute> FirstLinkAttribute(LinkAttribute attribute, std::string_view line) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,11 +9,17 @@
 
 namespace quorvel {
 
+/// What a link leads to: a document to go to (`href`, a meta refresh) or an
+/// object the page embeds (`src`, `srcset`, `poster`, `<object data>`).
 enum class LinkAttribute { kHref, kSrc };
 
-/// One `href` or `src` attribute found on a line.
+/// The attribute a link was read from.
+enum class LinkSource { kHref, kSrc, kSrcset, kPoster, kObjectData, kMetaRefresh };
+
+/// One link found on a line.
 struct FoundAttribute {
   LinkAttribute attribute = LinkAttribute::kHref;
+  LinkSource source = LinkSource::kHref;
   /// The value with its character references decoded, outer blanks removed
   /// and ASCII letters lower-cased; may be empty.
   std::string link;
@@ -23,6 +30,10 @@ struct FoundAttribute {
   /// the opening quote), and the value's length as written.
   std::size_t offset = 0;
   std::size_t length = 0;
+  /// How many lines before the one being scanned the value began (a quoted
+  /// value may run over lines); `offset` is then on that earlier line and
+  /// `length` is not meaningful.
+  std::int64_t lines_before = 0;
 };
 
 /// The blanks of HTML: space, tab, CR, LF and form feed.
@@ -47,6 +58,16 @@ struct ScanState {
 /// one line to the next; the overload without it starts outside any tag.
 std::vector<FoundAttribute> ScanLinkAttributes(std::string_view line, ScanState& state);
 std::vector<FoundAttribute> ScanLinkAttributes(std::string_view line);
+
+/// One link of a whole page, with the 1-based line its value begins on.
+struct PageLink {
+  FoundAttribute found;
+  std::int64_t line = 0;
+};
+
+/// Every link of a page, in the order the values stand, scanned line by
+/// line as a run scans it.
+std::vector<PageLink> ScanPageLinks(std::string_view page);
 
 /// The first attribute named `attribute` on the line, if any.
 std::optional<FoundAttribute> FirstLinkAttribute(LinkAttribute attribute, std::string_view line);
