@@ -380,11 +380,11 @@ TEST_F(QuorvelCheckTest, TheSettingsStoreIsReadOnlyAndCheckedBeforeUse) {
 }
 
 TEST_F(QuorvelCheckTest, TheTableShowsControlCharactersFromLinks) {
-  const std::string page = site_.Write("index.htm", "<a href=\"\x1b[2J\x1b[31mred.htm\">\r\n");
+  const std::string page = site_.Write("index.htm", "<a href=\"a\x1b[2J\x1b[31mred.htm\">\r\n");
   const Invocation run = Check("--log-folder '" + logs_.path() + "' '" + page + "'");
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
-  EXPECT_NE(run.out.find("\\x1B[2j\\x1B[31mred.htm"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("a\\x1B[2j\\x1B[31mred.htm"), std::string::npos) << run.out;
 }
 
 TEST_F(QuorvelCheckTest, WebLinksAreAskedOnceEachWhenSwitchedOn) {

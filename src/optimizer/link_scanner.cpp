@@ -1,6 +1,6 @@
 #include "optimizer/link_scanner.h"
 
-#include <cstdint>
+#include <cstring>
 
 #include "foundation/file_system.h"
 #include "foundation/text_utils.h"
@@ -12,190 +12,742 @@ namespace {
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool IsHexDigit(char c) {
-  return IsAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+/// The tokenizer's whitespace. A CR inside a line is a line break to a
+/// browser, so it separates too.
+bool IsTagBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
-int HexValue(char c) {
-  if (IsAsciiDigit(c)) return c - '0';
-  return (c | 0x20) - 'a' + 10;
-}
-
-void AppendUtf8(std::uint32_t code, std::string& out) {
-  // Code points a browser would not accept become U+FFFD.
-  if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
+/// A tag or attribute name, lower-cased; names longer than any the scanner
+/// looks for are kept only as "too long".
+class ShortName {
+ public:
+  void Clear() { size_ = 0; }
+  void Add(char c) {
+    if (size_ < kCapacity) text_[size_] = LowerAscii(c);
+    if (size_ <= kCapacity) ++size_;
   }
-}
-
-/// Decodes the numeric reference at text[at] ("&#...;"); the length taken,
-/// or 0 when it is not one.
-std::size_t DecodeNumericReference(std::string_view text, std::size_t at, std::string& out) {
-  std::size_t i = at + 2;
-  const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
-  if (hex) ++i;
-  const std::size_t digits_start = i;
-  std::uint32_t code = 0;
-  while (i < text.size() && (hex ? IsHexDigit(text[i]) : IsAsciiDigit(text[i]))) {
-    if (code <= 0x10FFFF)
-      code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(HexValue(text[i]));
-    ++i;
+  /// The name, or empty when it is too long to be one of ours.
+  std::string_view View() const {
+    return size_ <= kCapacity ? std::string_view(text_, size_) : std::string_view();
   }
-  if (i == digits_start || i >= text.size() || text[i] != ';') return 0;
-  AppendUtf8(code, out);
-  return i + 1 - at;
+
+ private:
+  static constexpr std::size_t kCapacity = 10;
+  char text_[kCapacity] = {};
+  std::size_t size_ = 0;
+};
+
+/// The attributes whose values the scanner reads.
+enum class Attribute : std::uint8_t {
+  kOther,
+  kHref,
+  kSrc,
+  kSrcset,
+  kPoster,
+  kData,
+  kHttpEquiv,
+  kContent,
+};
+
+Attribute AttributeNamed(std::string_view name) {
+  static constexpr struct {
+    std::string_view name;
+    Attribute attribute;
+  } kNames[] = {{"href", Attribute::kHref},      {"src", Attribute::kSrc},
+                {"srcset", Attribute::kSrcset},  {"poster", Attribute::kPoster},
+                {"data", Attribute::kData},      {"http-equiv", Attribute::kHttpEquiv},
+                {"content", Attribute::kContent}};
+  for (const auto& entry : kNames) {
+    if (entry.name == name) return entry.attribute;
+  }
+  return Attribute::kOther;
 }
 
-std::string_view TrimAsciiBlanks(std::string_view text) {
-  while (!text.empty() && IsHtmlBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsHtmlBlank(text.back())) text.remove_suffix(1);
-  return text;
+/// `text` prepared as a browser prepares a URL: control characters and
+/// spaces at both ends and tabs and line breaks inside removed. `origins`,
+/// when given, follows the bytes that stay.
+std::string PrepareUrl(std::string_view text, std::vector<std::uint32_t>* origins = nullptr) {
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20) ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20) --end;
+  std::string out;
+  out.reserve(end - begin);
+  std::vector<std::uint32_t> kept;
+  for (std::size_t i = begin; i < end; ++i) {
+    const char c = text[i];
+    if (c == '\t' || c == '\n' || c == '\r') continue;
+    out += c;
+    if (origins != nullptr) kept.push_back((*origins)[i]);
+  }
+  if (origins != nullptr) *origins = std::move(kept);
+  return out;
 }
 
-/// The attribute whose name starts at `at` (already matched), or nullopt;
-/// `resume` receives where scanning goes on.
-std::optional<FoundAttribute> ReadAttribute(std::string_view line, std::size_t at,
-                                            std::size_t name_length, std::size_t* resume,
-                                            char* open_quote) {
-  *resume = at + name_length;
-  std::size_t i = at + name_length;
-  while (i < line.size() && IsHtmlBlank(line[i])) ++i;
-  if (i >= line.size() || line[i] != '=') return std::nullopt;
-  ++i;
-  while (i < line.size() && IsHtmlBlank(line[i])) ++i;
+bool IsUrlBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
-  FoundAttribute found;
-  if (i < line.size() && (line[i] == '"' || line[i] == '\'')) {
-    const auto close = line.find(line[i], i + 1);
-    if (close == std::string_view::npos) {
-      // No link, but the value goes on: the next line starts inside it.
-      *open_quote = line[i];
-      *resume = line.size();
-      return std::nullopt;
-    }
-    found.offset = i + 1;
-    found.length = close - i - 1;
-    *resume = close + 1;
-  } else {
+/// A URL of a value, as [begin, end) byte positions of the decoded value.
+struct ValueSpan {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
+/// The URLs of a `srcset` value: each candidate's URL, as the standard's
+/// srcset parsing splits them (commas between candidates, descriptors after
+/// a blank, commas inside parentheses belonging to the descriptors).
+std::vector<ValueSpan> SrcsetUrls(std::string_view value) {
+  std::vector<ValueSpan> urls;
+  std::size_t i = 0;
+  const std::size_t n = value.size();
+  while (true) {
+    while (i < n && (IsUrlBlank(value[i]) || value[i] == ',')) ++i;
+    if (i >= n) return urls;
+    const std::size_t begin = i;
+    while (i < n && !IsUrlBlank(value[i])) ++i;
     std::size_t end = i;
-    while (end < line.size() && !IsHtmlBlank(line[end]) && line[end] != '>') ++end;
-    found.offset = i;
-    found.length = end - i;
-    *resume = end;
+    if (value[end - 1] == ',') {
+      while (end > begin && value[end - 1] == ',') --end;
+    } else {
+      // Descriptors run to the next comma outside parentheses.
+      bool in_parens = false;
+      while (i < n) {
+        const char c = value[i];
+        if (in_parens) {
+          if (c == ')') in_parens = false;
+        } else if (c == '(') {
+          in_parens = true;
+        } else if (c == ',') {
+          ++i;
+          break;
+        }
+        ++i;
+      }
+    }
+    if (end > begin) urls.push_back({begin, end});
   }
-  const std::string decoded = DecodeCharacterReferences(line.substr(found.offset, found.length));
-  found.written = std::string(TrimAsciiBlanks(decoded));
-  found.link = ToLowerAscii(found.written);
-  return found;
 }
 
-bool StartsWithIgnoreCase(std::string_view text, std::size_t at, std::string_view word) {
-  return text.size() - at >= word.size() &&
-         EqualsIgnoreCaseAscii(text.substr(at, word.size()), word);
+/// The URL of a refresh's `content` ("5; url=next.htm"), if it has one.
+std::optional<ValueSpan> RefreshUrl(std::string_view value) {
+  std::size_t i = 0;
+  const std::size_t n = value.size();
+  auto skip_blanks = [&] {
+    while (i < n && IsUrlBlank(value[i])) ++i;
+  };
+  skip_blanks();
+  while (i < n && (IsAsciiDigit(value[i]) || value[i] == '.')) ++i;
+  skip_blanks();
+  if (i < n && (value[i] == ';' || value[i] == ',')) ++i;
+  skip_blanks();
+  if (i >= n) return std::nullopt;
+  if (n - i >= 3 && EqualsIgnoreCaseAscii(value.substr(i, 3), "url")) {
+    std::size_t j = i + 3;
+    while (j < n && IsUrlBlank(value[j])) ++j;
+    if (j < n && value[j] == '=') {
+      ++j;
+      while (j < n && IsUrlBlank(value[j])) ++j;
+      i = j;
+    }
+  }
+  std::size_t end = n;
+  if (i < n && (value[i] == '"' || value[i] == '\'')) {
+    const char quote = value[i++];
+    const auto close = value.find(quote, i);
+    if (close != std::string_view::npos) end = close;
+  }
+  return ValueSpan{i, end};
+}
+
+enum class State : std::uint8_t {
+  kData,
+  kTagOpen,
+  kEndTagOpen,
+  kTagName,
+  kBeforeAttributeName,
+  kAttributeName,
+  kAfterAttributeName,
+  kBeforeAttributeValue,
+  kDoubleQuotedValue,
+  kSingleQuotedValue,
+  kUnquotedValue,
+  kAfterQuotedValue,
+  kSelfClosingTag,
+  kBogusComment,
+  kComment,
+  kRawText,  ///< text of style, xmp, iframe, noembed, noframes, textarea, title
+  kScript,   ///< script text, with its escaped parts
+  kPlainText,
+};
+
+/// Where script text stands: the older "<!-- ... -->" hiding of scripts
+/// changes where "</script>" ends them.
+enum class ScriptPart : std::uint8_t { kNormal, kEscaped, kDoubleEscaped };
+
+}  // namespace
+
+struct ScanState::Tokenizer {
+  State state = State::kData;
+  ScriptPart script_part = ScriptPart::kNormal;
+  /// Dashes just read in an escaped part of a script.
+  int dashes = 0;
+  /// The tag whose end ends raw or script text.
+  ShortName text_end;
+  /// Lines scanned so far: positions of values are kept as line numbers.
+  std::int64_t line_number = 0;
+
+  // The tag being read.
+  bool end_tag = false;
+  ShortName tag;
+  ShortName attribute_name;
+  Attribute attribute = Attribute::kOther;
+  /// The attributes of ours this tag has had; a browser keeps the first of
+  /// each name.
+  unsigned seen = 0;
+  bool keep_value = false;
+  std::string value;
+  std::int64_t value_line = 0;
+  std::size_t value_column = 0;
+  bool refresh = false;
+  bool has_content = false;
+  std::string content;
+  std::int64_t content_line = 0;
+  std::size_t content_column = 0;
+
+  std::vector<FoundAttribute>* found = nullptr;
+
+  void Scan(std::string_view line);
+
+ private:
+  void StartTag(bool is_end) {
+    end_tag = is_end;
+    tag.Clear();
+    seen = 0;
+    refresh = false;
+    has_content = false;
+    state = State::kTagName;
+  }
+  void StartAttributeName() {
+    attribute_name.Clear();
+    state = State::kAttributeName;
+  }
+  void StartValue(std::string_view line, std::size_t at) {
+    attribute = AttributeNamed(attribute_name.View());
+    const unsigned bit = 1u << static_cast<unsigned>(attribute);
+    const bool first = (seen & bit) == 0;
+    seen |= bit;
+    keep_value = attribute != Attribute::kOther && first && !end_tag;
+    value.clear();
+    value_line = line_number;
+    value_column = std::min(at, line.size());
+  }
+  void EndValue();
+  void FinishTag();
+  void Emit(LinkAttribute kind, LinkSource source, std::string_view raw, std::int64_t line,
+            std::size_t column, bool spans);
+  std::size_t ScanRawText(std::string_view line, std::size_t i);
+  std::size_t ScanScript(std::string_view line, std::size_t i);
+  /// At line[i] == '<' in raw or script text: the position after a complete
+  /// end tag's name for the text's element, or 0.
+  std::size_t MatchTextEnd(std::string_view line, std::size_t i) const;
+};
+
+namespace {
+
+/// The character at `i`, the line's end reading as the line break it is.
+char At(std::string_view line, std::size_t i) { return i < line.size() ? line[i] : '\n'; }
+
+/// The line position of the byte at `offset` of a value that began at
+/// (line, column) and may hold line breaks.
+void PositionIn(std::string_view raw, std::size_t offset, std::int64_t line, std::size_t column,
+                std::int64_t* out_line, std::size_t* out_column) {
+  const std::size_t last_break = raw.substr(0, offset).rfind('\n');
+  if (last_break == std::string_view::npos) {
+    *out_line = line;
+    *out_column = column + offset;
+    return;
+  }
+  std::int64_t breaks = 0;
+  for (std::size_t i = 0; i <= last_break; ++i) breaks += raw[i] == '\n' ? 1 : 0;
+  *out_line = line + breaks;
+  *out_column = offset - last_break - 1;
 }
 
 }  // namespace
 
-std::string DecodeCharacterReferences(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  static constexpr struct {
-    std::string_view name;
-    char value;
-  } kNamed[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (text[i] != '&') {
-      const auto next = text.find('&', i);
-      const auto end = next == std::string_view::npos ? text.size() : next;
-      out.append(text.substr(i, end - i));
-      i = end;
+void ScanState::Tokenizer::Emit(LinkAttribute kind, LinkSource source, std::string_view raw,
+                                std::int64_t line, std::size_t column, bool spans) {
+  if (!spans) {
+    FoundAttribute link;
+    link.attribute = kind;
+    link.source = source;
+    link.written = PrepareUrl(DecodeCharacterReferences(raw));
+    link.link = ToLowerAscii(link.written);
+    link.offset = column;
+    link.length = raw.size();
+    link.lines_before = line_number - line;
+    found->push_back(std::move(link));
+    return;
+  }
+  // A value holding several URLs: each gets its own position.
+  std::vector<std::uint32_t> origins;
+  const std::string decoded = DecodeCharacterReferences(raw, &origins);
+  std::vector<ValueSpan> urls;
+  if (source == LinkSource::kSrcset) {
+    urls = SrcsetUrls(decoded);
+  } else if (auto url = RefreshUrl(decoded)) {
+    urls.push_back(*url);
+  }
+  for (const ValueSpan& span : urls) {
+    std::vector<std::uint32_t> kept(origins.begin() + static_cast<std::ptrdiff_t>(span.begin),
+                                    origins.begin() + static_cast<std::ptrdiff_t>(span.end));
+    FoundAttribute link;
+    link.attribute = kind;
+    link.source = source;
+    link.written =
+        PrepareUrl(std::string_view(decoded).substr(span.begin, span.end - span.begin), &kept);
+    if (link.written.empty()) continue;
+    link.link = ToLowerAscii(link.written);
+    const std::size_t raw_begin = kept.front();
+    const std::size_t raw_end =
+        span.end < origins.size() ? origins[span.end] : static_cast<std::uint32_t>(raw.size());
+    std::int64_t at_line = 0;
+    PositionIn(raw, raw_begin, line, column, &at_line, &link.offset);
+    link.length = raw_end > raw_begin ? raw_end - raw_begin : 0;
+    link.lines_before = line_number - at_line;
+    found->push_back(std::move(link));
+  }
+}
+
+void ScanState::Tokenizer::EndValue() {
+  if (!keep_value) return;
+  keep_value = false;
+  const std::string_view name = tag.View();
+  switch (attribute) {
+    case Attribute::kHref:
+      Emit(LinkAttribute::kHref, LinkSource::kHref, value, value_line, value_column, false);
+      break;
+    case Attribute::kSrc:
+      Emit(LinkAttribute::kSrc, LinkSource::kSrc, value, value_line, value_column, false);
+      break;
+    case Attribute::kSrcset:
+      // A browser reads <image> as <img>.
+      if (name == "img" || name == "source" || name == "image") {
+        Emit(LinkAttribute::kSrc, LinkSource::kSrcset, value, value_line, value_column, true);
+      }
+      break;
+    case Attribute::kPoster:
+      if (name == "video") {
+        Emit(LinkAttribute::kSrc, LinkSource::kPoster, value, value_line, value_column, false);
+      }
+      break;
+    case Attribute::kData:
+      if (name == "object") {
+        Emit(LinkAttribute::kSrc, LinkSource::kObjectData, value, value_line, value_column, false);
+      }
+      break;
+    case Attribute::kHttpEquiv:
+      refresh = EqualsIgnoreCaseAscii(DecodeCharacterReferences(value), "refresh");
+      break;
+    case Attribute::kContent:
+      // Whether it is a refresh may only show later in the tag.
+      has_content = true;
+      content = value;
+      content_line = value_line;
+      content_column = value_column;
+      break;
+    case Attribute::kOther:
+      break;
+  }
+}
+
+void ScanState::Tokenizer::FinishTag() {
+  if (end_tag) {
+    state = State::kData;
+    return;
+  }
+  const std::string_view name = tag.View();
+  if (name == "meta" && refresh && has_content) {
+    Emit(LinkAttribute::kHref, LinkSource::kMetaRefresh, content, content_line, content_column,
+         true);
+  }
+  // The elements whose content is text, as a browser without scripts reads
+  // them (noscript is markup then).
+  state = State::kData;
+  if (name == "script") {
+    state = State::kScript;
+    script_part = ScriptPart::kNormal;
+    dashes = 0;
+  } else if (name == "style" || name == "xmp" || name == "iframe" || name == "noembed" ||
+             name == "noframes" || name == "textarea" || name == "title") {
+    state = State::kRawText;
+  } else if (name == "plaintext") {
+    state = State::kPlainText;
+  }
+  if (state != State::kData) text_end = tag;
+}
+
+std::size_t ScanState::Tokenizer::MatchTextEnd(std::string_view line, std::size_t i) const {
+  if (At(line, i + 1) != '/') return 0;
+  const std::string_view name = text_end.View();
+  std::size_t j = i + 2;
+  for (const char c : name) {
+    if (LowerAscii(At(line, j)) != c) return 0;
+    ++j;
+  }
+  const char next = At(line, j);
+  return IsTagBlank(next) || next == '/' || next == '>' ? j : 0;
+}
+
+std::size_t ScanState::Tokenizer::ScanRawText(std::string_view line, std::size_t i) {
+  while (true) {
+    const auto open = line.find('<', i);
+    if (open == std::string_view::npos) return line.size() + 1;
+    if (const std::size_t after = MatchTextEnd(line, open)) {
+      end_tag = true;
+      seen = 0;
+      state = State::kAfterAttributeName;
+      return after;
+    }
+    i = open + 1;
+  }
+}
+
+std::size_t ScanState::Tokenizer::ScanScript(std::string_view line, std::size_t i) {
+  const std::size_t n = line.size();
+  while (i <= n) {
+    const char c = At(line, i);
+    if (script_part == ScriptPart::kNormal) {
+      const auto open = line.find('<', i);
+      if (open == std::string_view::npos) return n + 1;
+      if (const std::size_t after = MatchTextEnd(line, open)) {
+        end_tag = true;
+        seen = 0;
+        state = State::kAfterAttributeName;
+        return after;
+      }
+      if (At(line, open + 1) == '!' && At(line, open + 2) == '-' && At(line, open + 3) == '-') {
+        script_part = ScriptPart::kEscaped;
+        dashes = 2;
+        i = open + 4;
+      } else {
+        i = open + 1;
+      }
       continue;
     }
-    std::size_t taken = 0;
-    if (i + 1 < text.size() && text[i + 1] == '#') {
-      taken = DecodeNumericReference(text, i, out);
-    } else {
-      for (const auto& named : kNamed) {
-        if (StartsWithIgnoreCase(text, i, named.name)) {
-          out += named.value;
-          taken = named.name.size();
-          break;
-        }
+    if (c == '-') {
+      ++dashes;
+      ++i;
+      continue;
+    }
+    if (c == '>' && dashes >= 2) {
+      script_part = ScriptPart::kNormal;
+      dashes = 0;
+      ++i;
+      continue;
+    }
+    dashes = 0;
+    if (c != '<') {
+      ++i;
+      continue;
+    }
+    if (script_part == ScriptPart::kEscaped) {
+      if (const std::size_t after = MatchTextEnd(line, i)) {
+        end_tag = true;
+        seen = 0;
+        state = State::kAfterAttributeName;
+        return after;
+      }
+      // "<script" inside the hidden part starts a script within the script,
+      // whose "</script>" does not end the outer one.
+      std::size_t j = i + 1;
+      std::string letters;
+      while (IsAsciiLetter(At(line, j))) letters += LowerAscii(line[j++]);
+      if (letters.empty() && At(line, j) == '/') {
+        ++j;
+        while (IsAsciiLetter(At(line, j))) ++j;
+      } else if (letters == "script" &&
+                 (IsTagBlank(At(line, j)) || At(line, j) == '/' || At(line, j) == '>')) {
+        script_part = ScriptPart::kDoubleEscaped;
+        ++j;
+      }
+      i = j;
+      continue;
+    }
+    // Double escaped: "</script" leads back to the escaped part.
+    std::size_t j = i + 1;
+    if (At(line, j) == '/') {
+      ++j;
+      std::string letters;
+      while (IsAsciiLetter(At(line, j))) letters += LowerAscii(line[j++]);
+      if (letters == "script" &&
+          (IsTagBlank(At(line, j)) || At(line, j) == '/' || At(line, j) == '>')) {
+        script_part = ScriptPart::kEscaped;
+        ++j;
       }
     }
-    if (taken == 0) {
-      out += '&';
-      taken = 1;
-    }
-    i += taken;
+    i = j;
   }
-  return out;
+  return i;
+}
+
+void ScanState::Tokenizer::Scan(std::string_view line) {
+  ++line_number;
+  const std::size_t n = line.size();
+  // Position n stands for the line break after the line.
+  std::size_t i = 0;
+  while (i <= n) {
+    switch (state) {
+      case State::kData: {
+        const auto open = line.find('<', i);
+        if (open == std::string_view::npos) return;
+        state = State::kTagOpen;
+        i = open + 1;
+        break;
+      }
+      case State::kTagOpen: {
+        const char c = At(line, i);
+        if (IsAsciiLetter(c)) {
+          StartTag(false);
+        } else if (c == '/') {
+          state = State::kEndTagOpen;
+          ++i;
+        } else if (c == '!') {
+          if (At(line, i + 1) == '-' && At(line, i + 2) == '-') {
+            i += 3;
+            // "<!-->" and "<!--->" are whole comments.
+            if (At(line, i) == '>') {
+              state = State::kData;
+              ++i;
+            } else if (At(line, i) == '-' && At(line, i + 1) == '>') {
+              state = State::kData;
+              i += 2;
+            } else {
+              state = State::kComment;
+            }
+          } else {
+            // A doctype, CDATA outside foreign content and anything else
+            // after "<!" end at the next '>'.
+            state = State::kBogusComment;
+            ++i;
+          }
+        } else if (c == '?') {
+          state = State::kBogusComment;
+          ++i;
+        } else {
+          state = State::kData;
+        }
+        break;
+      }
+      case State::kEndTagOpen: {
+        const char c = At(line, i);
+        if (IsAsciiLetter(c)) {
+          StartTag(true);
+        } else if (c == '>') {
+          state = State::kData;
+          ++i;
+        } else {
+          state = State::kBogusComment;
+        }
+        break;
+      }
+      case State::kTagName: {
+        const char c = At(line, i);
+        if (IsTagBlank(c)) {
+          state = State::kBeforeAttributeName;
+        } else if (c == '/') {
+          state = State::kSelfClosingTag;
+        } else if (c == '>') {
+          FinishTag();
+        } else {
+          tag.Add(c);
+        }
+        ++i;
+        break;
+      }
+      case State::kBeforeAttributeName: {
+        const char c = At(line, i);
+        if (IsTagBlank(c)) {
+          ++i;
+        } else if (c == '/' || c == '>') {
+          state = State::kAfterAttributeName;
+        } else if (c == '=') {
+          StartAttributeName();
+          attribute_name.Add(c);
+          ++i;
+        } else {
+          StartAttributeName();
+        }
+        break;
+      }
+      case State::kAttributeName: {
+        const char c = At(line, i);
+        if (IsTagBlank(c) || c == '/' || c == '>') {
+          state = State::kAfterAttributeName;
+        } else if (c == '=') {
+          state = State::kBeforeAttributeValue;
+          ++i;
+        } else {
+          attribute_name.Add(c);
+          ++i;
+        }
+        break;
+      }
+      case State::kAfterAttributeName: {
+        const char c = At(line, i);
+        if (IsTagBlank(c)) {
+          ++i;
+        } else if (c == '/') {
+          state = State::kSelfClosingTag;
+          ++i;
+        } else if (c == '=') {
+          state = State::kBeforeAttributeValue;
+          ++i;
+        } else if (c == '>') {
+          FinishTag();
+          ++i;
+        } else {
+          StartAttributeName();
+        }
+        break;
+      }
+      case State::kBeforeAttributeValue: {
+        const char c = At(line, i);
+        if (IsTagBlank(c)) {
+          ++i;
+        } else if (c == '"' || c == '\'') {
+          state = c == '"' ? State::kDoubleQuotedValue : State::kSingleQuotedValue;
+          StartValue(line, i + 1);
+          ++i;
+        } else if (c == '>') {
+          // A missing value is an empty one.
+          StartValue(line, i);
+          EndValue();
+          FinishTag();
+          ++i;
+        } else {
+          state = State::kUnquotedValue;
+          StartValue(line, i);
+        }
+        break;
+      }
+      case State::kDoubleQuotedValue:
+      case State::kSingleQuotedValue: {
+        const char quote = state == State::kDoubleQuotedValue ? '"' : '\'';
+        const auto close = line.find(quote, i);
+        if (close == std::string_view::npos) {
+          if (keep_value) {
+            value.append(line.substr(i));
+            value += '\n';
+          }
+          return;
+        }
+        if (keep_value) value.append(line.substr(i, close - i));
+        EndValue();
+        state = State::kAfterQuotedValue;
+        i = close + 1;
+        break;
+      }
+      case State::kUnquotedValue: {
+        std::size_t end = i;
+        while (end < n && !IsTagBlank(line[end]) && line[end] != '>') ++end;
+        if (keep_value) value.append(line.substr(i, end - i));
+        EndValue();
+        if (end < n && line[end] == '>') {
+          FinishTag();
+          i = end + 1;
+        } else {
+          state = State::kBeforeAttributeName;
+          i = end + 1;
+        }
+        break;
+      }
+      case State::kAfterQuotedValue: {
+        const char c = At(line, i);
+        if (IsTagBlank(c)) {
+          state = State::kBeforeAttributeName;
+          ++i;
+        } else if (c == '/') {
+          state = State::kSelfClosingTag;
+          ++i;
+        } else if (c == '>') {
+          FinishTag();
+          ++i;
+        } else {
+          state = State::kBeforeAttributeName;
+        }
+        break;
+      }
+      case State::kSelfClosingTag: {
+        if (At(line, i) == '>') {
+          FinishTag();
+          ++i;
+        } else {
+          state = State::kBeforeAttributeName;
+        }
+        break;
+      }
+      case State::kBogusComment: {
+        const auto close = line.find('>', i);
+        if (close == std::string_view::npos) return;
+        state = State::kData;
+        i = close + 1;
+        break;
+      }
+      case State::kComment: {
+        const auto dashes_at = line.find("--", i);
+        if (dashes_at == std::string_view::npos) return;
+        std::size_t j = dashes_at + 2;
+        while (At(line, j) == '-') ++j;
+        if (At(line, j) == '>') {
+          state = State::kData;
+          i = j + 1;
+        } else if (At(line, j) == '!' && At(line, j + 1) == '>') {
+          state = State::kData;
+          i = j + 2;
+        } else {
+          i = j;
+        }
+        break;
+      }
+      case State::kRawText:
+        i = ScanRawText(line, i);
+        break;
+      case State::kScript:
+        i = ScanScript(line, i);
+        break;
+      case State::kPlainText:
+        return;
+    }
+  }
+}
+
+ScanState::ScanState() : tokenizer_(std::make_unique<Tokenizer>()) {}
+ScanState::~ScanState() = default;
+ScanState::ScanState(const ScanState& other)
+    : tokenizer_(std::make_unique<Tokenizer>(*other.tokenizer_)) {}
+ScanState& ScanState::operator=(const ScanState& other) {
+  *tokenizer_ = *other.tokenizer_;
+  return *this;
+}
+
+bool ScanState::InTag() const {
+  switch (tokenizer_->state) {
+    case State::kData:
+    case State::kBogusComment:
+    case State::kComment:
+    case State::kRawText:
+    case State::kScript:
+    case State::kPlainText:
+      return false;
+    default:
+      return true;
+  }
 }
 
 std::vector<FoundAttribute> ScanLinkAttributes(std::string_view line, ScanState& state) {
   std::vector<FoundAttribute> found;
-  std::size_t i = 0;
-  const std::size_t n = line.size();
-  while (i < n) {
-    if (state.quote != '\0') {
-      // The rest of a quoted value that began on an earlier line.
-      const auto close = line.find(state.quote, i);
-      if (close == std::string_view::npos) return found;
-      state.quote = '\0';
-      i = close + 1;
-      continue;
-    }
-    if (!state.in_tag) {
-      const auto open = line.find('<', i);
-      if (open == std::string_view::npos) return found;
-      i = open + 1;
-      if (i < n && (IsAsciiLetter(line[i]) || line[i] == '/')) state.in_tag = true;
-      continue;
-    }
-    const char c = line[i];
-    if (c == '>') {
-      state.in_tag = false;
-      ++i;
-      continue;
-    }
-    if (c == '"' || c == '\'') {
-      state.quote = c;
-      ++i;
-      continue;
-    }
-    const bool boundary =
-        i == 0 || IsHtmlBlank(line[i - 1]) || line[i - 1] == '"' || line[i - 1] == '\'';
-    const char lower = static_cast<char>(c | 0x20);
-    if (boundary && (lower == 'h' || lower == 's')) {
-      const bool href = StartsWithIgnoreCase(line, i, "href");
-      const bool src = !href && StartsWithIgnoreCase(line, i, "src");
-      if (href || src) {
-        std::size_t resume = i + 1;
-        if (auto attribute = ReadAttribute(line, i, href ? 4 : 3, &resume, &state.quote)) {
-          attribute->attribute = href ? LinkAttribute::kHref : LinkAttribute::kSrc;
-          attribute->source = href ? LinkSource::kHref : LinkSource::kSrc;
-          found.push_back(std::move(*attribute));
-        }
-        i = resume;
-        continue;
-      }
-    }
-    ++i;
-  }
+  state.tokenizer_->found = &found;
+  state.tokenizer_->Scan(line);
+  state.tokenizer_->found = nullptr;
   return found;
 }
 
@@ -204,7 +756,7 @@ std::vector<FoundAttribute> ScanLinkAttributes(std::string_view line) {
   return ScanLinkAttributes(line, state);
 }
 
-std::vector<PageLink> ScanPageLinks(std::string_view page) {
+std::vector<PageLink> ScanPageLinks(std::string_view page, bool* ends_in_tag) {
   std::vector<PageLink> links;
   ScanState state;
   std::int64_t n = 0;
@@ -215,6 +767,7 @@ std::vector<PageLink> ScanPageLinks(std::string_view page) {
       links.push_back({std::move(found), line_number});
     }
   });
+  if (ends_in_tag != nullptr) *ends_in_tag = state.InTag();
   return links;
 }
 
@@ -243,8 +796,9 @@ bool HasUrlScheme(std::string_view link) {
 }
 
 bool IsLocalLink(std::string_view link) {
-  if (link.find("tp://") != std::string_view::npos) return false;
-  if (link.find("mailto:") != std::string_view::npos) return false;
+  const std::string lower = ToLowerAscii(link);
+  if (lower.find("tp://") != std::string::npos) return false;
+  if (lower.find("mailto:") != std::string::npos) return false;
   if (link.starts_with("//") || link.starts_with("\\\\") || link.starts_with("/\\") ||
       link.starts_with("\\/")) {
     return false;

@@ -2,10 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "optimizer/character_references.h"
 
 namespace quorvel {
 
@@ -20,12 +23,12 @@ enum class LinkSource { kHref, kSrc, kSrcset, kPoster, kObjectData, kMetaRefresh
 struct FoundAttribute {
   LinkAttribute attribute = LinkAttribute::kHref;
   LinkSource source = LinkSource::kHref;
-  /// The value with its character references decoded, outer blanks removed
-  /// and ASCII letters lower-cased; may be empty.
-  std::string link;
-  /// The same value in the letter case it was written in (web servers tell
-  /// paths apart by case).
+  /// The URL as a browser takes it from the page: character references
+  /// decoded, control characters and blanks at both ends and tabs and line
+  /// ends inside removed; letter case as written. May be empty.
   std::string written;
+  /// The same, ASCII letters lower-cased.
+  std::string link;
   /// 0-based byte offset of the value's first character in the line (after
   /// the opening quote), and the value's length as written.
   std::size_t offset = 0;
@@ -41,21 +44,35 @@ inline bool IsHtmlBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
 }
 
-/// Where a scan stands at the end of a line: tags and quoted values may go
-/// on over several lines.
-struct ScanState {
-  bool in_tag = false;
-  /// The quote of a value still open, or '\0'.
-  char quote = '\0';
+/// Where a scan stands between lines: the tokenizer's state (inside a tag,
+/// a quoted value, a comment, script or style text, ...) and what it has
+/// read of the tag it is in. Only the scanner reads its insides.
+class ScanState {
+ public:
+  ScanState();
+  ~ScanState();
+  ScanState(const ScanState&);
+  ScanState& operator=(const ScanState&);
+
+  /// True when the scan stands inside a tag: at the end of a page, the
+  /// links already read from that tag belong to a tag a browser drops.
+  bool InTag() const;
+
+ private:
+  friend std::vector<FoundAttribute> ScanLinkAttributes(std::string_view line, ScanState& state);
+  struct Tokenizer;
+  std::unique_ptr<Tokenizer> tokenizer_;
 };
 
-/// Every `href` and `src` attribute of `line`, in the order they stand. The
-/// name counts only as an attribute name inside a tag: in any letter case,
-/// at the start of the line or after an ASCII blank, '"' or '\'', followed
-/// by optional blanks and '='. The value is "..." or '...' (to the closing
-/// quote on the same line; an unclosed quote gives no link) or unquoted (to
-/// the next blank or '>'). `state` carries an open tag or quoted value from
-/// one line to the next; the overload without it starts outside any tag.
+/// Every link of `line`, read as the HTML tokenizer of a browser reads the
+/// page: `href` and `src` of any element, each candidate of `srcset` (on
+/// `img` and `source`), `poster` of `video`, `data` of `object` and the URL
+/// of `<meta http-equiv="refresh">`, in the order the values stand. Text
+/// holds no links: script and style text, comments, `title` and `textarea`
+/// run to their end, however many lines later. `state` carries the scan
+/// from one line to the next; the overload without it starts afresh.
+/// A value that runs over lines is found on the line it ends on, with
+/// `lines_before` saying where it began.
 std::vector<FoundAttribute> ScanLinkAttributes(std::string_view line, ScanState& state);
 std::vector<FoundAttribute> ScanLinkAttributes(std::string_view line);
 
@@ -66,8 +83,9 @@ struct PageLink {
 };
 
 /// Every link of a page, in the order the values stand, scanned line by
-/// line as a run scans it.
-std::vector<PageLink> ScanPageLinks(std::string_view page);
+/// line as a run scans it. `ends_in_tag`, when given, tells whether the
+/// page ends inside a tag (see ScanState::InTag).
+std::vector<PageLink> ScanPageLinks(std::string_view page, bool* ends_in_tag = nullptr);
 
 /// The first attribute named `attribute` on the line, if any.
 std::optional<FoundAttribute> FirstLinkAttribute(LinkAttribute attribute, std::string_view line);
@@ -75,10 +93,6 @@ std::optional<FoundAttribute> FirstLinkAttribute(LinkAttribute attribute, std::s
 /// The link of the first `attribute` ("href" or "src") on the line; empty
 /// when there is none.
 std::string QuotedAttrValue(std::string_view attribute, std::string_view line);
-
-/// `text` with the character references &amp; &lt; &gt; &quot; &apos;,
-/// &#NN; and &#xHH; decoded (as UTF-8); anything else stays as written.
-std::string DecodeCharacterReferences(std::string_view text);
 
 /// True when `link` (lower case) starts with a URL scheme of two or more
 /// characters followed by ':', such as "https:" or "mailto:". One letter

@@ -45,16 +45,6 @@ std::string LetterCaseMessage(std::string_view real_name, LogForm form) {
          "\": the link breaks on a case-sensitive web server.";
 }
 
-/// An attribute's value as written (letter case kept), references decoded
-/// and outer blanks removed.
-std::string WrittenValue(std::string_view line, const FoundAttribute& found) {
-  if (found.offset > line.size()) return {};
-  std::string value = DecodeCharacterReferences(line.substr(found.offset, found.length));
-  const auto first = value.find_first_not_of(" \t\r\n\f");
-  const auto last = value.find_last_not_of(" \t\r\n\f");
-  return first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
-}
-
 /// The text after '#' of a value, or nullopt when it has none.
 std::optional<std::string> FragmentOf(const std::string& value) {
   const auto hash = value.find('#');
@@ -155,7 +145,7 @@ class PageRun final {
   void ScanLine(std::int64_t n, std::string_view line) {
     const std::vector<FoundAttribute> found = ScanLinkAttributes(line, scan_state_);
     if (options_.every_link) {
-      for (const FoundAttribute& attribute : found) Check(n, line, attribute);
+      for (const FoundAttribute& attribute : found) Check(n, attribute);
       return;
     }
     // The first href is checked before the first src, wherever they stand.
@@ -170,20 +160,20 @@ class PageRun final {
         ++unchecked_;
       }
     }
-    if (first_href != nullptr) Check(n, line, *first_href);
-    if (first_src != nullptr) Check(n, line, *first_src);
+    if (first_href != nullptr) Check(n, *first_href);
+    if (first_src != nullptr) Check(n, *first_src);
   }
 
-  void Check(std::int64_t n, std::string_view line, const FoundAttribute& found) {
+  void Check(std::int64_t n, const FoundAttribute& found) {
     if (found.link.empty()) return;
     LinkObject object;
     object.attribute = found.attribute;
     object.link = found.link;
     object.url = found.written;
-    object.line = n;
+    object.line = n - found.lines_before;
     object.column = static_cast<std::int64_t>(found.offset) + 1;
     // Anchors and file names compare in the letter case the page wrote.
-    if (options_.check_anchors || options_.strict_case) written_ = WrittenValue(line, found);
+    if (options_.check_anchors || options_.strict_case) written_ = found.written;
     if (found.attribute == LinkAttribute::kHref) {
       CheckHref(std::move(object), options_.check_anchors ? FragmentOf(written_) : std::nullopt);
     } else {

@@ -348,6 +348,7 @@ TEST_F(OptimizationRunTest, EveryLinkOnAGeneratedSiteFindsExactlyTheBrokenOnes) 
     text += "<a hreflang=en href='/GUIDE/intro.html?x=1&amp;y=2'>root</a></nav>\n";
     text += "<p>A plain-text word href, and data-href=\"no.htm\" are no links.</p>\n";
     site_.Write(page, text);
+    expected_broken.insert(page + " -> x.png");
   }
 
   options_.every_link = true;
@@ -366,13 +367,13 @@ TEST_F(OptimizationRunTest, EveryLinkOnAGeneratedSiteFindsExactlyTheBrokenOnes) 
     }
   }
   EXPECT_EQ(broken, expected_broken);
-  EXPECT_EQ(checked, static_cast<std::int64_t>(pages.size() * (2 + 2 * pages.size() + 1)));
+  EXPECT_EQ(checked, static_cast<std::int64_t>(pages.size() * (3 + 2 * pages.size() + 1)));
 
   // Without every_link the same page checks the first of each and counts the rest.
   options_.every_link = false;
   view_ = {};
   const RunOutcome first_only = ProcessPage(site_ / "index.html", options_, services_);
-  EXPECT_EQ(first_only.unchecked, static_cast<std::int64_t>(2 * pages.size()));
+  EXPECT_EQ(first_only.unchecked, static_cast<std::int64_t>(2 * pages.size() + 1));
 }
 
 TEST_F(OptimizationRunTest, RowsCarryTheirPositionAndResolvedTarget) {
