@@ -162,7 +162,10 @@ Result<Discovery> DiscoverPages(const std::vector<std::string>& paths, const std
   std::vector<Given> given;
   for (const std::string& path : paths) {
     // Paths name their files as a case-blind server would; so may the user.
-    const auto existing = ResolveExisting(path);
+    // "site/" names the folder "site", as in a shell.
+    std::string_view bare = path;
+    while (bare.size() > 1 && bare.back() == '/') bare.remove_suffix(1);
+    const auto existing = ResolveExisting(std::string(bare));
     if (!existing) return Error{"no such page or folder: " + path, {}};
     given.push_back({FullPath(*existing), FolderExists(*existing)});
   }

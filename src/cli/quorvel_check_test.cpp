@@ -573,6 +573,10 @@ TEST_F(QuorvelCheckTest, AFolderGivesThePagesBelowItOnly) {
   }
   EXPECT_EQ(pages, "/a-b.htm /a.htm /a/z.htm /a0.htm /b/B.HTML /b/c.shtml /d.xhtml ");
   EXPECT_NE(site_.Read("logs/quorvel-site/b/B.HTML.log.txt"), "<missing>");
+  // A folder named with a slash after it, as shells complete it.
+  EXPECT_EQ(
+      Check("--no-settings --format tsv --log-folder '" + logs + "' '" + site_.path() + "/'").out,
+      run.out);
 
   TempFolder empty;
   EXPECT_EQ(Check("'" + empty.path() + "'").status, 2);
