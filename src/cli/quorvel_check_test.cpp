@@ -387,6 +387,27 @@ TEST_F(QuorvelCheckTest, TheTableShowsControlCharactersFromLinks) {
   EXPECT_NE(run.out.find("a\\x1B[2j\\x1B[31mred.htm"), std::string::npos) << run.out;
 }
 
+TEST_F(QuorvelCheckTest, ScriptTextOfGeneratedApiDocsHoldsNoLinks) {
+  // A page as API documentation generators write it: HTML inside script
+  // strings, JSON data and template literals, and a conditional comment.
+  const std::string page =
+      std::string(QUORVEL_PAGES_DIR) + "/api-reference/crate/mycrate/struct.Thing.html";
+  const Invocation run = Check(
+      "--no-settings --every-link --check-anchors --format tsv "
+      "--log-folder '" +
+      logs_.path() + "' '" + page + "'");
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  std::string names;
+  std::size_t start = 0;
+  for (std::size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1) {
+    names += run.out.substr(start, run.out.find('\t', start) - start) + ' ';
+  }
+  EXPECT_EQ(names,
+            "normalize.css rustdoc.css storage.js sidebar-items.js main.js noscript.css "
+            "favicon.svg #main-content index.html #fields #impl-Send-for-Thing #fields "
+            "#structfield.v Vec.html ");
+}
+
 TEST_F(QuorvelCheckTest, WebLinksAreAskedOnceEachWhenSwitchedOn) {
   using quorvel::web::HttpReply;
   using quorvel::web::HttpRequest;
