@@ -11,6 +11,7 @@ packages=(
   ninja-build
   libgtest-dev
   libgmock-dev
+  libgumbo-dev
   libbenchmark-dev
   libsqlite3-dev
   libcurl4-openssl-dev

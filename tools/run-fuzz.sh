@@ -12,7 +12,8 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  targets=(page_scan page_rewriters template_repair log_template_filler settings_store)
+  targets=(page_scan page_rewriters template_repair log_template_filler settings_store
+    link_scan_judge)
 fi
 
 tools/install-deps.sh

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "optimizer/link_scanner.h"
+
+/// An HTML5 parser as the judge of the link scanner: the link attributes a
+/// browser without scripts finds in a page, read from the parsed tree.
+namespace quorvel::testing {
+
+/// One link of the page as the parser reads it.
+struct JudgedLink {
+  LinkSource source = LinkSource::kHref;
+  /// The value as the page means it: references decoded, NUL as U+FFFD, then
+  /// outer bytes 0x00-0x20 and inner TAB, LF and CR removed, as a URL parser
+  /// prepares it.
+  std::string written;
+  /// 1-based line of the value (of a srcset candidate's own text where the
+  /// value holds no references); lines end at LF only.
+  std::int64_t line = 0;
+  /// Byte offset of the attribute's value in the page (its opening quote, if
+  /// quoted; its name when it has no value).
+  std::size_t offset = 0;
+};
+
+/// Where the parser's tree cannot judge a scanner that reads tags as the
+/// tokenizer emits them, or where this parser reads otherwise than a browser.
+enum class Difference {
+  /// Tree construction ignored a start tag with its attributes: a second
+  /// <html>, <body> or <head>, table parts outside a table, tags inside
+  /// <select>, tags in or after a <frameset> (which also drops a body before
+  /// it), a <form> in a form, <isindex> (rewritten by an older standard).
+  kDroppedTag,
+  /// Tree construction renamed the element: <image> becomes <img>.
+  kRenamedTag,
+  /// <svg> and <math>: their <style> and <script> hold markup, and HTML tags
+  /// inside them break out of them.
+  kForeignContent,
+  /// A link value holds bytes this parser replaces with U+FFFD where a
+  /// browser keeps what the page's encoding makes of them: bytes that are
+  /// not UTF-8, controls other than blanks, and noncharacters.
+  kReplacedCharacter,
+};
+
+struct DifferenceAt {
+  Difference kind = Difference::kDroppedTag;
+  std::size_t offset = 0;
+  std::int64_t line = 0;
+};
+
+struct JudgedPage {
+  /// Every link, in the order the values stand.
+  std::vector<JudgedLink> links;
+  /// The first difference; from there on the lists are not compared.
+  std::optional<DifferenceAt> difference;
+};
+
+JudgedPage JudgePage(std::string_view page);
+
+const char* DifferenceName(Difference kind);
+const char* LinkSourceName(LinkSource source);
+
+/// Empty when `scanned` lists exactly the judge's links that stand before its
+/// first difference (all of them when there is none) and no other link on the
+/// lines before it; otherwise a readable account of where the lists part.
+std::string CompareWithJudge(const JudgedPage& judged, const std::vector<PageLink>& scanned);
+
+}  // namespace quorvel::testing
