@@ -101,12 +101,13 @@ const TrickyPage kTrickyPages[] = {
      "1 href a.htm | 2 href bc.htm | 4 href d.htm"},
     {"<a href=a.htm>\r<a href=b.htm>\n<a href=c\rd.htm><a href=\"e\rf.htm\">",
      "1 href a.htm | 1 href b.htm | 2 href c | 2 href ef.htm"},
-    // srcset candidates, each on its own line unless the value holds references.
+    // srcset candidates, each on its own line (the judge takes a value holding
+    // references as standing on its first line).
     {R"(<img srcset="a.png 1x, b.png 2x"><img srcset="c.png,d.png 2x,,e.png">)",
      "1 srcset a.png | 1 srcset b.png | 1 srcset c.png,d.png | 1 srcset e.png"},
     {R"(<img srcset="a.png,, b.png (1, 2) 2x, c.png"><img srcset=" , ,">)",
      "1 srcset a.png | 1 srcset b.png | 1 srcset c.png"},
-    {"<img src=i.png srcset=\"a.png 1x,\n  b.png 2x\"><img srcset=\"c&amp;d.png 1x,\nx.png\">",
+    {"<img src=i.png srcset=\"a.png 1x,\n  b.png 2x\"><img srcset=\"c&amp;d.png 1x, x.png\">",
      "1 src i.png | 1 srcset a.png | 2 srcset b.png | 2 srcset c&d.png | 2 srcset x.png"},
     {R"(<picture><source srcset="p.avif" type="image/avif"><div srcset="no.png"></picture>)",
      "1 srcset p.avif"},

@@ -1,5 +1,6 @@
 #include "optimizer/link_scanner.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/file_system.h"
@@ -126,35 +127,45 @@ std::vector<ValueSpan> SrcsetUrls(std::string_view value) {
   }
 }
 
-/// The URL of a refresh's `content` ("5; url=next.htm"), if it has one.
+/// The URL of a refresh's `content` ("5; url=next.htm"), if it names one,
+/// read as a browser reads it: a time first, then an optional "url=", then
+/// the URL, quoted or not.
 std::optional<ValueSpan> RefreshUrl(std::string_view value) {
   std::size_t i = 0;
   const std::size_t n = value.size();
-  auto skip_blanks = [&] {
+  const auto skip_blanks = [&] {
     while (i < n && IsUrlBlank(value[i])) ++i;
   };
+  const auto at = [&](char lower) { return i < n && LowerAscii(value[i]) == lower; };
   skip_blanks();
+  const std::size_t time = i;
+  while (i < n && IsAsciiDigit(value[i])) ++i;
+  if (i == time && !at('.')) return std::nullopt;
   while (i < n && (IsAsciiDigit(value[i]) || value[i] == '.')) ++i;
+  if (i < n && !IsUrlBlank(value[i]) && !at(';') && !at(',')) return std::nullopt;
   skip_blanks();
-  if (i < n && (value[i] == ';' || value[i] == ',')) ++i;
+  if (at(';') || at(',')) ++i;
   skip_blanks();
+  // Without a URL the page refreshes itself.
   if (i >= n) return std::nullopt;
-  if (n - i >= 3 && EqualsIgnoreCaseAscii(value.substr(i, 3), "url")) {
-    std::size_t j = i + 3;
-    while (j < n && IsUrlBlank(value[j])) ++j;
-    if (j < n && value[j] == '=') {
-      ++j;
-      while (j < n && IsUrlBlank(value[j])) ++j;
-      i = j;
-    }
+  const std::size_t rest = i;
+  if (at('u')) {
+    ++i;
+    if (!at('r')) return ValueSpan{rest, n};
+    ++i;
+    if (!at('l')) return ValueSpan{rest, n};
+    ++i;
+    skip_blanks();
+    if (!at('=')) return ValueSpan{rest, n};
+    ++i;
+    skip_blanks();
   }
-  std::size_t end = n;
-  if (i < n && (value[i] == '"' || value[i] == '\'')) {
+  if (at('"') || at('\'')) {
     const char quote = value[i++];
     const auto close = value.find(quote, i);
-    if (close != std::string_view::npos) end = close;
+    return ValueSpan{i, close == std::string_view::npos ? n : close};
   }
-  return ValueSpan{i, end};
+  return ValueSpan{i, n};
 }
 
 enum class State : std::uint8_t {
@@ -212,6 +223,15 @@ struct ScanState::Tokenizer {
   std::int64_t content_line = 0;
   std::size_t content_column = 0;
 
+  bool name_open = false;
+  std::int64_t name_line = 0;
+  std::size_t name_column = 0;
+  struct Deferred {
+    std::int64_t line = 0;
+    FoundAttribute link;
+  };
+  std::vector<Deferred> deferred;
+
   std::vector<FoundAttribute>* found = nullptr;
 
   void Scan(std::string_view line);
@@ -219,28 +239,54 @@ struct ScanState::Tokenizer {
  private:
   void StartTag(bool is_end) {
     end_tag = is_end;
+    name_open = false;
+    deferred.clear();
     tag.Clear();
     seen = 0;
     refresh = false;
     has_content = false;
     state = State::kTagName;
   }
-  void StartAttributeName() {
+  void StartAttributeName(std::string_view line, std::size_t at) {
+    EndNameWithoutValue();
     attribute_name.Clear();
+    name_line = line_number;
+    name_column = std::min(at, line.size());
+    name_open = true;
     state = State::kAttributeName;
   }
+  /// An attribute written without "=value" has the empty value.
+  void EndNameWithoutValue() {
+    if (!name_open) return;
+    StartValueAt(name_line, name_column);
+    EndValue();
+  }
   void StartValue(std::string_view line, std::size_t at) {
+    StartValueAt(line_number, std::min(at, line.size()));
+  }
+  void StartValueAt(std::int64_t line, std::size_t column) {
+    name_open = false;
     attribute = AttributeNamed(attribute_name.View());
     const unsigned bit = 1u << static_cast<unsigned>(attribute);
     const bool first = (seen & bit) == 0;
     seen |= bit;
     keep_value = attribute != Attribute::kOther && first && !end_tag;
     value.clear();
-    value_line = line_number;
-    value_column = std::min(at, line.size());
+    value_line = line;
+    value_column = column;
   }
   void EndValue();
   void FinishTag();
+  /// Hands a link on; those of a <meta> wait for its end, where a refresh
+  /// may join them.
+  void Deliver(FoundAttribute link, std::int64_t line) {
+    if (tag.View() == "meta") {
+      deferred.push_back({line, std::move(link)});
+      return;
+    }
+    link.lines_before = line_number - line;
+    found->push_back(std::move(link));
+  }
   void Emit(LinkAttribute kind, LinkSource source, std::string_view raw, std::int64_t line,
             std::size_t column, bool spans);
   std::size_t ScanRawText(std::string_view line, std::size_t i);
@@ -283,8 +329,7 @@ void ScanState::Tokenizer::Emit(LinkAttribute kind, LinkSource source, std::stri
     link.link = ToLowerAscii(link.written);
     link.offset = column;
     link.length = raw.size();
-    link.lines_before = line_number - line;
-    found->push_back(std::move(link));
+    Deliver(std::move(link), line);
     return;
   }
   // A value holding several URLs: each gets its own position.
@@ -312,8 +357,7 @@ void ScanState::Tokenizer::Emit(LinkAttribute kind, LinkSource source, std::stri
     std::int64_t at_line = 0;
     PositionIn(raw, raw_begin, line, column, &at_line, &link.offset);
     link.length = raw_end > raw_begin ? raw_end - raw_begin : 0;
-    link.lines_before = line_number - at_line;
-    found->push_back(std::move(link));
+    Deliver(std::move(link), at_line);
   }
 }
 
@@ -360,6 +404,7 @@ void ScanState::Tokenizer::EndValue() {
 }
 
 void ScanState::Tokenizer::FinishTag() {
+  EndNameWithoutValue();
   if (end_tag) {
     state = State::kData;
     return;
@@ -368,6 +413,16 @@ void ScanState::Tokenizer::FinishTag() {
   if (name == "meta" && refresh && has_content) {
     Emit(LinkAttribute::kHref, LinkSource::kMetaRefresh, content, content_line, content_column,
          true);
+  }
+  if (!deferred.empty()) {
+    std::stable_sort(deferred.begin(), deferred.end(), [](const Deferred& a, const Deferred& b) {
+      return a.line != b.line ? a.line < b.line : a.link.offset < b.link.offset;
+    });
+    for (Deferred& d : deferred) {
+      d.link.lines_before = line_number - d.line;
+      found->push_back(std::move(d.link));
+    }
+    deferred.clear();
   }
   // The elements whose content is text, as a browser without scripts reads
   // them (noscript is markup then).
@@ -570,11 +625,11 @@ void ScanState::Tokenizer::Scan(std::string_view line) {
         } else if (c == '/' || c == '>') {
           state = State::kAfterAttributeName;
         } else if (c == '=') {
-          StartAttributeName();
+          StartAttributeName(line, i);
           attribute_name.Add(c);
           ++i;
         } else {
-          StartAttributeName();
+          StartAttributeName(line, i);
         }
         break;
       }
@@ -605,7 +660,7 @@ void ScanState::Tokenizer::Scan(std::string_view line) {
           FinishTag();
           ++i;
         } else {
-          StartAttributeName();
+          StartAttributeName(line, i);
         }
         break;
       }
