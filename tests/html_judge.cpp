@@ -151,12 +151,10 @@ struct Span {
   std::size_t end = 0;
 };
 
-/// The raw text elements and RCDATA: a '<' inside them is text.
-bool HoldsText(const GumboNode& node) {
-  if (node.type != GUMBO_NODE_ELEMENT || node.v.element.tag_namespace != GUMBO_NAMESPACE_HTML) {
-    return false;
-  }
-  switch (node.v.element.tag) {
+/// The names of raw text and RCDATA elements, whose content the tokenizer
+/// reads as text when they are HTML elements.
+bool NamesTextElement(GumboTag tag) {
+  switch (tag) {
     case GUMBO_TAG_SCRIPT:
     case GUMBO_TAG_STYLE:
     case GUMBO_TAG_XMP:
@@ -170,6 +168,11 @@ bool HoldsText(const GumboNode& node) {
     default:
       return false;
   }
+}
+
+bool HoldsText(const GumboNode& node) {
+  return node.type == GUMBO_NODE_ELEMENT && node.v.element.tag_namespace == GUMBO_NAMESPACE_HTML &&
+         NamesTextElement(node.v.element.tag);
 }
 
 /// The tag name a start tag was written with, as the tree would call it.
@@ -202,6 +205,9 @@ class TreeReader {
         children = &node->v.element.children;
       } else if (node->type == GUMBO_NODE_COMMENT || HoldsText(*node->parent)) {
         Cover(node->v.text.original_text);
+      } else if (node->type == GUMBO_NODE_CDATA) {
+        Cover(node->v.text.original_text);
+        Note(Difference::kForeignContent, OffsetOf(node->v.text.original_text));
       }
       for (unsigned int i = children != nullptr ? children->length : 0; i > 0; --i) {
         stack.push_back(static_cast<const GumboNode*>(children->data[i - 1]));
@@ -259,14 +265,17 @@ class TreeReader {
                              GUMBO_INSERTION_ADOPTION_AGENCY_CLONED)) != 0) {
       return;
     }
-    const std::size_t tag_offset = OffsetOf(element.original_tag);
+    const std::size_t tag_offset = element.start_pos.offset;
     if (element.tag_namespace != GUMBO_NAMESPACE_HTML) {
-      Note(Difference::kForeignContent, tag_offset);
+      if (NamesTextElement(element.tag) && !HoldsPlainText(element)) {
+        Note(Difference::kForeignContent, tag_offset);
+      }
     } else if (element.original_tag.length > 0 &&
                WrittenTag({element.original_tag.data, element.original_tag.length}) !=
                    element.tag) {
       Note(Difference::kRenamedTag, tag_offset);
     }
+    NoteNulOutsideValues(element);
     for (unsigned int i = 0; i < element.attributes.length; ++i) {
       const auto& attribute = *static_cast<const GumboAttribute*>(element.attributes.data[i]);
       if (attribute.attr_namespace != GUMBO_ATTR_NAMESPACE_NONE) continue;
@@ -274,6 +283,30 @@ class TreeReader {
         ReadLink(*source, attribute);
       }
     }
+  }
+
+  void NoteNulOutsideValues(const GumboElement& element) {
+    const std::string_view tag(element.original_tag.data, element.original_tag.length);
+    for (std::size_t i = tag.find('\0'); i != std::string_view::npos; i = tag.find('\0', i + 1)) {
+      const std::size_t offset = OffsetOf(element.original_tag) + i;
+      bool in_value = false;
+      for (unsigned int k = 0; k < element.attributes.length; ++k) {
+        const auto& value =
+            static_cast<const GumboAttribute*>(element.attributes.data[k])->original_value;
+        in_value = in_value || (value.length > 0 && offset >= OffsetOf(value) &&
+                                offset < OffsetOf(value) + value.length);
+      }
+      if (!in_value) return Note(Difference::kMisreadBytes, offset);
+    }
+  }
+
+  /// True when the element's source holds no markup, so reading it as raw
+  /// text ends where the tree ends it.
+  bool HoldsPlainText(const GumboElement& element) const {
+    if (element.original_tag.length == 0 || element.original_end_tag.length == 0) return false;
+    const std::size_t begin = OffsetOf(element.original_tag) + element.original_tag.length;
+    const std::size_t end = OffsetOf(element.original_end_tag);
+    return begin <= end && page_.substr(begin, end - begin).find('<') == std::string_view::npos;
   }
 
   static std::optional<LinkSource> SourceOf(const GumboElement& element, std::string_view name) {
@@ -300,7 +333,7 @@ class TreeReader {
     const std::size_t offset =
         raw.empty() ? OffsetOf(attribute.original_name) : OffsetOf(attribute.original_value);
     const std::int64_t line = LineAt(offset);
-    if (HoldsReplacedCharacter(raw)) Note(Difference::kReplacedCharacter, offset);
+    if (HoldsReplacedCharacter(raw)) Note(Difference::kMisreadBytes, offset);
 
     const std::string_view value = attribute.value;
     if (source == LinkSource::kMetaRefresh) {
@@ -385,9 +418,9 @@ const char* DifferenceName(Difference kind) {
     case Difference::kRenamedTag:
       return "a tag the tree renames";
     case Difference::kForeignContent:
-      return "<svg> or <math> content";
-    case Difference::kReplacedCharacter:
-      return "a link value with bytes the parser replaces";
+      return "<svg> or <math> content read otherwise";
+    case Difference::kMisreadBytes:
+      return "bytes the parser misreads";
   }
   return "?";
 }
