@@ -112,7 +112,7 @@ std::optional<std::string_view> RefreshUrl(std::string_view content) {
 /// keeps it: it decodes as strict UTF-8 and, as an older standard said,
 /// replaces controls other than blanks and noncharacters (NUL it replaces as
 /// browsers do).
-bool HoldsReplacedCharacter(std::string_view text) {
+bool HoldsMisreadBytes(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
     if (lead < 0x80) {
@@ -333,7 +333,7 @@ class TreeReader {
     const std::size_t offset =
         raw.empty() ? OffsetOf(attribute.original_name) : OffsetOf(attribute.original_value);
     const std::int64_t line = LineAt(offset);
-    if (HoldsReplacedCharacter(raw)) Note(Difference::kMisreadBytes, offset);
+    if (HoldsMisreadBytes(raw)) Note(Difference::kMisreadBytes, offset);
 
     const std::string_view value = attribute.value;
     if (source == LinkSource::kMetaRefresh) {
