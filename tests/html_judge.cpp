@@ -175,13 +175,14 @@ bool HoldsText(const GumboNode& node) {
          NamesTextElement(node.v.element.tag);
 }
 
-/// The tag name a start tag was written with, as the tree would call it.
+/// The element a start or end tag names, as the tree would call it.
 GumboTag WrittenTag(std::string_view tag) {
-  std::size_t end = 1;
+  std::size_t begin = tag.size() > 1 && tag[1] == '/' ? 2 : 1;
+  std::size_t end = begin;
   while (end < tag.size() && !IsAsciiWhitespace(tag[end]) && tag[end] != '/' && tag[end] != '>') {
     ++end;
   }
-  return gumbo_tagn_enum(tag.data() + 1, static_cast<unsigned int>(end - 1));
+  return gumbo_tagn_enum(tag.data() + begin, static_cast<unsigned int>(end - begin));
 }
 
 /// One parse of the page and what the judge reads from its tree.
@@ -300,12 +301,16 @@ class TreeReader {
     }
   }
 
-  /// True when the element's source holds no markup, so reading it as raw
-  /// text ends where the tree ends it.
+  /// True when the element's source holds no markup and its own end tag
+  /// closes it, so reading it as raw text ends where the tree ends it.
   bool HoldsPlainText(const GumboElement& element) const {
-    if (element.original_tag.length == 0 || element.original_end_tag.length == 0) return false;
+    const GumboStringPiece& end_tag = element.original_end_tag;
+    if (element.tag == GUMBO_TAG_PLAINTEXT || element.original_tag.length == 0 ||
+        end_tag.length == 0 || WrittenTag({end_tag.data, end_tag.length}) != element.tag) {
+      return false;
+    }
     const std::size_t begin = OffsetOf(element.original_tag) + element.original_tag.length;
-    const std::size_t end = OffsetOf(element.original_end_tag);
+    const std::size_t end = OffsetOf(end_tag);
     return begin <= end && page_.substr(begin, end - begin).find('<') == std::string_view::npos;
   }
 

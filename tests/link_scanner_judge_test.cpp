@@ -168,6 +168,8 @@ const DocumentedDifference kDocumentedDifferences[] = {
      Difference::kForeignContent},
     {"<math>: its <title> holds markup",
      "<a href=a.htm>\n<math><title><a href=x.htm></title></math>", Difference::kForeignContent},
+    {"<svg>: a <title> that </svg> closes", "<a href=a.htm>\n<svg><title></svg><a href=x.htm>",
+     Difference::kForeignContent},
     {"<svg>: CDATA is text", "<a href=a.htm>\n<svg><![CDATA[ x > <a href=y.htm> ]]></svg>",
      Difference::kForeignContent},
     {"a byte that is not UTF-8 (a Latin-1 page)", "<a href=a.htm>\n<a href=\"caf\xE9.htm\">",
