@@ -112,7 +112,7 @@ std::optional<std::string_view> RefreshUrl(std::string_view content) {
 /// keeps it: it decodes as strict UTF-8 and, as an older standard said,
 /// replaces controls other than blanks and noncharacters (NUL it replaces as
 /// browsers do).
-bool HoldsReplacedCharacter(std::string_view text) {
+bool HoldsMisreadBytes(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
     if (lead < 0x80) {
@@ -151,12 +151,10 @@ struct Span {
   std::size_t end = 0;
 };
 
-/// The raw text elements and RCDATA: a '<' inside them is text.
-bool HoldsText(const GumboNode& node) {
-  if (node.type != GUMBO_NODE_ELEMENT || node.v.element.tag_namespace != GUMBO_NAMESPACE_HTML) {
-    return false;
-  }
-  switch (node.v.element.tag) {
+/// The names of raw text and RCDATA elements, whose content the tokenizer
+/// reads as text when they are HTML elements.
+bool NamesTextElement(GumboTag tag) {
+  switch (tag) {
     case GUMBO_TAG_SCRIPT:
     case GUMBO_TAG_STYLE:
     case GUMBO_TAG_XMP:
@@ -172,13 +170,19 @@ bool HoldsText(const GumboNode& node) {
   }
 }
 
-/// The tag name a start tag was written with, as the tree would call it.
+bool HoldsText(const GumboNode& node) {
+  return node.type == GUMBO_NODE_ELEMENT && node.v.element.tag_namespace == GUMBO_NAMESPACE_HTML &&
+         NamesTextElement(node.v.element.tag);
+}
+
+/// The element a start or end tag names, as the tree would call it.
 GumboTag WrittenTag(std::string_view tag) {
-  std::size_t end = 1;
+  std::size_t begin = tag.size() > 1 && tag[1] == '/' ? 2 : 1;
+  std::size_t end = begin;
   while (end < tag.size() && !IsAsciiWhitespace(tag[end]) && tag[end] != '/' && tag[end] != '>') {
     ++end;
   }
-  return gumbo_tagn_enum(tag.data() + 1, static_cast<unsigned int>(end - 1));
+  return gumbo_tagn_enum(tag.data() + begin, static_cast<unsigned int>(end - begin));
 }
 
 /// One parse of the page and what the judge reads from its tree.
@@ -202,6 +206,9 @@ class TreeReader {
         children = &node->v.element.children;
       } else if (node->type == GUMBO_NODE_COMMENT || HoldsText(*node->parent)) {
         Cover(node->v.text.original_text);
+      } else if (node->type == GUMBO_NODE_CDATA) {
+        Cover(node->v.text.original_text);
+        Note(Difference::kForeignContent, OffsetOf(node->v.text.original_text));
       }
       for (unsigned int i = children != nullptr ? children->length : 0; i > 0; --i) {
         stack.push_back(static_cast<const GumboNode*>(children->data[i - 1]));
@@ -259,14 +266,17 @@ class TreeReader {
                              GUMBO_INSERTION_ADOPTION_AGENCY_CLONED)) != 0) {
       return;
     }
-    const std::size_t tag_offset = OffsetOf(element.original_tag);
+    const std::size_t tag_offset = element.start_pos.offset;
     if (element.tag_namespace != GUMBO_NAMESPACE_HTML) {
-      Note(Difference::kForeignContent, tag_offset);
+      if (NamesTextElement(element.tag) && !HoldsPlainText(element)) {
+        Note(Difference::kForeignContent, tag_offset);
+      }
     } else if (element.original_tag.length > 0 &&
                WrittenTag({element.original_tag.data, element.original_tag.length}) !=
                    element.tag) {
       Note(Difference::kRenamedTag, tag_offset);
     }
+    NoteNulOutsideValues(element);
     for (unsigned int i = 0; i < element.attributes.length; ++i) {
       const auto& attribute = *static_cast<const GumboAttribute*>(element.attributes.data[i]);
       if (attribute.attr_namespace != GUMBO_ATTR_NAMESPACE_NONE) continue;
@@ -274,6 +284,34 @@ class TreeReader {
         ReadLink(*source, attribute);
       }
     }
+  }
+
+  void NoteNulOutsideValues(const GumboElement& element) {
+    const std::string_view tag(element.original_tag.data, element.original_tag.length);
+    for (std::size_t i = tag.find('\0'); i != std::string_view::npos; i = tag.find('\0', i + 1)) {
+      const std::size_t offset = OffsetOf(element.original_tag) + i;
+      bool in_value = false;
+      for (unsigned int k = 0; k < element.attributes.length; ++k) {
+        const auto& value =
+            static_cast<const GumboAttribute*>(element.attributes.data[k])->original_value;
+        in_value = in_value || (value.length > 0 && offset >= OffsetOf(value) &&
+                                offset < OffsetOf(value) + value.length);
+      }
+      if (!in_value) return Note(Difference::kMisreadBytes, offset);
+    }
+  }
+
+  /// True when the element's source holds no markup and its own end tag
+  /// closes it, so reading it as raw text ends where the tree ends it.
+  bool HoldsPlainText(const GumboElement& element) const {
+    const GumboStringPiece& end_tag = element.original_end_tag;
+    if (element.tag == GUMBO_TAG_PLAINTEXT || element.original_tag.length == 0 ||
+        end_tag.length == 0 || WrittenTag({end_tag.data, end_tag.length}) != element.tag) {
+      return false;
+    }
+    const std::size_t begin = OffsetOf(element.original_tag) + element.original_tag.length;
+    const std::size_t end = OffsetOf(end_tag);
+    return begin <= end && page_.substr(begin, end - begin).find('<') == std::string_view::npos;
   }
 
   static std::optional<LinkSource> SourceOf(const GumboElement& element, std::string_view name) {
@@ -300,7 +338,7 @@ class TreeReader {
     const std::size_t offset =
         raw.empty() ? OffsetOf(attribute.original_name) : OffsetOf(attribute.original_value);
     const std::int64_t line = LineAt(offset);
-    if (HoldsReplacedCharacter(raw)) Note(Difference::kReplacedCharacter, offset);
+    if (HoldsMisreadBytes(raw)) Note(Difference::kMisreadBytes, offset);
 
     const std::string_view value = attribute.value;
     if (source == LinkSource::kMetaRefresh) {
@@ -385,9 +423,9 @@ const char* DifferenceName(Difference kind) {
     case Difference::kRenamedTag:
       return "a tag the tree renames";
     case Difference::kForeignContent:
-      return "<svg> or <math> content";
-    case Difference::kReplacedCharacter:
-      return "a link value with bytes the parser replaces";
+      return "<svg> or <math> content read otherwise";
+    case Difference::kMisreadBytes:
+      return "bytes the parser misreads";
   }
   return "?";
 }

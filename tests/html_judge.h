@@ -38,13 +38,17 @@ enum class Difference {
   kDroppedTag,
   /// Tree construction renamed the element: <image> becomes <img>.
   kRenamedTag,
-  /// <svg> and <math>: their <style> and <script> hold markup, and HTML tags
-  /// inside them break out of them.
+  /// Inside <svg> and <math> a <style>, <script>, <title> (and the other
+  /// names of raw text) holds markup, and <![CDATA[ opens text: where such an
+  /// element holds a '<' or a CDATA section stands, the tokenizer alone reads
+  /// otherwise.
   kForeignContent,
-  /// A link value holds bytes this parser replaces with U+FFFD where a
-  /// browser keeps what the page's encoding makes of them: bytes that are
-  /// not UTF-8, controls other than blanks, and noncharacters.
-  kReplacedCharacter,
+  /// Bytes this parser reads otherwise than a browser: in a link value,
+  /// bytes that are not UTF-8, controls other than blanks and noncharacters,
+  /// which it replaces with U+FFFD where a browser keeps what the page's
+  /// encoding makes of them; in a tag, a NUL that begins an attribute name,
+  /// which it drops where a browser reads U+FFFD.
+  kMisreadBytes,
 };
 
 struct DifferenceAt {

@@ -127,6 +127,11 @@ const TrickyPage kTrickyPages[] = {
      ""},
     {R"(<meta http-equiv=refresh content="0; url=&quot;q.htm&quot;x" href=h.htm>)",
      "1 refresh q.htm | 1 href h.htm"},
+    // Foreign content that a tokenizer reads alike.
+    {R"(<svg><a href="s.htm"><title>Search</title></a><style>.a{}</style></svg><a href=after.htm>)",
+     "1 href s.htm | 1 href after.htm"},
+    {R"(<math><mi><a href=m.htm></mi></math><svg><path d="M1 1"/><image href=i.png /></svg>)",
+     "1 href m.htm | 1 href i.png"},
     // Tree construction moves and copies elements; the tags stay where they stand.
     {R"(<table><a href=f.htm><tr><td><a href=t.htm></table>)", "1 href f.htm | 1 href t.htm"},
     {R"(<b><p><a href=x.htm>y<p>z</a><a href=1.htm><a href=2.htm>)",
@@ -162,13 +167,18 @@ const DocumentedDifference kDocumentedDifferences[] = {
      Difference::kRenamedTag},
     {"<svg>: its <style> holds markup", "<a href=a.htm>\n<svg><style><a href=x.htm></style></svg>",
      Difference::kForeignContent},
-    {"<math>", "<a href=a.htm>\n<math><a href=x.htm></math>", Difference::kForeignContent},
+    {"<math>: its <title> holds markup",
+     "<a href=a.htm>\n<math><title><a href=x.htm></title></math>", Difference::kForeignContent},
+    {"<svg>: a <title> that </svg> closes", "<a href=a.htm>\n<svg><title></svg><a href=x.htm>",
+     Difference::kForeignContent},
+    {"<svg>: CDATA is text", "<a href=a.htm>\n<svg><![CDATA[ x > <a href=y.htm> ]]></svg>",
+     Difference::kForeignContent},
     {"a byte that is not UTF-8 (a Latin-1 page)", "<a href=a.htm>\n<a href=\"caf\xE9.htm\">",
-     Difference::kReplacedCharacter},
-    {"a control character", "<a href=a.htm>\n<a href=\"\x01x.htm\">",
-     Difference::kReplacedCharacter},
-    {"a noncharacter", "<a href=a.htm>\n<a href=\"x\xEF\xB7\x90.htm\">",
-     Difference::kReplacedCharacter},
+     Difference::kMisreadBytes},
+    {"a control character", "<a href=a.htm>\n<a href=\"\x01x.htm\">", Difference::kMisreadBytes},
+    {"a NUL that begins an attribute name", "<a href=a.htm>\n<a \0src=x.htm>"sv,
+     Difference::kMisreadBytes},
+    {"a noncharacter", "<a href=a.htm>\n<a href=\"x\xEF\xB7\x90.htm\">", Difference::kMisreadBytes},
 };
 
 TEST(HtmlJudgeTest, ReadsTrickyPagesAsABrowserDoes) {
