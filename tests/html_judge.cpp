@@ -494,4 +494,11 @@ std::string CompareWithJudge(const JudgedPage& judged, const std::vector<PageLin
   return report;
 }
 
+std::vector<PageLink> ScanWithoutOpenTag(std::string_view page) {
+  std::size_t of_open_tag = 0;
+  std::vector<PageLink> links = ScanPageLinks(page, &of_open_tag);
+  links.resize(links.size() - of_open_tag);
+  return links;
+}
+
 }  // namespace quorvel::testing

@@ -69,6 +69,11 @@ JudgedPage JudgePage(std::string_view page);
 const char* DifferenceName(Difference kind);
 const char* LinkSourceName(LinkSource source);
 
+/// The scanner's links of a page, less those of a tag the page ends inside:
+/// a browser drops that tag, while a run, reading line by line, has listed
+/// them already (the one difference the comparison leaves to the caller).
+std::vector<PageLink> ScanWithoutOpenTag(std::string_view page);
+
 /// Empty when `scanned` lists exactly the judge's links that stand before its
 /// first difference (all of them when there is none) and no other link on the
 /// lines before it; otherwise a readable account of where the lists part.

@@ -31,7 +31,7 @@ std::string Listing(const JudgedPage& judged) {
 }
 
 void ExpectScannerAgrees(std::string_view page, const std::string& where) {
-  const std::string report = CompareWithJudge(JudgePage(page), ScanPageLinks(page));
+  const std::string report = CompareWithJudge(JudgePage(page), ScanWithoutOpenTag(page));
   EXPECT_TRUE(report.empty()) << where << "\n" << report;
 }
 

@@ -223,6 +223,8 @@ struct ScanState::Tokenizer {
   std::int64_t content_line = 0;
   std::size_t content_column = 0;
 
+  /// Links handed on from the tag being read.
+  std::size_t links_of_tag = 0;
   bool name_open = false;
   std::int64_t name_line = 0;
   std::size_t name_column = 0;
@@ -239,6 +241,7 @@ struct ScanState::Tokenizer {
  private:
   void StartTag(bool is_end) {
     end_tag = is_end;
+    links_of_tag = 0;
     name_open = false;
     deferred.clear();
     tag.Clear();
@@ -286,6 +289,7 @@ struct ScanState::Tokenizer {
     }
     link.lines_before = line_number - line;
     found->push_back(std::move(link));
+    ++links_of_tag;
   }
   void Emit(LinkAttribute kind, LinkSource source, std::string_view raw, std::int64_t line,
             std::size_t column, bool spans);
@@ -784,17 +788,19 @@ ScanState& ScanState::operator=(const ScanState& other) {
   return *this;
 }
 
-bool ScanState::InTag() const {
+std::size_t ScanState::LinksOfOpenTag() const {
   switch (tokenizer_->state) {
     case State::kData:
+    case State::kTagOpen:
+    case State::kEndTagOpen:
     case State::kBogusComment:
     case State::kComment:
     case State::kRawText:
     case State::kScript:
     case State::kPlainText:
-      return false;
+      return 0;
     default:
-      return true;
+      return tokenizer_->links_of_tag;
   }
 }
 
@@ -811,7 +817,7 @@ std::vector<FoundAttribute> ScanLinkAttributes(std::string_view line) {
   return ScanLinkAttributes(line, state);
 }
 
-std::vector<PageLink> ScanPageLinks(std::string_view page, bool* ends_in_tag) {
+std::vector<PageLink> ScanPageLinks(std::string_view page, std::size_t* of_open_tag) {
   std::vector<PageLink> links;
   ScanState state;
   std::int64_t n = 0;
@@ -822,7 +828,7 @@ std::vector<PageLink> ScanPageLinks(std::string_view page, bool* ends_in_tag) {
       links.push_back({std::move(found), line_number});
     }
   });
-  if (ends_in_tag != nullptr) *ends_in_tag = state.InTag();
+  if (of_open_tag != nullptr) *of_open_tag = state.LinksOfOpenTag();
   return links;
 }
 

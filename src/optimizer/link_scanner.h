@@ -54,9 +54,9 @@ class ScanState {
   ScanState(const ScanState&);
   ScanState& operator=(const ScanState&);
 
-  /// True when the scan stands inside a tag: at the end of a page, the
-  /// links already read from that tag belong to a tag a browser drops.
-  bool InTag() const;
+  /// How many of the links found last came from the tag the scan stands
+  /// in (0 outside a tag). At the end of a page a browser drops that tag.
+  std::size_t LinksOfOpenTag() const;
 
  private:
   friend std::vector<FoundAttribute> ScanLinkAttributes(std::string_view line, ScanState& state);
@@ -83,9 +83,10 @@ struct PageLink {
 };
 
 /// Every link of a page, in the order the values stand, scanned line by
-/// line as a run scans it. `ends_in_tag`, when given, tells whether the
-/// page ends inside a tag (see ScanState::InTag).
-std::vector<PageLink> ScanPageLinks(std::string_view page, bool* ends_in_tag = nullptr);
+/// line as a run scans it: a run lists the links of a tag the page ends
+/// inside, which a browser drops; `of_open_tag`, when given, receives how
+/// many of the last links those are.
+std::vector<PageLink> ScanPageLinks(std::string_view page, std::size_t* of_open_tag = nullptr);
 
 /// The first attribute named `attribute` on the line, if any.
 std::optional<FoundAttribute> FirstLinkAttribute(LinkAttribute attribute, std::string_view line);

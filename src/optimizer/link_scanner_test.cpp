@@ -170,14 +170,15 @@ TEST(ScanLinkAttributesTest, MoreAttributesAreLinks) {
 
 TEST(ScanLinkAttributesTest, StateCarriesFromLineToLine) {
   ScanState state;
-  EXPECT_TRUE(ScanLinkAttributes("<a title=\"x", state).empty());
-  EXPECT_TRUE(state.InTag());
-  const auto found = ScanLinkAttributes("y\" href=\"Z.htm\">", state);
+  EXPECT_EQ(ScanLinkAttributes("<a href=a.htm title=\"x", state).size(), 1u);
+  EXPECT_EQ(state.LinksOfOpenTag(), 1u);
+  // A second href in one tag is no link; a browser keeps the first.
+  const auto found = ScanLinkAttributes("y\" href=no.htm src=\"Z.gif\">", state);
   ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].link, "z.htm");
-  EXPECT_EQ(found[0].written, "Z.htm");
+  EXPECT_EQ(found[0].link, "z.gif");
+  EXPECT_EQ(found[0].written, "Z.gif");
   EXPECT_EQ(found[0].lines_before, 0);
-  EXPECT_FALSE(state.InTag());
+  EXPECT_EQ(state.LinksOfOpenTag(), 0u);
   EXPECT_TRUE(ScanLinkAttributes("<a href=\"a", state).empty());
   const auto later = ScanLinkAttributes("b.htm\">", state);
   ASSERT_EQ(later.size(), 1u);
