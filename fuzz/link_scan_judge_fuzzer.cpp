@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace quorvel;
   const std::string_view page(reinterpret_cast<const char*>(data), size);
   const std::string report =
-      testing::CompareWithJudge(testing::JudgePage(page), ScanWithoutOpenTag(page));
+      testing::CompareWithJudge(testing::JudgePage(page), testing::ScanWithoutOpenTag(page));
   if (!report.empty()) {
     std::fprintf(stderr, "%s", report.c_str());
     std::abort();
