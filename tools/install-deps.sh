@@ -31,6 +31,14 @@ packages=(
   clang-format
   clang
   libclang-rt-14-dev
+  dpkg-dev
+  file
+  groff-base
+  appstream
+  desktop-file-utils
+  zsh
+  fish
+  python3-markdown
 )
 
 missing=()

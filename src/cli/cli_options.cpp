@@ -1,5 +1,6 @@
 #include "cli/cli_options.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -61,6 +62,48 @@ Result<int> ParseJobs(const std::string& value) {
 
 }  // namespace
 
+std::span<const OptionInfo> CommandLineOptions() {
+  using enum OptionValue;
+  static constexpr OptionInfo kOptions[] = {
+      {"--layout"},
+      {"--no-layout"},
+      {"--every-link"},
+      {"--first-links"},
+      {"--root", "", kFolder, "DIR"},
+      {"--local"},
+      {"--no-local"},
+      {"--erase-empty-lines"},
+      {"--keep-empty-lines"},
+      {"--html-log"},
+      {"--text-log"},
+      {"--log-folder", "", kFolder, "DIR"},
+      {"--limit", "", kText, "EXT=SIZE"},
+      {"--show-log"},
+      {"--no-show-log"},
+      {"--viewer", "", kCommand, "PROGRAM"},
+      {"--autorepair"},
+      {"--ignore-broken"},
+      {"--rule", "", kText, "CRITERIA=TEMPLATE"},
+      {"--no-settings"},
+      {"--jobs", "-j", kNumber, "N"},
+      {"--check-anchors"},
+      {"--no-check-anchors"},
+      {"--strict-case"},
+      {"--no-strict-case"},
+      {"--check-web"},
+      {"--no-check-web"},
+      {"--web-timeout", "", kNumber, "SECONDS"},
+      {"--web-jobs", "", kNumber, "N"},
+      {"--web-jobs-per-host", "", kNumber, "N"},
+      {"--exclude", "", kText, "REGEX"},
+      {"--format", "", kChoice, "FORMAT", "table tsv json junit sarif"},
+      {"--output", "", kFile, "FILE"},
+      {"--help", "-h"},
+      {"--version"},
+  };
+  return kOptions;
+}
+
 Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine out;
   bool options_ended = false;
@@ -74,95 +117,102 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
       options_ended = true;
       continue;
     }
-    if (auto toggle = Toggles().find(arg); toggle != Toggles().end()) {
-      out.*(toggle->second.first) = toggle->second.second;
-      continue;
-    }
-    if (arg == "--help" || arg == "-h") {
-      out.help = true;
-    } else if (arg == "--version") {
-      out.version = true;
-    } else if (arg == "--no-settings") {
-      out.no_settings = true;
-    } else if (arg == "--autorepair") {
-      out.action_bl = BrokenLinkAction::kAutoRepair;
-    } else if (arg == "--ignore-broken") {
-      out.action_bl = BrokenLinkAction::kIgnore;
-    } else if (arg.starts_with("-j") && arg.size() > 2 && arg != "--jobs") {
+    if (arg.starts_with("-j") && arg.size() > 2) {
       const Result<int> jobs = ParseJobs(arg.substr(2));
       if (!jobs) return jobs.error();
       out.jobs = *jobs;
-    } else if (arg == "--log-folder" || arg == "--limit" || arg == "--viewer" ||
-               arg == "--format" || arg == "--rule" || arg == "--root" || arg == "--web-timeout" ||
-               arg == "--web-jobs" || arg == "--web-jobs-per-host" || arg == "--exclude" ||
-               arg == "-j" || arg == "--jobs" || arg == "--output") {
-      if (i + 1 >= args.size()) {
-        return Usage("option " + arg + " needs a value");
-      }
-      const std::string& value = args[++i];
-      if (arg == "--web-timeout" || arg == "--web-jobs" || arg == "--web-jobs-per-host") {
-        const auto number = PositiveNumber(value);
-        if (!number) {
-          return Usage(arg + " takes a whole number above 0, got \"" + value + "\"");
-        }
-        (arg == "--web-timeout" ? out.web_timeout_seconds
-         : arg == "--web-jobs"  ? out.web_jobs
-                                : out.web_jobs_per_host) = *number;
-      } else if (arg == "--exclude") {
-        out.web_excludes.push_back(value);
-      } else if (arg == "-j" || arg == "--jobs") {
-        const Result<int> jobs = ParseJobs(value);
-        if (!jobs) return jobs.error();
-        out.jobs = *jobs;
-      } else if (arg == "--output") {
-        if (value.empty()) {
-          return Usage("--output needs a file");
-        }
-        out.output = value;
-      } else if (arg == "--root") {
-        if (value.empty()) {
-          return Usage("--root needs a folder");
-        }
-        out.site_root = value;
-      } else if (arg == "--log-folder") {
-        if (value.empty()) {
-          return Usage("--log-folder needs a folder");
-        }
-        out.log_folder = value;
-      } else if (arg == "--viewer") {
-        out.viewer = value;
-      } else if (arg == "--limit") {
-        const auto eq = value.find('=');
-        if (eq == std::string::npos || eq == 0) {
-          return Usage("--limit takes EXT=SIZE, got \"" + value + "\"");
-        }
-        out.limits.push_back({value.substr(0, eq), value.substr(eq + 1)});
-      } else if (arg == "--rule") {
-        // Template names hold no '=', criteria may: split at the last one.
-        const auto eq = value.rfind('=');
-        // Rules are stored without blanks around them.
-        const std::string criteria = eq == std::string::npos ? "" : TrimBlanks(value.substr(0, eq));
-        const std::string template_name =
-            eq == std::string::npos ? "" : TrimBlanks(value.substr(eq + 1));
-        if (criteria.empty() || template_name.empty()) {
-          return Usage("--rule takes CRITERIA=TEMPLATE, got \"" + value + "\"");
-        }
-        out.rules.emplace_back(criteria, template_name);
-      } else if (value == "table") {
-        out.format = OutputFormat::kTable;
-      } else if (value == "tsv") {
-        out.format = OutputFormat::kTsv;
-      } else if (value == "json") {
-        out.format = OutputFormat::kJson;
-      } else if (value == "junit") {
-        out.format = OutputFormat::kJunit;
-      } else if (value == "sarif") {
-        out.format = OutputFormat::kSarif;
-      } else {
-        return Usage("--format takes table, tsv, json, junit or sarif, got \"" + value + "\"");
-      }
-    } else {
+      continue;
+    }
+    const auto options = CommandLineOptions();
+    const auto option = std::find_if(options.begin(), options.end(), [&](const OptionInfo& o) {
+      return o.name == arg || (!o.short_name.empty() && o.short_name == arg);
+    });
+    if (option == options.end()) {
       return Usage("unknown option " + arg);
+    }
+    const std::string_view name = option->name;
+    if (auto toggle = Toggles().find(name); toggle != Toggles().end()) {
+      out.*(toggle->second.first) = toggle->second.second;
+      continue;
+    }
+    if (option->value == OptionValue::kNone) {
+      if (name == "--help") {
+        out.help = true;
+      } else if (name == "--version") {
+        out.version = true;
+      } else if (name == "--no-settings") {
+        out.no_settings = true;
+      } else if (name == "--autorepair") {
+        out.action_bl = BrokenLinkAction::kAutoRepair;
+      } else if (name == "--ignore-broken") {
+        out.action_bl = BrokenLinkAction::kIgnore;
+      }
+      continue;
+    }
+    if (i + 1 >= args.size()) {
+      return Usage("option " + arg + " needs a value");
+    }
+    const std::string& value = args[++i];
+    if (name == "--web-timeout" || name == "--web-jobs" || name == "--web-jobs-per-host") {
+      const auto number = PositiveNumber(value);
+      if (!number) {
+        return Usage(arg + " takes a whole number above 0, got \"" + value + "\"");
+      }
+      (name == "--web-timeout" ? out.web_timeout_seconds
+       : name == "--web-jobs"  ? out.web_jobs
+                               : out.web_jobs_per_host) = *number;
+    } else if (name == "--exclude") {
+      out.web_excludes.push_back(value);
+    } else if (name == "--jobs") {
+      const Result<int> jobs = ParseJobs(value);
+      if (!jobs) return jobs.error();
+      out.jobs = *jobs;
+    } else if (name == "--output") {
+      if (value.empty()) {
+        return Usage("--output needs a file");
+      }
+      out.output = value;
+    } else if (name == "--root") {
+      if (value.empty()) {
+        return Usage("--root needs a folder");
+      }
+      out.site_root = value;
+    } else if (name == "--log-folder") {
+      if (value.empty()) {
+        return Usage("--log-folder needs a folder");
+      }
+      out.log_folder = value;
+    } else if (name == "--viewer") {
+      out.viewer = value;
+    } else if (name == "--limit") {
+      const auto eq = value.find('=');
+      if (eq == std::string::npos || eq == 0) {
+        return Usage("--limit takes EXT=SIZE, got \"" + value + "\"");
+      }
+      out.limits.push_back({value.substr(0, eq), value.substr(eq + 1)});
+    } else if (name == "--rule") {
+      // Template names hold no '=', criteria may: split at the last one.
+      const auto eq = value.rfind('=');
+      // Rules are stored without blanks around them.
+      const std::string criteria = eq == std::string::npos ? "" : TrimBlanks(value.substr(0, eq));
+      const std::string template_name =
+          eq == std::string::npos ? "" : TrimBlanks(value.substr(eq + 1));
+      if (criteria.empty() || template_name.empty()) {
+        return Usage("--rule takes CRITERIA=TEMPLATE, got \"" + value + "\"");
+      }
+      out.rules.emplace_back(criteria, template_name);
+    } else if (value == "table") {
+      out.format = OutputFormat::kTable;
+    } else if (value == "tsv") {
+      out.format = OutputFormat::kTsv;
+    } else if (value == "json") {
+      out.format = OutputFormat::kJson;
+    } else if (value == "junit") {
+      out.format = OutputFormat::kJunit;
+    } else if (value == "sarif") {
+      out.format = OutputFormat::kSarif;
+    } else {
+      return Usage("--format takes table, tsv, json, junit or sarif, got \"" + value + "\"");
     }
   }
   if (out.paths.empty() && !out.help && !out.version) {

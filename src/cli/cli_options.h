@@ -1,7 +1,9 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -48,6 +50,23 @@ struct CommandLine {
   /// AutoRepair rules (criteria, template) that replace the saved ones.
   std::vector<std::pair<std::string, std::string>> rules;
 };
+
+/// What an option's value is, so the shells know how to complete it.
+enum class OptionValue { kNone, kNumber, kText, kFile, kFolder, kCommand, kChoice };
+
+/// One option the command line accepts. The man page and the shell
+/// completions are tested against this list.
+struct OptionInfo {
+  std::string_view name = {};        ///< "--jobs"
+  std::string_view short_name = {};  ///< "-j", or empty
+  OptionValue value = OptionValue::kNone;
+  std::string_view value_name = {};  ///< "N", "DIR", ...; empty without a value
+  std::string_view choices = {};     ///< the values of a kChoice, separated by blanks
+};
+
+/// Every option ParseCommandLine accepts; anything else starting with '-' is
+/// a usage error.
+std::span<const OptionInfo> CommandLineOptions();
 
 /// Parses argv[1..]; fails on a usage error.
 Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args);

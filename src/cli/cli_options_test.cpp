@@ -108,5 +108,30 @@ TEST(CommandLineTest, SiteRunsTakeManyPathsJobsAndReports) {
   EXPECT_EQ(command_line.format, OutputFormat::kJunit);
 }
 
+// The man page and the completions are held to this table, so every entry
+// must parse, with a value exactly when it says so, and the help must name it.
+TEST(CommandLineTest, TheOptionTableIsWhatTheParserTakes) {
+  const std::string usage = UsageText();
+  for (const OptionInfo& option : CommandLineOptions()) {
+    std::vector<std::string> names{std::string(option.name)};
+    if (!option.short_name.empty()) names.emplace_back(option.short_name);
+    for (const std::string& name : names) {
+      std::vector<std::string> args{name};
+      if (option.value != OptionValue::kNone) {
+        args.emplace_back(option.value == OptionValue::kChoice
+                              ? option.choices.substr(0, option.choices.find(' '))
+                          : option.value == OptionValue::kNumber ? "2"
+                                                                 : "a=b");
+        // Without its value, an option that takes one is a usage error.
+        EXPECT_FALSE(ParseCommandLine({name}).ok()) << name;
+      }
+      args.emplace_back("page.htm");
+      EXPECT_TRUE(ParseCommandLine(args).ok()) << ::testing::PrintToString(args);
+    }
+    EXPECT_NE(usage.find(option.name), std::string::npos) << option.name << " is not in the help";
+    EXPECT_EQ(option.value == OptionValue::kNone, option.value_name.empty()) << option.name;
+  }
+}
+
 }  // namespace
 }  // namespace quorvel::cli
