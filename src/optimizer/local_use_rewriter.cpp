@@ -30,7 +30,8 @@ std::string LocalUseLine(std::string_view line, const LocalUseBase& base, ScanSt
   std::string text(line);
   std::optional<FoundAttribute> href;
   for (FoundAttribute& found : ScanLinkAttributes(line, state)) {
-    if (found.attribute == LinkAttribute::kHref) {
+    // A value that began on an earlier line is not on this one to edit.
+    if (found.attribute == LinkAttribute::kHref && found.lines_before == 0) {
       href = std::move(found);
       break;
     }
