@@ -262,8 +262,8 @@ Options:
                                  warn when a link finds its file only by
                                  ignoring letter case (off)
   --layout, --no-layout          check the page's skeleton tags (default: off)
-  --every-link, --first-links    check every href and src of a line, or only
-                                 the first of each (first)
+  --every-link, --first-links    check every link of a line, or only the
+                                 first href and the first src (every)
   --check-web, --no-check-web    ask the servers of web links whether the
                                  links work (off); nothing is asked without it
   --web-timeout SECONDS          the most one web link may take (20)

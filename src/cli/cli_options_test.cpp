@@ -25,6 +25,8 @@ RunOptions Parsed(const std::vector<std::string>& args) {
 
 TEST(CommandLineTest, FirstStartDefaults) {
   const RunOptions options = Parsed({"index.htm"});
+  EXPECT_TRUE(options.every_link);
+  EXPECT_FALSE(Parsed({"--first-links", "index.htm"}).every_link);
   EXPECT_FALSE(options.layout);
   EXPECT_FALSE(options.opt_for_local);
   EXPECT_FALSE(options.erase_empty_lines);

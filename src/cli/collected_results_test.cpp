@@ -27,7 +27,7 @@ class PrintersTest : public ::testing::Test {
     const auto broken = results_.AddRow(Object(ObjectKind::kBrokenLink, "d/x.htm", {}, 2));
     results_.UpdateRow(broken, Object(ObjectKind::kRepairedLink, "d/x.htm", 6, 2));
     LinkObject script = Object(ObjectKind::kPresentSrc, "s.js", 3, 3, LinkAttribute::kSrc);
-    script.extension = ".JS";
+    script.extension = "JS";
     results_.AddRow(script);
     results_.IncrementProcessedObjects();
     results_.IncrementProcessedObjects();
@@ -47,7 +47,7 @@ TEST_F(PrintersTest, JsonIsOneObjectWithRowsInOrder) {
       "\"icon\": 3, \"tag\": \"3\", \"line\": 1, \"column\": 10}, "
       "{\"name\": \"x.htm\", \"path\": \"d/\", \"size\": \"6\", \"status\": \"Repaired link\", "
       "\"icon\": 2, \"tag\": \"2\", \"line\": 2, \"column\": 10}, "
-      "{\"name\": \"s.js\", \"path\": \"\", \"size\": \"3\", \"status\": \".JS Image\", "
+      "{\"name\": \"s.js\", \"path\": \"\", \"size\": \"3\", \"status\": \"JS Image\", "
       "\"icon\": null, \"tag\": \"\", \"line\": 3, \"column\": 10}]}\n");
   // Site reports make the same text row by row.
   EXPECT_EQ(PageJsonText(results_, summary_) + '\n', FormatJson(results_, summary_));
@@ -69,7 +69,7 @@ TEST_F(PrintersTest, TsvHasEightCellsPerRowAndNothingElse) {
   EXPECT_EQ(FormatTsv(results_),
             "a\"b.htm\t-\t12\tExisting link\t3\t3\t1\t10\n"
             "x.htm\td/\t6\tRepaired link\t2\t2\t2\t10\n"
-            "s.js\t\t3\t.JS Image\t\t\t3\t10\n");
+            "s.js\t\t3\tJS Image\t\t\t3\t10\n");
 }
 
 TEST_F(PrintersTest, TableAlignsColumnsAndEndsWithTotals) {

@@ -72,7 +72,7 @@ TEST_F(QuorvelCheckTest, JsonReportsRowsTotalsAndTheLog) {
       "{\"page\": \"" + page + "\", \"log\": \"" + logs_.path() +
           "/log.txt\", \"processed\": 3, \"warnings\": 1, \"errors\": 1, \"rating\": 4, "
           "\"unchecked\": 0, \"objects\": ["
-          "{\"name\": \"about.htm\", \"path\": \"-\", \"size\": \"5\", \"status\": \"Existing "
+          "{\"name\": \"About.htm\", \"path\": \"-\", \"size\": \"5\", \"status\": \"Existing "
           "link\", \"icon\": 3, \"tag\": \"3\", \"line\": 1, \"column\": 10}, "
           "{\"name\": \"logo.gif\", \"path\": \"\", \"size\": \"3000\", \"status\": \"GIF "
           "Image\", \"icon\": 5, \"tag\": \"\", \"line\": 1, \"column\": 31}, "
@@ -141,19 +141,21 @@ TEST_F(QuorvelCheckTest, AutoRepairCreatesDocumentsFromTheChosenTemplates) {
   home.Write("Templates/base/base.dat", "@Description:x\r\nTitle=@filetitle\r\n");
   home.Write("Templates/news/news.voz", "<h1>#%Title%#</h1> by #%Who%#\r\n");
   home.Write("Templates/news/news.dat", "Title=@filetitle\r\nWho=@ask:Who wrote it?\r\n");
+  // The document is made under the name the link wrote; the rules, @filetitle
+  // and @ask see the link lower-cased, as saved templates expect.
   const std::string page = site_.Write("index.htm",
-                                       "<a href=\"/news/today.htm\">\r\n<a "
+                                       "<a href=\"/News/Today.htm\">\r\n<a "
                                        "href=\"About.htm?x=1\">\r\n<a href=\"../../up.htm\">\r\n");
   const Invocation run = Check("--autorepair --rule news=news --format tsv --log-folder '" +
                                    logs_.path() + "' '" + page + "'",
                                home.path(), "Anna\n");
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.out,
-            "today.htm\t/news/\t26\tRepaired link\t2\t2\t1\t10\n"
-            "about.htm?x=1\t-\t24\tRepaired link\t2\t2\t2\t10\n"
+            "Today.htm\t/News/\t26\tRepaired link\t2\t2\t1\t10\n"
+            "About.htm?x=1\t-\t24\tRepaired link\t2\t2\t2\t10\n"
             "up.htm\t../../\t-\tBroken link\t1\t1\t3\t10\n");
-  EXPECT_EQ(site_.Read("news/today.htm"), "<h1>Today</h1> by Anna\r\n\r\n");
-  EXPECT_EQ(site_.Read("about.htm"), "<title>About</title>\r\n\r\n");
+  EXPECT_EQ(site_.Read("News/Today.htm"), "<h1>Today</h1> by Anna\r\n\r\n");
+  EXPECT_EQ(site_.Read("About.htm"), "<title>About</title>\r\n\r\n");
   EXPECT_NE(run.err.find("AutoRepair System - /news/today.htm: who wrote it?"), std::string::npos);
   const std::string log = logs_.Read("log.txt");
   EXPECT_NE(log.find("Error 1 at line 1: The hypertext link points to a document that does not "
@@ -200,13 +202,52 @@ TEST_F(QuorvelCheckTest, UpTheTreeAndFromTheRootWithEveryLink) {
             "a.css\t/static/\t1\tCSS File\t7\t\t1\t56\n"
             "gone.html\t../../\t-\tBroken link\t1\t1\t2\t22\n");
 
-  run = Check(common);
+  run = Check("--first-links " + common);
   EXPECT_NE(run.out.find("Links not checked: 1 (more than one on a line; --every-link checks "
                          "them)\n"),
             std::string::npos);
   run = Check("--root '" + (site_ / "nowhere") + "' " + common);
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("site root"), std::string::npos);
+}
+
+TEST_F(QuorvelCheckTest, EveryOutputShowsLinksInTheLetterCaseTheyWereWritten) {
+  site_.Write("Docs/FAQ.html", "<p id=\"Upper\">\n");
+  site_.Write("Docs/faq.html", "<p id=\"lower\">\n");
+  const std::string page =
+      site_.Write("index.htm",
+                  "<a href=\"Docs/FAQ.html#Upper\"><a href=\"HTTP://Example.invalid/OK\">\n"
+                  "<a href=\"Gone/Page.HTM\">\n");
+  const std::string common =
+      "--no-settings --check-anchors --strict-case --limit .html=1 "
+      "--log-folder '" +
+      logs_.path() + "' '" + page + "' --format ";
+  const struct {
+    const char* format;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"table", {"\nFAQ.html#Upper ", " Docs/ ", "\nHTTP://Example.invalid/OK ", " Gone/ "}},
+      {"json",
+       {"\"warnings\": 1, \"errors\": 1",  // the size limit and Gone/, no letter case
+        "{\"name\": \"FAQ.html#Upper\", \"path\": \"Docs/\", \"size\": \"15\", \"status\": "
+        "\"Existing link\"",
+        "{\"name\": \"HTTP://Example.invalid/OK\", \"path\": \"-\"",
+        "{\"name\": \"Page.HTM\", \"path\": \"Gone/\""}},
+      {"tsv", {"FAQ.html#Upper\tDocs/\t15\tExisting link\t", "Page.HTM\tGone/\t-\tBroken link"}},
+      {"junit", {"line 1, column 10: Docs/FAQ.html#Upper", "line 2, column 10: Gone/Page.HTM"}},
+      {"sarif", {"(Docs/FAQ.html#Upper)", "(Gone/Page.HTM)"}},
+  };
+  for (const auto& c : cases) {
+    const Invocation run = Check(common + c.format);
+    EXPECT_EQ(run.status, 1) << c.format << run.err;
+    for (const std::string& shown : c.shown) {
+      EXPECT_NE(run.out.find(shown), std::string::npos) << c.format << ": " << shown << "\n"
+                                                        << run.out;
+    }
+    EXPECT_EQ(run.out.find("file's name"), std::string::npos) << c.format;
+  }
+  EXPECT_NE(logs_.Read("log.txt").find("The hypertext link \"Docs/FAQ.html#Upper\" that refers"),
+            std::string::npos);
 }
 
 // A page that cannot be read is an error of the call, not a clean page; a
@@ -384,7 +425,7 @@ TEST_F(QuorvelCheckTest, TheTableShowsControlCharactersFromLinks) {
   const Invocation run = Check("--log-folder '" + logs_.path() + "' '" + page + "'");
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
-  EXPECT_NE(run.out.find("a\\x1B[2j\\x1B[31mred.htm"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("a\\x1B[2J\\x1B[31mred.htm"), std::string::npos) << run.out;
 }
 
 TEST_F(QuorvelCheckTest, ScriptTextOfGeneratedApiDocsHoldsNoLinks) {
@@ -544,7 +585,7 @@ TEST_F(SiteRunTest, TableListsFindingsThenPagesThenTotals) {
             "\n"
             "index.htm\n"
             "       3  Broken anchor          docs/intro.htm#nowhere\n"
-            "       4  Letter case differs    docs/guide.htm\n"
+            "       4  Letter case differs    Docs/Guide.HTM\n"
             "\n"
             "Page            Objects  Warnings  Errors  Rating\n"
             "caf\xc3\xa9.htm             1         0       1     4/5\n"
@@ -567,6 +608,27 @@ TEST_F(SiteRunTest, TableListsFindingsThenPagesThenTotals) {
       logs_.Read("quorvel-site/index.htm.log.txt")
           .find("Letter case differs from the file's name \"" + site_.path() + "/docs/guide.htm\""),
       std::string::npos);
+}
+
+TEST_F(SiteRunTest, TotalsSayHowManyLinksWerePassedOverWhenOnlyTheFirstAreChecked) {
+  site_.Write("two.htm", "<a href=\"index.htm\"><a href=\"gone.htm\"> <a href=\"x.htm\">\n");
+  const std::string passed_over =
+      "Links not checked: 2 (more than one on a line; --every-link checks them)\nLogs:";
+  Invocation run = RunSite("--first-links");
+  EXPECT_NE(run.out.find(passed_over), std::string::npos) << run.out;
+  EXPECT_NE(logs_.Read("quorvel-site/index.txt").find(", links not checked: 2\r\n"),
+            std::string::npos);
+  run = RunSite("--first-links --format json");
+  EXPECT_NE(run.out.find("\"errors\": 3, \"unchecked\": 2, \"ratings\""), std::string::npos)
+      << run.out;
+
+  // By default every link is checked, and nothing is passed over.
+  run = RunSite("--format json");
+  EXPECT_NE(run.out.find("\"errors\": 5, \"unchecked\": 0, \"ratings\""), std::string::npos)
+      << run.out;
+  run = RunSite("");
+  EXPECT_EQ(run.out.find("Links not checked"), std::string::npos) << run.out;
+  EXPECT_EQ(logs_.Read("quorvel-site/index.txt").find("links not checked"), std::string::npos);
 }
 
 TEST_F(QuorvelCheckTest, AFolderGivesThePagesBelowItOnly) {

@@ -86,6 +86,10 @@ class TableWriter final : public ReportWriter {
       out_ << ' ' << rating << "/5: " << totals.ratings[static_cast<std::size_t>(rating)]
            << (rating > 1 ? "," : "\n");
     }
+    if (totals.unchecked > 0) {
+      out_ << "Links not checked: " << totals.unchecked
+           << " (more than one on a line; --every-link checks them)\n";
+    }
     if (!totals.index.empty()) out_ << "Logs:              " << ValidUtf8(totals.index) << '\n';
   }
 
@@ -132,6 +136,7 @@ class JsonWriter final : public ReportWriter {
     sums["processed"] = totals.objects;
     sums["warnings"] = totals.warnings;
     sums["errors"] = totals.errors;
+    sums["unchecked"] = totals.unchecked;
     sums["ratings"] = std::move(ratings);
     sums["index"] = ValidUtf8(totals.index);
     out_ << (first_ ? "{\"pages\": [" : "") << "], \"totals\": " << SpacedJson(sums) << "}\n";
@@ -341,6 +346,7 @@ void SiteTotals::Add(const PageResult& page) {
   objects += page.outcome.processed;
   warnings += page.outcome.warnings;
   errors += page.outcome.errors;
+  unchecked += page.outcome.unchecked;
   const int rating = std::clamp(page.outcome.rating, 1, 5);
   ++ratings[static_cast<std::size_t>(rating)];
 }

@@ -29,6 +29,9 @@ struct SiteTotals {
   std::int64_t objects = 0;
   std::int64_t warnings = 0;
   std::int64_t errors = 0;
+  /// Links passed over because they were not the first of their kind on a
+  /// line (only when the run checks the first of each).
+  std::int64_t unchecked = 0;
   /// Pages per rating, [1] to [5].
   std::array<std::int64_t, 6> ratings{};
   /// The index of the pages' logs (empty for a one-page run).

@@ -115,9 +115,12 @@ class LogIndex final {
   }
 
   Status Finish(const SiteTotals& totals) {
-    const std::string sums = "Pages: " + std::to_string(totals.pages) +
-                             ", errors: " + std::to_string(totals.errors) +
-                             ", warnings: " + std::to_string(totals.warnings);
+    std::string sums = "Pages: " + std::to_string(totals.pages) +
+                       ", errors: " + std::to_string(totals.errors) +
+                       ", warnings: " + std::to_string(totals.warnings);
+    if (totals.unchecked > 0) {
+      sums += ", links not checked: " + std::to_string(totals.unchecked);
+    }
     if (html_) {
       file_.Write("</table>\r\n<p>" + sums + "</p>\r\n</body>\r\n</html>\r\n");
     } else {

@@ -16,7 +16,7 @@ enum class ObjectKind {
   kOtherFile,         ///< local href, target exists, any other file
   kBrokenLink,        ///< local href, target missing
   kRepairedLink,      ///< broken link that AutoRepair created during the run
-  kWebLink,           ///< href to another site
+  kWebLink,           ///< href or src to another site, or a link of another scheme
   kPresentSrc,        ///< local src, target exists
   kMissingSrc,        ///< local src, target missing
   kBrokenAnchor,      ///< local href, target page exists but lacks the '#name' it asks for
@@ -42,11 +42,10 @@ struct WebLinkStatus {
 struct LinkObject {
   ObjectKind kind = ObjectKind::kBrokenLink;
   LinkAttribute attribute = LinkAttribute::kHref;
-  /// The link as written on the page, decoded and lower-cased.
+  /// The link as written on the page, character references decoded, outer
+  /// blanks removed and letter case kept: what rows show, what a local link
+  /// is looked up by and what a web link is asked as.
   std::string link;
-  /// A web link in the letter case it was written in, which is what is
-  /// asked; empty for local links.
-  std::string url;
   /// The server's answer, once a web link was asked.
   std::optional<WebLinkStatus> web;
   /// The resolved path the run looked at; empty for a web link.
@@ -54,7 +53,8 @@ struct LinkObject {
   /// The target is a folder or the page itself: nothing of its own to
   /// create or edit.
   bool names_document = true;
-  /// Last three characters of the link's path part, upper case.
+  /// The extension of the file the link names (FileExtension); empty for a
+  /// name without one and for a folder.
   std::string extension;
   /// 1-based line and column (byte offset of the value's first character).
   std::int64_t line = 0;

@@ -872,9 +872,4 @@ std::string_view LinkPathPart(std::string_view link) {
   return link.substr(0, link.find_first_of("#?"));
 }
 
-std::string LinkExtension(std::string_view path_part) {
-  const auto size = path_part.size();
-  return ToUpperAscii(size > 3 ? path_part.substr(size - 3) : path_part);
-}
-
 }  // namespace quorvel

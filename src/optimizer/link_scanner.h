@@ -108,8 +108,4 @@ bool IsLocalLink(std::string_view link);
 /// The part of a link that names a file: the text before its first '#' or '?'.
 std::string_view LinkPathPart(std::string_view link);
 
-/// The last three characters of `path_part`, upper-cased; they need not
-/// follow a dot, so ".html" gives "TML" and ".js" gives ".JS".
-std::string LinkExtension(std::string_view path_part);
-
 }  // namespace quorvel

@@ -220,15 +220,10 @@ TEST(IsLocalLinkTest, WebAddressesAndSchemesAreNotLocal) {
   }
 }
 
-TEST(LinkPartsTest, PathPartAndExtension) {
+TEST(LinkPartsTest, PathPart) {
   EXPECT_EQ(LinkPathPart("page.htm#intro"), "page.htm");
   EXPECT_EQ(LinkPathPart("new.htm?x=1#a"), "new.htm");
   EXPECT_EQ(LinkPathPart("#top"), "");
-
-  EXPECT_EQ(LinkExtension("page.html"), "TML");
-  EXPECT_EQ(LinkExtension("script.js"), ".JS");
-  EXPECT_EQ(LinkExtension("photo.jpeg"), "PEG");
-  EXPECT_EQ(LinkExtension("ab"), "AB");
 }
 
 }  // namespace

@@ -42,6 +42,18 @@ std::string_view FileUrlPath(std::string_view rest) {
 
 }  // namespace
 
+std::string FileExtension(std::string_view path) {
+  const auto slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const auto dot = name.rfind('.');
+  if (dot == std::string_view::npos) return {};
+  return ToUpperAscii(name.substr(dot + 1));
+}
+
+bool IsPageExtension(std::string_view extension) {
+  return extension == "HTM" || extension == "HTML" || extension == "SHTML" || extension == "XHTML";
+}
+
 std::string PercentDecode(std::string_view text) {
   if (text.find('%') == std::string_view::npos) return std::string(text);
   std::string out;
@@ -117,7 +129,7 @@ std::string SiteRootOf(const LinkBase& base) {
 
 LinkTarget ResolveLocalLink(std::string_view link, const LinkBase& base) {
   if (!link.empty() && (link.front() == '#' || link.front() == '?')) {
-    return {TargetKind::kThisPage, base.page, LinkExtension(base.page)};
+    return {TargetKind::kThisPage, base.page, FileExtension(base.page)};
   }
   std::string path = PercentDecode(LinkPathPart(link));
   std::replace(path.begin(), path.end(), '\\', '/');
@@ -138,9 +150,9 @@ LinkTarget ResolveLocalLink(std::string_view link, const LinkBase& base) {
   if (folder) {
     while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
     if (normal.empty()) normal = ".";
-    return {TargetKind::kFolder, normal, LinkExtension(path)};
+    return {TargetKind::kFolder, normal, {}};
   }
-  return {TargetKind::kFile, normal, LinkExtension(path)};
+  return {TargetKind::kFile, normal, FileExtension(path)};
 }
 
 }  // namespace quorvel

@@ -13,7 +13,7 @@ struct LinkTarget {
   TargetKind kind = TargetKind::kFile;
   /// The resolved path, "." and ".." applied; a folder has no trailing '/'.
   std::string path;
-  /// Last three characters of the file part, upper case.
+  /// FileExtension of the file part; empty for a folder.
   std::string extension;
 };
 
@@ -26,12 +26,21 @@ struct LinkBase {
   std::string site_root;
 };
 
-/// Resolves a local link (lower case, as scanned) as a browser would: the
-/// part before '#'/'?' is percent-decoded, '\' counts as '/', "." and ".."
-/// segments apply to the page's folder, a leading '/' starts at the site
-/// root and "file:///abs" names "/abs". A link that is only an anchor or a
-/// query names the page itself.
+/// Resolves a local link, in the letter case it was written in, as a browser
+/// would: the part before '#'/'?' is percent-decoded, '\' counts as '/', "."
+/// and ".." segments apply to the page's folder, a leading '/' starts at the
+/// site root and "file:///abs" names "/abs". A link that is only an anchor or
+/// a query names the page itself.
 LinkTarget ResolveLocalLink(std::string_view link, const LinkBase& base);
+
+/// The extension of the file `path` names: the text after the last dot of
+/// its last segment, ASCII upper-cased, whatever its length ("app.json"
+/// gives "JSON"). Empty when that segment has no dot or ends in one, and for
+/// a folder ("docs/").
+std::string FileExtension(std::string_view path);
+
+/// True for the extensions of HTML pages: HTM, HTML, SHTML and XHTML.
+bool IsPageExtension(std::string_view extension);
 
 /// `text` with each "%HH" replaced by its byte; malformed escapes stay.
 std::string PercentDecode(std::string_view text);

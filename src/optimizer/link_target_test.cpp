@@ -27,6 +27,7 @@ TEST(ResolveLocalLinkTest, ResolvesAsABrowserDoes) {
   };
   const Case cases[] = {
       {"a.htm", "", "file /site/docs/a.htm"},
+      {"Sub/FAQ.html", "", "file /site/docs/Sub/FAQ.html"},  // letter case as written
       {"./a.htm", "", "file /site/docs/a.htm"},
       {"../alloc/trait.allocator.html", "", "file /site/alloc/trait.allocator.html"},
       {"../../../../etc/x", "", "file /etc/x"},  // never above '/'
@@ -55,7 +56,35 @@ TEST(ResolveLocalLinkTest, ResolvesAsABrowserDoes) {
   // A page named relative to the current folder keeps its links relative.
   EXPECT_EQ(ResolveLocalLink("../x.htm", {"p.htm", ""}).path, "../x.htm");
   EXPECT_EQ(ResolveLocalLink("a.gif", {"p.htm", ""}).path, "a.gif");
-  EXPECT_EQ(ResolveLocalLink("a.gif", {"p.htm", ""}).extension, "GIF");
+}
+
+TEST(FileExtensionTest, IsAllOfTheNameAfterItsLastDot) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"logo.gif", "GIF"},
+      {"Setup.Exe", "EXE"},
+      {"page.html", "HTML"},
+      {"app.json", "JSON"},
+      {"a.webp", "WEBP"},
+      {"app.js", "JS"},
+      {"backup.tar.gz", "GZ"},
+      {".htaccess", "HTACCESS"},
+      {"README", ""},
+      {"name.", ""},
+      {"v1.2/readme", ""},  // a dot in a folder's name
+                            // is not the file's
+      {"docs/", ""},
+  };
+  for (const auto& [path, extension] : cases) EXPECT_EQ(FileExtension(path), extension) << path;
+
+  // A link's extension is read from its decoded path part; a folder has none.
+  EXPECT_EQ(ResolveLocalLink("data%2Ejson?v=2#x", {"p.htm", ""}).extension, "JSON");
+  EXPECT_EQ(ResolveLocalLink("v2.0/", {"p.htm", ""}).extension, "");
+  EXPECT_EQ(ResolveLocalLink("#top", {"Index.HTML", ""}).extension, "HTML");
+
+  for (const char* page : {"HTM", "HTML", "SHTML", "XHTML"}) EXPECT_TRUE(IsPageExtension(page));
+  for (const char* other : {"TML", "HTX", "ASP", "XML", "", "htm"}) {
+    EXPECT_FALSE(IsPageExtension(other)) << other;
+  }
 }
 
 TEST(NormalizePathTest, AppliesDotsAndFoldsSlashes) {

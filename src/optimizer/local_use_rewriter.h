@@ -16,11 +16,11 @@ struct LocalUseBase {
   std::string site_root;
 };
 
-/// The line with its first href value made usable from a local folder, when
-/// that value starts with '/': without a site root the slash is removed;
-/// with one the value becomes the relative path from the page's folder to
-/// the target, with its '#'/'?' part kept as written. Only the value the
-/// scanner found is edited; every other byte stays.
+/// The line with the first href value that begins on it made usable from a
+/// local folder, when that value starts with '/': without a site root the
+/// slash is removed; with one the value becomes the relative path from the
+/// page's folder to the target, with its '#'/'?' part kept as written. Only
+/// the value the scanner found is edited; every other byte stays.
 /// `state` carries tags and quoted values that go on to the next line.
 std::string LocalUseLine(std::string_view line, const LocalUseBase& base, ScanState& state,
                          bool* changed);

@@ -44,6 +44,15 @@ TEST(LocalUseLineTest, EditsOnlyTheScannedValue) {
     EXPECT_EQ(after, c.after) << c.before;
     EXPECT_EQ(changed, std::string(c.before) != c.after) << c.before;
   }
+
+  // A value that began on the line before is left alone; the next one is
+  // this line's first.
+  ScanState state;
+  bool changed = false;
+  EXPECT_EQ(LocalUseLine(R"(<a href="/multi)", {"/r/sub/", ""}, state, &changed),
+            R"(<a href="/multi)");
+  EXPECT_EQ(LocalUseLine(R"(line.htm"><a href="/b.htm">)", {"/r/sub/", ""}, state, &changed),
+            R"(line.htm"><a href="b.htm">)");
 }
 
 TEST(OptimizeForLocalUseTest, RewritesOnlyPagesThatChangeAndKeepsLineEnds) {

@@ -5,10 +5,21 @@
 
 namespace quorvel {
 
+namespace {
+
+/// A limit's extension as typed ("json", ".json", "JSON") in the form file
+/// extensions are compared in.
+std::string LimitExtension(std::string_view typed) {
+  if (typed.starts_with('.')) typed.remove_prefix(1);
+  return ToUpperAscii(typed);
+}
+
+}  // namespace
+
 bool CheckSize(std::string_view ext, std::uint64_t size, const std::vector<SizeLimit>& limits) {
   bool within = true;
   for (const SizeLimit& limit : limits) {
-    if (ToUpperAscii(limit.extension) != ext) continue;
+    if (LimitExtension(limit.extension) != ext) continue;
     const long long max = LeadingNumber(limit.max_size);
     if (max < 0 || static_cast<unsigned long long>(max) < size) within = false;
   }

@@ -11,9 +11,10 @@
 
 namespace quorvel {
 
-/// True when a file of `size` bytes with extension `ext` (three characters,
-/// upper case) is within every limit row that applies. Rows match when their
-/// extension, upper-cased, equals `ext`; a limit that is not a number is 0.
+/// True when a file of `size` bytes with extension `ext` (as FileExtension
+/// gives it) is within every limit row that applies. Rows match when their
+/// extension, without one leading '.' and upper-cased, equals `ext`; a limit
+/// that is not a number is 0.
 bool CheckSize(std::string_view ext, std::uint64_t size, const std::vector<SizeLimit>& limits);
 
 /// The warning message for a target over its size limit, in the log's form.

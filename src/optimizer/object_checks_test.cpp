@@ -20,8 +20,13 @@ TEST(CheckSizeTest, EveryMatchingRowMustHold) {
       {{{"GIF", "500"}}, "GIF", 501, false},
       {{{"GIF", "500"}, {"gif", "900"}}, "GIF", 700, false},
       {{{"gif", "900"}}, "GIF", 700, true},
-      {{{"HTML", "10"}}, "TML", 5000, true},  // links compare their last three characters
-      {{{"GIF", "big"}}, "GIF", 1, false},    // not a number counts as 0
+      {{{"HTML", "10"}}, "HTML", 5000, false},  // the whole extension
+      {{{"HTML", "10"}}, "HTM", 5000, true},
+      {{{"json", "10"}}, "JSON", 11, false},
+      {{{".json", "10"}}, "JSON", 11, false},  // typed with its dot
+      {{{"..json", "10"}}, "JSON", 11, true},  // only one dot goes
+      {{{"son", "10"}}, "JSON", 11, true},
+      {{{"GIF", "big"}}, "GIF", 1, false},  // not a number counts as 0
       {{{"GIF", "big"}}, "GIF", 0, true},
       {{{"GIF", "2k"}}, "GIF", 3, false},  // only the leading number counts
       {{{"JPG", "40000"}}, "JPG", 40'000, true},

@@ -8,16 +8,37 @@ std::string SizeText(const LinkObject& object) {
   return object.size ? std::to_string(*object.size) : std::string("-");
 }
 
+namespace {
+
+/// "GIF File", or "File" for a name without an extension.
+std::string KindText(const std::string& extension, const char* kind) {
+  return extension.empty() ? std::string(kind) : extension + ' ' + kind;
+}
+
+/// A folder link ("docs/api/") is named by its last folder, as written.
+void SplitFolderLink(const std::string& link, std::string& name, std::string& path) {
+  const std::string folders = WithoutTrailingSlashes(link);
+  if (folders == "/") {
+    name = link;
+    path.clear();
+    return;
+  }
+  name = FileTitle(folders) + link.substr(folders.size());
+  path = FolderOf(folders);
+}
+
+}  // namespace
+
 std::string StatusText(const LinkObject& object) {
   switch (object.kind) {
     case ObjectKind::kExistingDocument:
       return "Existing link";
     case ObjectKind::kArchive:
-      return object.extension + " Archive";
+      return KindText(object.extension, "Archive");
     case ObjectKind::kExecutable:
       return "Executable File";
     case ObjectKind::kOtherFile:
-      return object.extension + " File";
+      return KindText(object.extension, "File");
     case ObjectKind::kBrokenLink:
       return "Broken link";
     case ObjectKind::kRepairedLink:
@@ -25,7 +46,7 @@ std::string StatusText(const LinkObject& object) {
     case ObjectKind::kWebLink:
       return "Web link";
     case ObjectKind::kPresentSrc:
-      return object.extension + " Image";
+      return KindText(object.extension, "Image");
     case ObjectKind::kMissingSrc:
       return "Image not present";
     case ObjectKind::kBrokenWebLink:
@@ -86,6 +107,9 @@ ObjectTexts DisplayTexts(const LinkObject& object) {
   } else {
     texts.name = FileTitle(object.link);
     texts.path = FolderOf(object.link);
+    if (texts.name.empty() && !object.link.empty()) {
+      SplitFolderLink(object.link, texts.name, texts.path);
+    }
     if (texts.path.empty() && object.attribute == LinkAttribute::kHref) texts.path = "-";
   }
   texts.size = SizeText(object);

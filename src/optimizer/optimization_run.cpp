@@ -45,6 +45,10 @@ std::string LetterCaseMessage(std::string_view real_name, LogForm form) {
          "\": the link breaks on a case-sensitive web server.";
 }
 
+/// An object the page carries inside the link itself: there is nothing to
+/// look up or ask.
+bool IsInlineData(std::string_view lower_link) { return lower_link.starts_with("data:"); }
+
 /// The text after '#' of a value, or nullopt when it has none.
 std::optional<std::string> FragmentOf(const std::string& value) {
   const auto hash = value.find('#');
@@ -90,7 +94,7 @@ class PageRun final {
     if (!options_.check_web || services_.web_links == nullptr || web_rows_.empty()) return;
     std::vector<std::string> urls;
     urls.reserve(web_rows_.size());
-    for (const WebRow& row : web_rows_) urls.push_back(row.object.url);
+    for (const WebRow& row : web_rows_) urls.push_back(row.object.link);
     std::size_t pending = urls.size();
     services_.view->SetWebLinksPending(pending);
     services_.web_links->Ask(urls, [&](std::size_t i, const WebLinkStatus& status) {
@@ -165,17 +169,25 @@ class PageRun final {
   }
 
   void Check(std::int64_t n, const FoundAttribute& found) {
-    if (found.link.empty()) return;
+    if (found.written.empty()) return;
     LinkObject object;
     object.attribute = found.attribute;
-    object.link = found.link;
-    object.url = found.written;
+    object.link = found.written;
+    // A value that runs over lines is where it began.
     object.line = n - found.lines_before;
     object.column = static_cast<std::int64_t>(found.offset) + 1;
-    // Anchors and file names compare in the letter case the page wrote.
-    if (options_.check_anchors || options_.strict_case) written_ = found.written;
+    // Schemes are told apart on the lower-cased form, as they always were.
+    if (!IsLocalLink(found.link)) {
+      if (found.attribute == LinkAttribute::kSrc && IsInlineData(found.link)) return;
+      object.kind = ObjectKind::kWebLink;
+      const std::size_t index = services_.view->AddRow(object);
+      web_rows_.push_back({index, std::move(object)});
+      return;
+    }
     if (found.attribute == LinkAttribute::kHref) {
-      CheckHref(std::move(object), options_.check_anchors ? FragmentOf(written_) : std::nullopt);
+      const std::optional<std::string> fragment =
+          options_.check_anchors ? FragmentOf(object.link) : std::nullopt;
+      CheckHref(std::move(object), fragment);
     } else {
       CheckSrc(std::move(object));
     }
@@ -189,12 +201,6 @@ class PageRun final {
   }
 
   void CheckHref(LinkObject object, const std::optional<std::string>& fragment) {
-    if (!IsLocalLink(object.link)) {
-      object.kind = ObjectKind::kWebLink;
-      const std::size_t index = services_.view->AddRow(object);
-      web_rows_.push_back({index, std::move(object)});
-      return;
-    }
     LinkTarget target;
     Resolve(object, target);
     services_.view->IncrementProcessedObjects();
@@ -204,8 +210,8 @@ class PageRun final {
       object.size = *found;
       const std::string& ext = target.extension;
       const bool page = target.kind == TargetKind::kThisPage ||
-                        (target.kind == TargetKind::kFile && (ext == "HTM" || ext == "TML"));
-      if (target.kind != TargetKind::kFile || ext == "HTM" || ext == "TML") {
+                        (target.kind == TargetKind::kFile && IsPageExtension(ext));
+      if (target.kind != TargetKind::kFile || IsPageExtension(ext)) {
         object.kind = ObjectKind::kExistingDocument;
       } else if (ext == "ZIP" || ext == "RAR") {
         object.kind = ObjectKind::kArchive;
@@ -244,8 +250,10 @@ class PageRun final {
 
   void CheckLetterCase(std::size_t index, const LinkObject& object, const LinkTarget& target,
                        const std::string& real) {
-    if (!options_.strict_case || target.kind == TargetKind::kThisPage) return;
-    if (real == ResolveLocalLink(written_, base_).path) return;
+    // The lookup takes the name as written whenever it exists.
+    if (!options_.strict_case || target.kind == TargetKind::kThisPage || real == target.path) {
+      return;
+    }
     const std::string message = LetterCaseMessage(real, log_.form());
     log_.AppendFinding(Severity::kWarning, ++warnings_, object.line, message);
     Report(FindingKind::kLetterCase, false, index, object, message);
@@ -282,8 +290,6 @@ class PageRun final {
   }
 
   void CheckSrc(LinkObject object) {
-    // A src on another site is not ours to check, and gets no row.
-    if (!IsLocalLink(object.link)) return;
     LinkTarget target;
     Resolve(object, target);
     services_.view->IncrementProcessedObjects();
@@ -322,8 +328,6 @@ class PageRun final {
   const RunOptions& options_;
   const RunServices& services_;
   SiteContext& site_;
-  /// The value of the attribute being checked, as written.
-  std::string written_;
   LogBody log_;
   LayoutChecks layout_;
   FileLookup own_lookup_;

@@ -57,8 +57,8 @@ struct RunOutcome {
   std::int64_t warnings = 0;
   std::int64_t errors = 0;
   int rating = 5;
-  /// href and src attributes passed over because they were not the first of
-  /// their kind on a line (only without RunOptions::every_link).
+  /// Links passed over because they were not the first of their kind on a
+  /// line (only without RunOptions::every_link).
   std::int64_t unchecked = 0;
   /// The skeleton tags and whether the page had them (all unseen when the
   /// layout checks were off).

@@ -11,11 +11,17 @@
 #include <set>
 
 #include "fakes.h"
-#include "foundation/text_utils.h"
 #include "optimizer/object_display.h"
 #include "temp_folder.h"
 
 namespace quorvel {
+
+// Rows print as their texts when a comparison fails.
+void PrintTo(const ObjectTexts& row, std::ostream* out) {
+  *out << '{' << row.name << " | " << row.path << " | " << row.size << " | " << row.status << " | "
+       << (row.icon ? static_cast<int>(*row.icon) : 0) << " | " << row.tag << '}';
+}
+
 namespace {
 
 using testing::RecordingShell;
@@ -113,6 +119,10 @@ TEST_F(OptimizationRunTest, EveryKindOfObjectGetsItsRow) {
   site_.Write("notes.txt", "tt");
   site_.Write("img/logo.gif", std::string(40'000, 'g'));
   site_.Write("app.js", "js");
+  site_.Write("data/app.json", "{}");
+  site_.Write("pics/a.webp", "webp");
+  site_.Write("LICENSE", "mit");
+  options_.every_link = false;
   const RunOutcome outcome =
       Run("<a href=\"about.htm\">\r\n"
           "<A HREF=\"docs/guide.html\"><img src=\"img/logo.gif\">\r\n"
@@ -123,6 +133,8 @@ TEST_F(OptimizationRunTest, EveryKindOfObjectGetsItsRow) {
           "<a href=\"https://example.com/x\">\r\n"
           "<a href=\"mailto:me@example.com\"><img src=\"http://example.com/i.gif\">\r\n"
           "<script src=\"app.js\"></script>\r\n"
+          "<a href=\"data/app.json\"><img src=\"pics/a.webp\">\r\n"
+          "<a href=\"LICENSE\">\r\n"
           "<img src=\"img/none.jpg\"><img src=\"pic.png\">\r\n"
           "<a href=\"about.htm#team\"><a href=\"#top\"><a href=\"sub/\"><a href=\"gone/\">\r\n");
   const std::vector<ObjectTexts> expected = {
@@ -135,7 +147,13 @@ TEST_F(OptimizationRunTest, EveryKindOfObjectGetsItsRow) {
       Row("missing.htm", "-", "-", "Broken link", RowIcon::kBrokenLink, "1"),
       Row("https://example.com/x", "-", "-", "Web link", RowIcon::kWebLink),
       Row("mailto:me@example.com", "-", "-", "Web link", RowIcon::kWebLink),
-      Row("app.js", "", "2", ".JS Image", std::nullopt),
+      // A picture on another server is asked like any web link.
+      Row("http://example.com/i.gif", "-", "-", "Web link", RowIcon::kWebLink),
+      // The kind is the whole extension, whatever its length.
+      Row("app.js", "", "2", "JS Image", std::nullopt),
+      Row("app.json", "data/", "2", "JSON File", RowIcon::kOtherFile),
+      Row("a.webp", "pics/", "4", "WEBP Image", std::nullopt),
+      Row("LICENSE", "-", "3", "File", RowIcon::kOtherFile),
       Row("none.jpg", "img/", "-", "Image not present", RowIcon::kImage),
       Row("about.htm#team", "-", "5", "Existing link", RowIcon::kDocument, "3"),
   };
@@ -145,8 +163,8 @@ TEST_F(OptimizationRunTest, EveryKindOfObjectGetsItsRow) {
   // Only the first href and the first src of a line count; the rest are
   // counted as passed over.
   ASSERT_EQ(shown.size(), expected.size());
-  EXPECT_EQ(view_.processed, 10);
-  EXPECT_EQ(outcome.processed, 10);
+  EXPECT_EQ(view_.processed, 13);
+  EXPECT_EQ(outcome.processed, 13);
   EXPECT_EQ(outcome.unchecked, 4);
   EXPECT_EQ(outcome.errors, 1);
   EXPECT_EQ(outcome.warnings, 0);
@@ -156,24 +174,32 @@ TEST_F(OptimizationRunTest, EveryKindOfObjectGetsItsRow) {
 
 TEST_F(OptimizationRunTest, AnchorsFoldersAndSchemesAreWhatTheyName) {
   site_.Write("sub/x.htm", "x");
+  site_.Write("sub/Deeper/y.htm", "y");
   Run("<a href=\"#top\">\n"
       "<a href=\"?q=1\">\n"
       "<a href=\"sub/\">\n"
       "<a href=\"/\">\n"
       "<a href=\"gone/\">\n"
+      "<a href=\"Sub/Deeper/\"><img src=\"../\">\n"
       "<a href=\"javascript:go()\">\n"
+      // Data carried in the link itself is not a link to anything.
       "<a href=\"tel:+123\"><img src=\"data:image/gif;base64,xx\">\n"
+      "<img src=\"HTTP://Example.com/Pic.GIF\">\n"
       "<a href=\"SUB/X.HTM?A=1\">\n");
   const std::string page_size = std::to_string(std::filesystem::file_size(page_));
   const std::vector<ObjectTexts> expected = {
       Row("#top", "-", page_size, "Existing link", RowIcon::kDocument, "3"),
       Row("?q=1", "-", page_size, "Existing link", RowIcon::kDocument, "3"),
-      Row("", "sub/", "-", "Existing link", RowIcon::kDocument, "3"),
-      Row("", "/", "-", "Existing link", RowIcon::kDocument, "3"),
-      Row("", "gone/", "-", "Broken link", RowIcon::kBrokenLink, "1"),
+      // A folder is named by its last folder, as written.
+      Row("sub/", "-", "-", "Existing link", RowIcon::kDocument, "3"),
+      Row("/", "-", "-", "Existing link", RowIcon::kDocument, "3"),
+      Row("gone/", "-", "-", "Broken link", RowIcon::kBrokenLink, "1"),
+      Row("Deeper/", "Sub/", "-", "Existing link", RowIcon::kDocument, "3"),
+      Row("../", "", "-", "Image", std::nullopt),
       Row("javascript:go()", "-", "-", "Web link", RowIcon::kWebLink),
       Row("tel:+123", "-", "-", "Web link", RowIcon::kWebLink),
-      Row("x.htm?a=1", "sub/", "1", "Existing link", RowIcon::kDocument, "3"),
+      Row("HTTP://Example.com/Pic.GIF", "-", "-", "Web link", RowIcon::kWebLink),
+      Row("X.HTM?A=1", "SUB/", "1", "Existing link", RowIcon::kDocument, "3"),
   };
   EXPECT_EQ(Shown(view_.rows), expected);
 }
@@ -285,7 +311,7 @@ TEST_F(OptimizationRunTest, AutoRepairTurnsBrokenLinksIntoRepairedOnes) {
   const std::vector<ObjectTexts> shown = Shown(view_.rows);
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0], Row("new.htm?x=1", "/", "6", "Repaired link", RowIcon::kRepairedLink, "2"));
-  EXPECT_EQ(shown[1], Row("", "gone/", "-", "Broken link", RowIcon::kBrokenLink, "1"));
+  EXPECT_EQ(shown[1], Row("gone/", "-", "-", "Broken link", RowIcon::kBrokenLink, "1"));
   // The document made for the first line is found by the third.
   EXPECT_EQ(shown[2], Row("new.htm", "-", "6", "Existing link", RowIcon::kDocument, "3"));
   // The repair sees the link as written and writes the resolved target,
@@ -343,7 +369,7 @@ TEST_F(OptimizationRunTest, EveryLinkOnAGeneratedSiteFindsExactlyTheBrokenOnes) 
     for (const std::string& other : pages) {
       text += "<a class=\"src rightside\" href=\"" + up + other + "#top\">x</a> ";
       text += "<a href=" + up + "missing/" + other + " title=\"t\">m</a> ";
-      expected_broken.insert(page + " -> " + up + "missing/" + ToLowerAscii(other));
+      expected_broken.insert(page + " -> " + up + "missing/" + other);
     }
     text += "<a hreflang=en href='/GUIDE/intro.html?x=1&amp;y=2'>root</a></nav>\n";
     text += "<p>A plain-text word href, and data-href=\"no.htm\" are no links.</p>\n";
@@ -384,9 +410,11 @@ TEST_F(OptimizationRunTest, RowsCarryTheirPositionAndResolvedTarget) {
   ASSERT_EQ(view_.rows.size(), 2u);
   EXPECT_EQ(view_.rows[0].line, 2);
   EXPECT_EQ(view_.rows[0].column, 14);
-  EXPECT_EQ(view_.rows[0].target, site_ / "docs/a.htm");
+  // The path as the link names it; the lookup finds docs/a.htm.
+  EXPECT_EQ(view_.rows[0].target, site_ / "Docs/A.htm");
   EXPECT_EQ(view_.rows[0].kind, ObjectKind::kExistingDocument);
-  EXPECT_EQ(DisplayTexts(view_.rows[0]).path, "/docs/");
+  EXPECT_EQ(view_.rows[0].size, 1u);
+  EXPECT_EQ(DisplayTexts(view_.rows[0]).path, "/Docs/");
   EXPECT_EQ(view_.rows[1].column, 38);
   EXPECT_EQ(view_.rows[1].kind, ObjectKind::kPresentSrc);
   EXPECT_EQ(DisplayTexts(view_.rows[1]).path, "../docs/");
@@ -414,8 +442,8 @@ TEST_F(OptimizationRunTest, WebLinksAreAskedOnlyWhenSwitchedOnAndFailuresAreErro
                                       "https://Example.com/Gone", "https://Example.com/Gone"}));
   const std::vector<ObjectTexts> shown = Shown(view_.rows);
   ASSERT_EQ(shown.size(), 4u);
-  EXPECT_EQ(shown[0], Row("https://example.com/ok", "-", "-", "Web link", RowIcon::kWebLink));
-  EXPECT_EQ(shown[2], Row("https://example.com/gone", "-", "-", "Broken web link (404)",
+  EXPECT_EQ(shown[0], Row("https://Example.com/OK", "-", "-", "Web link", RowIcon::kWebLink));
+  EXPECT_EQ(shown[2], Row("https://Example.com/Gone", "-", "-", "Broken web link (404)",
                           RowIcon::kBrokenLink));
   EXPECT_EQ(view_.rows[3].kind, ObjectKind::kBrokenWebLink);
   EXPECT_EQ(outcome.errors, 2);
@@ -457,8 +485,10 @@ TEST_F(OptimizationRunTest, AnchorsMustNameAnIdOrANamedLinkExactly) {
                           {6, "Broken anchor"},
                           {7, "Existing link"},
                           {8, "Existing link"},
+                          {8, "Existing link"},
                           {9, "Broken anchor"},
                           {10, "TXT File"},
+                          {10, "Existing link"},
                       }));
   const ObjectTexts broken = DisplayTexts(view_.rows[1]);
   EXPECT_EQ(broken.icon, RowIcon::kBrokenLink);
@@ -497,6 +527,38 @@ TEST_F(OptimizationRunTest, LetterCaseWarningNamesTheFileAsOnDisk) {
   // The rows stay as they are.
   EXPECT_EQ(StatusText(view_.rows[0]), "Existing link");
   EXPECT_EQ(StatusText(view_.rows[2]), "GIF Image");
+}
+
+// Debian's valgrind manual ships FAQ.html beside faq.html: a link finds the
+// one named as written, and only a name neither has falls back to ignoring case.
+TEST_F(OptimizationRunTest, ALinkFindsTheFileNamedAsWrittenBeforeAnyOtherCase) {
+  site_.Write("FAQ.html", "<h2 id=\"Upper\">Upper case</h2>\n");
+  site_.Write("faq.html", "<p id=\"lower\">\n");
+  options_.check_anchors = true;
+  options_.strict_case = true;
+  const RunOutcome outcome =
+      Run("<a href=\"FAQ.html#Upper\">\n"
+          "<a href=\"faq.html#lower\">\n"
+          "<a href=\"Faq.html#Upper\">\n"  // the first in sorted order: FAQ.html
+          "<a href=\"faq.html#Upper\">\n");
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const LinkObject& row : view_.rows) rows.emplace_back(StatusText(row), SizeText(row));
+  EXPECT_EQ(rows, (std::vector<std::pair<std::string, std::string>>{
+                      {"Existing link", "31"},
+                      {"Existing link", "15"},
+                      {"Existing link", "31"},
+                      {"Broken anchor", "15"},
+                  }));
+  EXPECT_EQ(outcome.warnings, 1);
+  EXPECT_EQ(outcome.errors, 1);
+  ASSERT_EQ(view_.findings.size(), 2u);
+  EXPECT_EQ(view_.findings[0].kind, FindingKind::kLetterCase);
+  EXPECT_EQ(view_.findings[0].line, 3);
+  EXPECT_EQ(view_.findings[0].link, "Faq.html#Upper");
+  EXPECT_NE(view_.findings[0].message.find("\"" + (site_ / "FAQ.html") + "\""), std::string::npos)
+      << view_.findings[0].message;
+  EXPECT_EQ(view_.findings[1].kind, FindingKind::kBrokenAnchor);
+  EXPECT_EQ(view_.findings[1].line, 4);
 }
 
 TEST_F(OptimizationRunTest, SiteContextReadsEachTargetPageOnce) {

@@ -32,7 +32,7 @@ struct Finding {
   /// 1-based; 0 when the finding is about the whole page.
   std::int64_t line = 0;
   std::int64_t column = 0;
-  /// The link as scanned (the tag's text for a layout finding).
+  /// The link as written (the tag's text for a layout finding).
   std::string link;
   /// Plain text, one line.
   std::string message;
@@ -80,8 +80,8 @@ class WebLinkAsker {
 class BrokenLinkRepairer {
  public:
   virtual ~BrokenLinkRepairer() = default;
-  /// `link` is the link as written on `page` (lower case, with its '#' or
-  /// '?' part), `out_file` the resolved document it points to, and
+  /// `link` is the link as written on `page` (letter case kept, with its '#'
+  /// or '?' part), `out_file` the resolved document it points to, and
   /// `confine_folder` the folder tree every write must stay in. An error
   /// when the document was not written.
   virtual Status Repair(const std::string& page, const std::string& link,

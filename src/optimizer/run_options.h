@@ -22,8 +22,8 @@ struct RunOptions {
   bool opt_for_local = false;
   bool erase_empty_lines = false;
   bool layout = false;
-  /// Check every href and src of a line, not only the first of each.
-  bool every_link = false;
+  /// Check every link of a line, not only the first href and the first src.
+  bool every_link = true;
   /// Ask the servers of web links whether the links work.
   bool check_web = false;
   /// A local link's '#name' must name an id or <a name> of its target page.

@@ -37,7 +37,7 @@ const Field kFields[] = {
     {kOptions, kLayoutChecks, &D::layout, "0"},
     {kOptions, kOptimizeLocal, &D::opt_for_local, "0"},
     {kOptions, kEraseEmptyLines, &D::erase_empty_lines, "0"},
-    {kOptions, kEveryLink, &D::every_link, "0"},
+    {kOptions, kEveryLink, &D::every_link, "1"},
     {kOptions, kCheckAnchors, &D::check_anchors, "0"},
     {kOptions, kStrictCase, &D::strict_case, "0"},
     {kOptions, kCheckWeb, &D::check_web, "0"},

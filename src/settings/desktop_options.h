@@ -17,7 +17,7 @@ namespace quorvel {
 struct DesktopOptions {
   BrokenLinkAction broken_links = BrokenLinkAction::kIgnore;
   bool layout = false;
-  bool every_link = false;
+  bool every_link = true;
   bool check_anchors = false;
   bool strict_case = false;
   bool check_web = false;

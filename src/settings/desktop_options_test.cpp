@@ -12,6 +12,7 @@ TEST(DesktopOptionsTest, AnEmptyStoreGivesTheFirstStartDefaults) {
   const DesktopOptions options = LoadDesktopOptions(store, {"/tmp", "/opt/quorvel"});
   EXPECT_EQ(options.broken_links, BrokenLinkAction::kIgnore);
   EXPECT_FALSE(options.layout);
+  EXPECT_TRUE(options.every_link);
   EXPECT_EQ(options.log_folder, "/tmp");
   EXPECT_EQ(options.default_viewer, "notepad.exe");
   EXPECT_EQ(options.template_editor, "notepad.exe");
@@ -27,7 +28,7 @@ TEST(DesktopOptionsTest, WhatIsSavedLoadsBackUnderTheKnownKeys) {
   DesktopOptions options;
   options.broken_links = BrokenLinkAction::kAutoRepair;
   options.layout = true;
-  options.every_link = true;
+  options.every_link = false;  // the box cleared: only the first of each
   options.site_root = "/srv/site";
   options.erase_empty_lines = true;
   options.template_editor = "/usr/bin/geany";
@@ -58,6 +59,7 @@ TEST(DesktopOptionsTest, WhatIsSavedLoadsBackUnderTheKnownKeys) {
   };
   const Stored stored[] = {{"Options", "FillMode", "1"},
                            {"Options", "LayoutChecks", "1"},
+                           {"Options", "EveryLink", "0"},
                            {"Options", "ARDefEditor", "/usr/bin/geany"},
                            {"General", "LastPath1", "/srv/site/"},
                            {"LogFile", "HTMLLog", "1"},

@@ -38,6 +38,7 @@ TEST(LoadRunOptionsTest, EmptyStoreGivesFirstStartDefaults) {
   MemorySettingsStore store;
   const RunOptions options = LoadRunOptions(store, "/tmp");
   EXPECT_EQ(options.action_bl, BrokenLinkAction::kIgnore);
+  EXPECT_TRUE(options.every_link);
   EXPECT_FALSE(options.layout || options.opt_for_local || options.erase_empty_lines ||
                options.show_log || options.web_log);
   EXPECT_EQ(options.log_folder, "/tmp");

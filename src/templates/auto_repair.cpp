@@ -40,7 +40,7 @@ Status AutoRepair(const TemplateStore& store, UserPrompts& prompts, const std::s
   }
   if (!document_folder.empty()) AddTrailingSlash(document_folder);
 
-  const RepairContext context{template_name, link, document_folder};
+  const RepairContext context{template_name, ToLowerAscii(link), document_folder};
   for (TemplateField& field : *fields) {
     field.value = ExpandValue(field.value, context, store, prompts);
   }

@@ -10,7 +10,8 @@
 namespace quorvel {
 
 /// Creates the missing document `out_file` (the resolved target of `link`,
-/// a broken link of `page` as written there) from the named template: makes
+/// a broken link as written on its page; the directives see it lower-cased)
+/// from the named template: makes
 /// the folders it lies in, expands the data index in order, fills the
 /// template page and writes it with CR LF line ends plus one final CR LF,
 /// replacing an existing file. Failed directives leave markers in the

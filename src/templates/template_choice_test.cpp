@@ -11,7 +11,7 @@
 namespace quorvel {
 namespace {
 
-TEST(SuitableTemplate, FirstRuleWhoseTextOccursInTheLinkWins) {
+TEST(SuitableTemplate, FirstRuleWhoseTextOccursInTheLowerCasedLinkWins) {
   using Rules = std::vector<std::pair<std::string, std::string>>;
   const struct {
     Rules rules;
@@ -23,7 +23,9 @@ TEST(SuitableTemplate, FirstRuleWhoseTextOccursInTheLinkWins) {
       {{{"news", "newstemplate"}}, "oldnews/a.htm", "newstemplate"},
       {{{"news", "newstemplate"}}, "newsletter.htm", "newstemplate"},
       {{{"news", "newstemplate"}}, "sport.htm", "base"},
-      {{{"News", "newstemplate"}}, "news.htm", "base"},
+      // Rules were written against lower-cased links, and still see them so.
+      {{{"news", "newstemplate"}}, "Archive/News.htm", "newstemplate"},
+      {{{"News", "newstemplate"}}, "News.htm", "base"},
       {{{"a", "first"}, {"ab", "second"}}, "ab.htm", "first"},
       {{{"ab", "second"}, {"a", "first"}}, "ab.htm", "second"},
       {{{"*", "star"}}, "news.htm", "base"},

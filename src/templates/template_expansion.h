@@ -11,8 +11,9 @@ namespace quorvel {
 /// What one repair knows while the values of its data index are expanded.
 struct RepairContext {
   std::string template_name;
-  /// The broken link as written on the page (lower case, with any '#' or
-  /// '?' part).
+  /// The broken link as written on the page, lower-cased (saved data
+  /// indexes expect "@filetitle" and "@ask" to see it so), with any '#' or
+  /// '?' part.
   std::string link;
   /// Receives the new document and the files "@file" copies; ends in '/'.
   std::string document_folder;

@@ -112,14 +112,14 @@ TEST_F(RepairCommandsTest, TheRunLeavesBrokenLinksToRepair) {
   EXPECT_EQ(TagOf(Entry("sub/dir/page.htm")), "1");
   EXPECT_EQ(TagOf(Entry("gone.htm#part")), "1");
   EXPECT_EQ(TagOf(Entry("a/../../out.htm")), "1");
-  EXPECT_EQ(TagOf(Entry("docs/intro.htm")), "3");
+  EXPECT_EQ(TagOf(Entry("Docs/Intro.htm")), "3");
   EXPECT_EQ(TagOf(Entry("pic.gif")), "");
   EXPECT_TRUE(prompts_.messages.empty());
   EXPECT_TRUE(shell_.opened.empty());
 }
 
 TEST_F(RepairCommandsTest, AutoRepairWritesWhereTheRunLookedAndMarksTheRow) {
-  // The rules see the link as written, as the run's own repair does.
+  // The rules see the link lower-cased, as the run's own repair does.
   settings_.SaveSetting("AutoRepair", "gone.htm", "news");
   struct Case {
     const char* link;
@@ -278,7 +278,7 @@ TEST_F(RepairCommandsTest, EditOpensTheDocumentInTheTemplateEditor) {
   site_.Write("web/fixed.htm", "<p>fixed</p>\r\n");
   window_.AddRow(testing::TaggedRow("fixed.htm", "2", "-", site_ / "web/"));
 
-  emit window_.editRequested(RowOf("docs/intro.htm"));
+  emit window_.editRequested(RowOf("Docs/Intro.htm"));
   editor_ = "othereditor";  // a program set meanwhile counts at once
   emit window_.editRequested(RowOf("fixed.htm"));
 
@@ -313,7 +313,7 @@ TEST_F(RepairCommandsTest, RowsWhoseTagDoesNotOfferTheCommandAreLeftAlone) {
     before.push_back(window_.Results().EntryAt(row));
   }
 
-  for (const char* link : {"docs/intro.htm", "pic.gif", "http://example.com/"}) {
+  for (const char* link : {"Docs/Intro.htm", "pic.gif", "http://example.com/"}) {
     const int row = RowOf(link);
     emit window_.autoRepairRequested(row);
     emit window_.repairRequested(row);
