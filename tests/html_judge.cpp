@@ -229,6 +229,8 @@ class TreeReader {
     std::stable_sort(links_.begin(), links_.end(),
                      [](const JudgedLink& a, const JudgedLink& b) { return a.offset < b.offset; });
   }
+  TreeReader(const TreeReader&) = delete;
+  TreeReader& operator=(const TreeReader&) = delete;
 
   std::int64_t LineAt(std::size_t offset) const {
     return 1 + std::distance(line_ends_.begin(),
