@@ -188,11 +188,18 @@ GumboTag WrittenTag(std::string_view tag) {
 /// One parse of the page and what the judge reads from its tree.
 class TreeReader {
  public:
-  explicit TreeReader(std::string_view page) : page_(page) {
+  explicit TreeReader(std::string_view page) : parsed_(page) {
+    for (std::size_t i = parsed_.find(kCdata); i != std::string::npos;
+         i = parsed_.find(kCdata, i + 1)) {
+      parsed_[i + 2] = '-';
+      cdata_.push_back(i);
+    }
+    page_ = parsed_;
     for (std::size_t i = page.find('\n'); i != std::string_view::npos; i = page.find('\n', i + 1)) {
       line_ends_.push_back(i);
     }
-    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, page.data(), page.size());
+    GumboOutput* output =
+        gumbo_parse_with_options(&kGumboDefaultOptions, page_.data(), page_.size());
     // Explicit, since fuzzed pages nest deeply.
     std::vector<const GumboNode*> stack{output->document};
     while (!stack.empty()) {
@@ -206,9 +213,13 @@ class TreeReader {
         children = &node->v.element.children;
       } else if (node->type == GUMBO_NODE_COMMENT || HoldsText(*node->parent)) {
         Cover(node->v.text.original_text);
-      } else if (node->type == GUMBO_NODE_CDATA) {
-        Cover(node->v.text.original_text);
-        Note(Difference::kForeignContent, OffsetOf(node->v.text.original_text));
+        const GumboNode& parent = *node->parent;
+        if (node->type == GUMBO_NODE_COMMENT && parent.type == GUMBO_NODE_ELEMENT &&
+            parent.v.element.tag_namespace != GUMBO_NAMESPACE_HTML &&
+            std::binary_search(cdata_.begin(), cdata_.end(),
+                               OffsetOf(node->v.text.original_text))) {
+          Note(Difference::kCdataSection, OffsetOf(node->v.text.original_text));
+        }
       }
       for (unsigned int i = children != nullptr ? children->length : 0; i > 0; --i) {
         stack.push_back(static_cast<const GumboNode*>(children->data[i - 1]));
@@ -218,6 +229,8 @@ class TreeReader {
     std::stable_sort(links_.begin(), links_.end(),
                      [](const JudgedLink& a, const JudgedLink& b) { return a.offset < b.offset; });
   }
+  TreeReader(const TreeReader&) = delete;
+  TreeReader& operator=(const TreeReader&) = delete;
 
   std::int64_t LineAt(std::size_t offset) const {
     return 1 + std::distance(line_ends_.begin(),
@@ -339,6 +352,10 @@ class TreeReader {
         raw.empty() ? OffsetOf(attribute.original_name) : OffsetOf(attribute.original_value);
     const std::int64_t line = LineAt(offset);
     if (HoldsMisreadBytes(raw)) Note(Difference::kMisreadBytes, offset);
+    const auto cdata = std::lower_bound(cdata_.begin(), cdata_.end(), offset);
+    if (cdata != cdata_.end() && *cdata < offset + raw.size()) {
+      Note(Difference::kCdataSection, offset);
+    }
 
     const std::string_view value = attribute.value;
     if (source == LinkSource::kMetaRefresh) {
@@ -375,6 +392,13 @@ class TreeReader {
     }
   }
 
+  static constexpr std::string_view kCdata = "<![CDATA[";
+
+  // This parser can abort on a CDATA section inside a table (an assertion in
+  // its table code), so it reads a copy where each "<![" is "<!-", a bogus
+  // comment as "<![CDATA[" is outside foreign content, of the same length.
+  std::string parsed_;
+  std::vector<std::size_t> cdata_;
   std::string_view page_;
   std::vector<std::size_t> line_ends_;
   std::vector<Span> covered_;
@@ -424,6 +448,8 @@ const char* DifferenceName(Difference kind) {
       return "a tag the tree renames";
     case Difference::kForeignContent:
       return "<svg> or <math> content read otherwise";
+    case Difference::kCdataSection:
+      return "a CDATA section in <svg>, <math> or a link value";
     case Difference::kMisreadBytes:
       return "bytes the parser misreads";
   }

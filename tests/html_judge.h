@@ -39,10 +39,14 @@ enum class Difference {
   /// Tree construction renamed the element: <image> becomes <img>.
   kRenamedTag,
   /// Inside <svg> and <math> a <style>, <script>, <title> (and the other
-  /// names of raw text) holds markup, and <![CDATA[ opens text: where such an
-  /// element holds a '<' or a CDATA section stands, the tokenizer alone reads
-  /// otherwise.
+  /// names of raw text) holds markup: where such an element holds a '<' or is
+  /// not closed by its own end tag, the tokenizer alone reads otherwise.
   kForeignContent,
+  /// <![CDATA[ inside <svg> and <math> opens text running to "]]>". This
+  /// parser can abort on one inside a table, so it never sees one: the judge
+  /// reads each as the bogus comment it is elsewhere, and stops comparing at
+  /// one in foreign content or in a link value.
+  kCdataSection,
   /// Bytes this parser reads otherwise than a browser: in a link value,
   /// bytes that are not UTF-8, controls other than blanks and noncharacters,
   /// which it replaces with U+FFFD where a browser keeps what the page's
