@@ -677,8 +677,8 @@ void ScanState::Tokenizer::Scan(std::string_view line) {
           StartValue(line, i + 1);
           ++i;
         } else if (c == '>') {
-          // A missing value is an empty one.
-          StartValue(line, i);
+          // A missing value is an empty one, found where its name is.
+          StartValueAt(name_line, name_column);
           EndValue();
           FinishTag();
           ++i;
