@@ -361,11 +361,11 @@ class TreeReader {
     if (source == LinkSource::kMetaRefresh) {
       const std::optional<std::string_view> url = RefreshUrl(value);
       if (url && !PrepareUrl(*url).empty())
-        links_.push_back({source, PrepareUrl(*url), line, offset});
+        links_.push_back({source, PrepareUrl(*url), line, true, offset});
     } else if (source == LinkSource::kSrcset) {
       ReadSrcset(raw, value, offset, line);
     } else {
-      links_.push_back({source, PrepareUrl(value), line, offset});
+      links_.push_back({source, PrepareUrl(value), line, true, offset});
     }
   }
 
@@ -388,7 +388,8 @@ class TreeReader {
       if (url.empty()) continue;
       const std::int64_t own_line =
           written.size() == candidates.size() ? LineAt(inner + written[i].offset) : line;
-      links_.push_back({LinkSource::kSrcset, std::move(url), own_line, offset});
+      links_.push_back({LinkSource::kSrcset, std::move(url), own_line,
+                        written.size() == candidates.size(), offset});
     }
   }
 
@@ -487,7 +488,8 @@ std::string CompareWithJudge(const JudgedPage& judged, const std::vector<PageLin
   }
   const auto same = [&](std::size_t i) {
     return i < compared && i < scanned.size() && links[i].source == scanned[i].found.source &&
-           links[i].written == scanned[i].found.written && links[i].line == scanned[i].line;
+           links[i].written == scanned[i].found.written &&
+           (links[i].line == scanned[i].line || !links[i].line_known);
   };
   std::size_t agree = 0;
   while (same(agree)) ++agree;

@@ -23,6 +23,10 @@ struct JudgedLink {
   /// 1-based line of the value (of a srcset candidate's own text where the
   /// value holds no references); lines end at LF only.
   std::int64_t line = 0;
+  /// False for a srcset candidate whose value holds references or NULs: the
+  /// judge cannot tell which line of the value it stands on, so its line is
+  /// not compared.
+  bool line_known = true;
   /// Byte offset of the attribute's value in the page (its opening quote, if
   /// quoted; its name when it has no value).
   std::size_t offset = 0;
