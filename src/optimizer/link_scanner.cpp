@@ -377,8 +377,7 @@ void ScanState::Tokenizer::EndValue() {
       Emit(LinkAttribute::kSrc, LinkSource::kSrc, value, value_line, value_column, false);
       break;
     case Attribute::kSrcset:
-      // A browser reads <image> as <img>.
-      if (name == "img" || name == "source" || name == "image") {
+      if (name == "img" || name == "source") {
         Emit(LinkAttribute::kSrc, LinkSource::kSrcset, value, value_line, value_column, true);
       }
       break;

@@ -156,7 +156,7 @@ TEST(ScanLinkAttributesTest, MoreAttributesAreLinks) {
       {R"(<picture><source srcset="w.webp 100w, data:,x (1,2) 2x,, last.webp"></picture>)",
        "srcset[1:26]=w.webp srcset[1:39]=data:,x srcset[1:58]=last.webp"},
       {"<img srcset=\"\n  one.png 1x,\n  two.png 2x\">", "srcset[2:3]=one.png srcset[3:3]=two.png"},
-      {R"(<div srcset="no.png"><image srcset=yes.png>)", "srcset[1:36]=yes.png"},
+      {R"(<div srcset="no.png"><IMG SRCSET=yes.png>)", "srcset[1:34]=yes.png"},
       {R"(<video poster="p.jpg" src="v.mp4"></video><img poster="no.jpg">)",
        "poster[1:16]=p.jpg src[1:28]=v.mp4"},
       {R"(<object data="movie.swf"></object><div data="no">)", "data[1:15]=movie.swf"},
