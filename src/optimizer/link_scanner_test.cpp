@@ -72,7 +72,7 @@ TEST(ScanLinkAttributesTest, ReadsAttributesAsABrowserReadsThem) {
       {R"(<code>const src = 'x'; a.href = "y.htm"</code>)", ""},
       {R"(&lt;a href="shown.htm"&gt; <a title="a>b" href=real.htm>)", "href[1:48]=real.htm"},
       {R"(<a href="">)", "href[1:10]="},
-      {R"(<a href=>)", "href[1:9]="},
+      {R"(<a href=>)", "href[1:4]="},  // a missing value stands at its name
       {R"(<img src="i.gif"><a href="p.htm">)", "src[1:11]=i.gif href[1:27]=p.htm"},
       // A tag the page never closes still gives the links read so far.
       {R"(<a href="unterminated)", ""},
