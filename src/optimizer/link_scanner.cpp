@@ -84,6 +84,21 @@ std::string PrepareUrl(std::string_view text, std::vector<std::uint32_t>* origin
   return out;
 }
 
+/// True when a value is its URL as it stands: no reference to decode, no
+/// NUL, no blank or control character at its ends or line break inside.
+/// Most values are; they skip the copies decoding and preparing make.
+bool IsPlainUrl(std::string_view raw) {
+  if (raw.empty()) return true;
+  if (static_cast<unsigned char>(raw.front()) <= 0x20 ||
+      static_cast<unsigned char>(raw.back()) <= 0x20) {
+    return false;
+  }
+  for (const char c : raw) {
+    if (c == '&' || c == '\0' || c == '\t' || c == '\n' || c == '\r') return false;
+  }
+  return true;
+}
+
 bool IsUrlBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
 /// A URL of a value, as [begin, end) byte positions of the decoded value.
@@ -329,7 +344,7 @@ void ScanState::Tokenizer::Emit(LinkAttribute kind, LinkSource source, std::stri
     FoundAttribute link;
     link.attribute = kind;
     link.source = source;
-    link.written = PrepareUrl(DecodeCharacterReferences(raw));
+    link.written = IsPlainUrl(raw) ? std::string(raw) : PrepareUrl(DecodeCharacterReferences(raw));
     link.link = ToLowerAscii(link.written);
     link.offset = column;
     link.length = raw.size();
