@@ -360,8 +360,14 @@ class TreeReader {
     const std::string_view value = attribute.value;
     if (source == LinkSource::kMetaRefresh) {
       const std::optional<std::string_view> url = RefreshUrl(value);
-      if (url && !PrepareUrl(*url).empty())
-        links_.push_back({source, PrepareUrl(*url), line, true, offset});
+      if (url && !PrepareUrl(*url).empty()) {
+        // The URL's own line: the value's, moved down by the line breaks
+        // before it, when the value is its source text.
+        const std::string_view before = value.substr(0, url->data() - value.data());
+        const bool plain = raw.find_first_of(std::string_view("&\0", 2)) == std::string_view::npos;
+        const auto breaks = std::count(before.begin(), before.end(), '\n');
+        links_.push_back({source, PrepareUrl(*url), line + breaks, plain, offset});
+      }
     } else if (source == LinkSource::kSrcset) {
       ReadSrcset(raw, value, offset, line);
     } else {
