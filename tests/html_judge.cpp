@@ -364,7 +364,9 @@ class TreeReader {
         // The URL's own line: the value's, moved down by the line breaks
         // before it, when the value is its source text.
         const std::string_view before = value.substr(0, url->data() - value.data());
-        const bool plain = raw.find_first_of(std::string_view("&\0", 2)) == std::string_view::npos;
+        // The parser turns every CR into a line break; only LF ends a line here.
+        const bool plain =
+            raw.find_first_of(std::string_view("&\0\r", 3)) == std::string_view::npos;
         const auto breaks = std::count(before.begin(), before.end(), '\n');
         links_.push_back({source, PrepareUrl(*url), line + breaks, plain, offset});
       }
