@@ -346,7 +346,13 @@ class TreeReader {
   }
 
   void ReadLink(LinkSource source, const GumboAttribute& attribute) {
-    const std::string_view raw(attribute.original_value.data, attribute.original_value.length);
+    // This parser can give a value that ends at the end of the page a length
+    // past it; the page's own bytes are all there is.
+    const std::size_t value_at = OffsetOf(attribute.original_value);
+    const std::string_view raw =
+        value_at > page_.size()
+            ? std::string_view()
+            : std::string_view(page_).substr(value_at, attribute.original_value.length);
     // A name without a value has no value position.
     const std::size_t offset =
         raw.empty() ? OffsetOf(attribute.original_name) : OffsetOf(attribute.original_value);
