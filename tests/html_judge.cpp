@@ -3,6 +3,7 @@
 #include <gumbo.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <iterator>
 #include <utility>
@@ -106,6 +107,28 @@ std::optional<std::string_view> RefreshUrl(std::string_view content) {
     return quoted.substr(0, quoted.find(quote));
   }
   return content.substr(i);
+}
+
+/// True when `text` holds a numeric reference past U+10FFFF whose number
+/// this parser's 32-bit arithmetic wraps into a code point it then decodes.
+bool HoldsWrappingNumber(std::string_view text) {
+  for (auto at = text.find("&#"); at != std::string_view::npos; at = text.find("&#", at + 2)) {
+    std::size_t i = at + 2;
+    const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
+    if (hex) ++i;
+    std::uint64_t number = 0;  // saturates just past U+10FFFF
+    std::uint32_t wrapped = 0;
+    for (; i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i])) &&
+           (hex || IsAsciiDigit(text[i]));
+         ++i) {
+      const char c = text[i];
+      const std::uint32_t digit = IsAsciiDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
+      number = std::min<std::uint64_t>(number * (hex ? 16 : 10) + digit, 0x110000);
+      wrapped = wrapped * (hex ? 16u : 10u) + digit;
+    }
+    if (number > 0x10FFFF && static_cast<std::int32_t>(wrapped) <= 0x10FFFF) return true;
+  }
+  return false;
 }
 
 /// True when the parser turns some of `text` into U+FFFD where a browser
@@ -357,7 +380,7 @@ class TreeReader {
     const std::size_t offset =
         raw.empty() ? OffsetOf(attribute.original_name) : OffsetOf(attribute.original_value);
     const std::int64_t line = LineAt(offset);
-    if (HoldsMisreadBytes(raw)) Note(Difference::kMisreadBytes, offset);
+    if (HoldsMisreadBytes(raw) || HoldsWrappingNumber(raw)) Note(Difference::kMisreadBytes, offset);
     const auto cdata = std::lower_bound(cdata_.begin(), cdata_.end(), offset);
     if (cdata != cdata_.end() && *cdata < offset + raw.size()) {
       Note(Difference::kCdataSection, offset);

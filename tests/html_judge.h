@@ -55,7 +55,9 @@ enum class Difference {
   /// bytes that are not UTF-8, controls other than blanks and noncharacters,
   /// which it replaces with U+FFFD where a browser keeps what the page's
   /// encoding makes of them; in a tag, a NUL that begins an attribute name,
-  /// which it drops where a browser reads U+FFFD.
+  /// which it drops where a browser reads U+FFFD; a numeric reference past
+  /// U+10FFFF whose number its 32-bit arithmetic wraps below it, where a
+  /// browser reads U+FFFD.
   kMisreadBytes,
 };
 

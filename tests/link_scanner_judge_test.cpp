@@ -186,6 +186,8 @@ const DocumentedDifference kDocumentedDifferences[] = {
     {"a NUL that begins an attribute name", "<a href=a.htm>\n<a \0src=x.htm>"sv,
      Difference::kMisreadBytes},
     {"a noncharacter", "<a href=a.htm>\n<a href=\"x\xEF\xB7\x90.htm\">", Difference::kMisreadBytes},
+    {"a numeric reference too large for the parser's number",
+     "<a href=a.htm>\n<a href=\"x&#7777777777;.htm\">", Difference::kMisreadBytes},
 };
 
 TEST(HtmlJudgeTest, ReadsTrickyPagesAsABrowserDoes) {
