@@ -265,6 +265,11 @@ struct ScanState::Tokenizer {
     has_content = false;
     state = State::kTagName;
   }
+  /// The end tag of raw or script text, read from just after its name.
+  void StartTextEndTag() {
+    StartTag(true);
+    state = State::kAfterAttributeName;
+  }
   void StartAttributeName(std::string_view line, std::size_t at) {
     EndNameWithoutValue();
     attribute_name.Clear();
@@ -475,9 +480,7 @@ std::size_t ScanState::Tokenizer::ScanRawText(std::string_view line, std::size_t
     const auto open = line.find('<', i);
     if (open == std::string_view::npos) return line.size() + 1;
     if (const std::size_t after = MatchTextEnd(line, open)) {
-      end_tag = true;
-      seen = 0;
-      state = State::kAfterAttributeName;
+      StartTextEndTag();
       return after;
     }
     i = open + 1;
@@ -492,9 +495,7 @@ std::size_t ScanState::Tokenizer::ScanScript(std::string_view line, std::size_t 
       const auto open = line.find('<', i);
       if (open == std::string_view::npos) return n + 1;
       if (const std::size_t after = MatchTextEnd(line, open)) {
-        end_tag = true;
-        seen = 0;
-        state = State::kAfterAttributeName;
+        StartTextEndTag();
         return after;
       }
       if (At(line, open + 1) == '!' && At(line, open + 2) == '-' && At(line, open + 3) == '-') {
@@ -524,9 +525,7 @@ std::size_t ScanState::Tokenizer::ScanScript(std::string_view line, std::size_t 
     }
     if (script_part == ScriptPart::kEscaped) {
       if (const std::size_t after = MatchTextEnd(line, i)) {
-        end_tag = true;
-        seen = 0;
-        state = State::kAfterAttributeName;
+        StartTextEndTag();
         return after;
       }
       // "<script" inside the hidden part starts a script within the script,

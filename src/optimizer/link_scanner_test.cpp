@@ -184,6 +184,10 @@ TEST(ScanLinkAttributesTest, StateCarriesFromLineToLine) {
   ASSERT_EQ(later.size(), 1u);
   EXPECT_EQ(later[0].lines_before, 1);
   EXPECT_EQ(later[0].offset, 9u);
+  // The tag left open is the script's end tag, not the script.
+  std::size_t of_open_tag = 9;
+  EXPECT_EQ(ScanPageLinks("<script src=a.js>x</script\n<b", &of_open_tag).size(), 1u);
+  EXPECT_EQ(of_open_tag, 0u);
   EXPECT_EQ(QuotedAttrValue("src", R"(<img src="Images/Logo.GIF" alt="x">)"), "images/logo.gif");
   EXPECT_EQ(QuotedAttrValue("href", "no link here"), "");
 }
