@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <type_traits>
 
 #include "foundation/text_utils.h"
@@ -163,22 +162,34 @@ const Option* ByName(std::string_view name) {
   return nullptr;
 }
 
-/// CLI11 reads "--name=" as "--name" followed by the next argument, and
-/// gives "--switch=value" a meaning of its own; here the first gets its
-/// empty value and the second is a usage error.
+/// The option `arg` names, alone or before an '='.
+const Option* NamedBy(const std::string& arg) {
+  if (!arg.starts_with('-')) return nullptr;
+  return ByName(std::string_view(arg).substr(0, arg.find('=')));
+}
+
+/// CLI11 reads "--name=" as "--name" followed by the next argument, gives
+/// "--switch=value" a meaning of its own and says little when a value is
+/// missing; here the first gets its empty value and the others are usage
+/// errors of their own.
 Result<std::vector<std::string>> Normalized(const std::vector<std::string>& args) {
   std::vector<std::string> out;
-  bool options_ended = false;
-  for (const std::string& arg : args) {
-    options_ended = options_ended || arg == "--";
-    const auto eq = arg.find('=');
-    const Option* option = !options_ended && arg.starts_with("--") && eq != std::string::npos
-                               ? ByName(std::string_view(arg).substr(0, eq))
-                               : nullptr;
-    if (option != nullptr && option->value == OptionValue::kNone) {
-      return Usage(arg.substr(0, eq) + " takes no value");
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") {
+      out.insert(out.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+      break;
     }
-    if (option != nullptr && eq + 1 == arg.size()) {
+    const Option* option = NamedBy(arg);
+    const auto eq = arg.find('=');
+    if (option == nullptr) {
+      out.push_back(arg);
+    } else if (eq != std::string::npos && option->value == OptionValue::kNone) {
+      return Usage(arg.substr(0, eq) + " takes no value");
+    } else if (eq == std::string::npos && option->value != OptionValue::kNone &&
+               (i + 1 == args.size() || NamedBy(args[i + 1]) != nullptr)) {
+      return Usage(arg + " needs a value");
+    } else if (eq != std::string::npos && eq + 1 == arg.size()) {
       out.push_back(arg.substr(0, eq));
       out.emplace_back();
     } else {
