@@ -16,6 +16,7 @@ packages=(
   libsqlite3-dev
   libcurl4-openssl-dev
   nlohmann-json3-dev
+  libcli11-dev
   libxml2-utils
   python3-jsonschema
   time

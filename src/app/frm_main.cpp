@@ -538,13 +538,13 @@ void FrmMain::SetLimit() {
   if (ext.empty()) return;
   const std::string max_size = S(txtMaxSize_->text());
   bool matched = false;
-  for (SizeLimit& limit : options_.size_limits) {
+  for (SizeLimit& limit : options_.run.ext_max_sizes) {
     if (limit.extension == ext) {
       limit.max_size = max_size;
       matched = true;
     }
   }
-  if (!matched) options_.size_limits.push_back({ext, max_size});
+  if (!matched) options_.run.ext_max_sizes.push_back({ext, max_size});
   ShowSizeLimits();
   txtFileExt_->clear();
   txtMaxSize_->clear();
@@ -554,8 +554,8 @@ void FrmMain::RemoveLimit() {
   // The highlighted row goes, wherever a sort has moved it.
   const QTreeWidgetItem* item = lvwExtMaxSizes_->currentItem();
   const std::size_t index = item != nullptr ? item->data(0, Qt::UserRole).toULongLong() : 0;
-  if (item != nullptr && item->isSelected() && index < options_.size_limits.size()) {
-    const std::string key = TrimBlanks(options_.size_limits[index].extension);
+  if (item != nullptr && item->isSelected() && index < options_.run.ext_max_sizes.size()) {
+    const std::string key = TrimBlanks(options_.run.ext_max_sizes[index].extension);
     const SettingsStore::Pairs stored = services_.store->GetAllSettings(settings::kObjectsSizes);
     for (const auto& pair : stored) {
       if (EqualsIgnoreCaseAscii(pair.first, key)) {
@@ -563,7 +563,8 @@ void FrmMain::RemoveLimit() {
         break;
       }
     }
-    options_.size_limits.erase(options_.size_limits.begin() + static_cast<std::ptrdiff_t>(index));
+    options_.run.ext_max_sizes.erase(options_.run.ext_max_sizes.begin() +
+                                     static_cast<std::ptrdiff_t>(index));
     ShowSizeLimits();
   }
   txtFileExt_->clear();

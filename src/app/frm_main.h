@@ -135,6 +135,8 @@ class FrmMain final : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  struct OptionBindings;
+
   void BuildWindow();
   QWidget* BuildOpenPanel();
   QWidget* BuildRecentPanel();

@@ -17,7 +17,40 @@ namespace {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QString& text) { return text.toStdString(); }
 
+struct BoxBinding {
+  QCheckBox* FrmMain::*box;
+  FlagField option;
+};
+
+struct TextBinding {
+  QLineEdit* FrmMain::*box;
+  TextField option;
+  bool trimmed = false;
+};
+
 }  // namespace
+
+/// Each check box and text box beside the option it shows.
+struct FrmMain::OptionBindings {
+  static constexpr BoxBinding kBoxes[] = {
+      {&FrmMain::chkLayout_, &RunOptions::layout},
+      {&FrmMain::chkOptForLocal_, &RunOptions::opt_for_local},
+      {&FrmMain::chkEraseEL_, &RunOptions::erase_empty_lines},
+      {&FrmMain::chkEveryLink_, &RunOptions::every_link},
+      {&FrmMain::chkCheckAnchors_, &RunOptions::check_anchors},
+      {&FrmMain::chkStrictCase_, &RunOptions::strict_case},
+      {&FrmMain::chkCheckWeb_, &RunOptions::check_web},
+      {&FrmMain::chkShowLog_, &RunOptions::show_log},
+      {&FrmMain::chkRemoveLog_, &DesktopOptions::remove_log},
+      {&FrmMain::chkSentRecycleBin_, &DesktopOptions::send_to_trash},
+      {&FrmMain::chkWebLog_, &RunOptions::web_log},
+  };
+  static constexpr TextBinding kTexts[] = {
+      {&FrmMain::txtSiteRoot_, &RunOptions::site_root, true},
+      {&FrmMain::txtLogFolder_, &RunOptions::log_folder},
+      {&FrmMain::txtDefaultViewer_, &RunOptions::default_viewer},
+  };
+};
 
 void FrmMain::LoadSettings() {
   options_ = LoadDesktopOptions(*services_.store, {UserTempFolder(), services_.application_folder});
@@ -25,27 +58,16 @@ void FrmMain::LoadSettings() {
 }
 
 void FrmMain::ShowOptions() {
-  const DesktopOptions& o = options_;
-  cmbActionBL_->setCurrentIndex(o.broken_links == BrokenLinkAction::kAutoRepair ? 1 : 0);
-  cmdCfgBL_->setEnabled(o.broken_links == BrokenLinkAction::kAutoRepair);
-  chkLayout_->setChecked(o.layout);
-  chkOptForLocal_->setChecked(o.opt_for_local);
-  chkEraseEL_->setChecked(o.erase_empty_lines);
-  chkEveryLink_->setChecked(o.every_link);
-  chkCheckAnchors_->setChecked(o.check_anchors);
-  chkStrictCase_->setChecked(o.strict_case);
-  chkCheckWeb_->setChecked(o.check_web);
-  txtSiteRoot_->setText(Q(o.site_root));
-
+  const bool repairs = options_.run.action_bl == BrokenLinkAction::kAutoRepair;
+  cmbActionBL_->setCurrentIndex(repairs ? 1 : 0);
+  cmdCfgBL_->setEnabled(repairs);
+  for (const BoxBinding& binding : OptionBindings::kBoxes) {
+    (this->*binding.box)->setChecked(ValueIn(options_, binding.option));
+  }
+  for (const TextBinding& binding : OptionBindings::kTexts) {
+    (this->*binding.box)->setText(Q(ValueIn(options_, binding.option)));
+  }
   ShowRecentPages();
-
-  txtLogFolder_->setText(Q(o.log_folder));
-  txtDefaultViewer_->setText(Q(o.default_viewer));
-  chkShowLog_->setChecked(o.show_log);
-  chkRemoveLog_->setChecked(o.remove_log);
-  chkSentRecycleBin_->setChecked(o.send_to_trash);
-  chkWebLog_->setChecked(o.html_log);
-
   ShowSizeLimits();
 
   web_log_ = chkWebLog_->isChecked();
@@ -62,8 +84,9 @@ void FrmMain::ShowRecentPages() {
 
 void FrmMain::ShowSizeLimits() {
   lvwExtMaxSizes_->clear();
-  for (std::size_t i = 0; i < options_.size_limits.size(); ++i) {
-    const SizeLimit& limit = options_.size_limits[i];
+  const std::vector<SizeLimit>& limits = options_.run.ext_max_sizes;
+  for (std::size_t i = 0; i < limits.size(); ++i) {
+    const SizeLimit& limit = limits[i];
     QTreeWidgetItem* item = lvwExtMaxSizes_->AddRow({Q(limit.extension), Q(limit.max_size)});
     // A sort moves rows, so each carries the place of its limit.
     item->setData(0, Qt::UserRole, static_cast<qulonglong>(i));
@@ -72,22 +95,16 @@ void FrmMain::ShowSizeLimits() {
 
 DesktopOptions FrmMain::CurrentOptions() const {
   DesktopOptions o = options_;
-  o.broken_links =
+  o.run.action_bl =
       cmbActionBL_->currentIndex() == 1 ? BrokenLinkAction::kAutoRepair : BrokenLinkAction::kIgnore;
-  o.layout = chkLayout_->isChecked();
-  o.opt_for_local = chkOptForLocal_->isChecked();
-  o.erase_empty_lines = chkEraseEL_->isChecked();
-  o.every_link = chkEveryLink_->isChecked();
-  o.check_anchors = chkCheckAnchors_->isChecked();
-  o.strict_case = chkStrictCase_->isChecked();
-  o.check_web = chkCheckWeb_->isChecked();
-  o.site_root = S(txtSiteRoot_->text().trimmed());
-  o.log_folder = S(txtLogFolder_->text());
-  o.default_viewer = S(txtDefaultViewer_->text());
-  o.show_log = chkShowLog_->isChecked();
-  o.remove_log = chkRemoveLog_->isChecked();
-  o.send_to_trash = chkSentRecycleBin_->isChecked();
-  o.html_log = chkWebLog_->isChecked();
+  for (const BoxBinding& binding : OptionBindings::kBoxes) {
+    ValueIn(o, binding.option) = (this->*binding.box)->isChecked();
+  }
+  for (const TextBinding& binding : OptionBindings::kTexts) {
+    const QString text = (this->*binding.box)->text();
+    ValueIn(o, binding.option) = S(binding.trimmed ? text.trimmed() : text);
+  }
+  o.run.log_file = LogFileFor(o.run.log_folder, o.run.web_log);
   return o;
 }
 
@@ -98,7 +115,7 @@ std::vector<Error> FrmMain::SaveSettings(const SaveProgress& progress) {
 }
 
 RunOptions FrmMain::CurrentRunOptions() const {
-  RunOptions options = ToRunOptions(CurrentOptions());
+  RunOptions options = CurrentOptions().run;
   // The log form and file follow the check box only when it is clicked.
   options.web_log = web_log_;
   options.log_file = log_file_;

@@ -278,6 +278,64 @@ TEST_F(FrmMainTest, SettingsSurviveCloseAndReopen) {
   EXPECT_EQ(Column(window->recents(), 0), QStringList{QStringLiteral("index.htm")});
 }
 
+// A binding swapped between two boxes would survive a round trip; here each
+// control must show, and save back, the stored key it is named for.
+TEST_F(FrmMainTest, EachControlShowsAndSavesItsOwnStoredOption) {
+  using Box = QCheckBox* (FrmMain::*)() const;
+  using Text = QLineEdit* (FrmMain::*)() const;
+  struct Control {
+    Box box;
+    Text text;
+    const char* section;
+    const char* key;
+  };
+  const Control controls[] = {
+      {&FrmMain::chkLayout, nullptr, "Options", "LayoutChecks"},
+      {&FrmMain::chkOptForLocal, nullptr, "Options", "OptimizeLocal"},
+      {&FrmMain::chkEraseEL, nullptr, "Options", "EraseEmptyLines"},
+      {&FrmMain::chkEveryLink, nullptr, "Options", "EveryLink"},
+      {&FrmMain::chkCheckAnchors, nullptr, "Options", "CheckAnchors"},
+      {&FrmMain::chkStrictCase, nullptr, "Options", "StrictCase"},
+      {&FrmMain::chkCheckWeb, nullptr, "Options", "CheckWeb"},
+      {&FrmMain::chkShowLog, nullptr, "LogFile", "ShowLog"},
+      {&FrmMain::chkRemoveLog, nullptr, "LogFile", "RemoveLog"},
+      {&FrmMain::chkSentRecycleBin, nullptr, "LogFile", "SentToRecycleBin"},
+      {&FrmMain::chkWebLog, nullptr, "LogFile", "HTMLLog"},
+      {nullptr, &FrmMain::txtSiteRoot, "Options", "SiteRoot"},
+      {nullptr, &FrmMain::txtLogFolder, "LogFile", "LogFilePath"},
+      {nullptr, &FrmMain::txtDefaultViewer, "LogFile", "DefaultViewer"},
+  };
+  const auto shown = [&controls](const FrmMain& window) {
+    QStringList values;
+    for (const Control& c : controls) {
+      values << (c.box != nullptr ? QString::number((window.*c.box)()->isChecked())
+                                  : (window.*c.text)()->text());
+    }
+    return values;
+  };
+  const QStringList first_start = shown(*MakeWindow());
+  for (std::size_t i = 0; i < std::size(controls); ++i) {
+    const Control& c = controls[i];
+    MemorySettingsStore store;
+    const QString changed = c.box != nullptr ? QString::number(first_start[i] == "0") : "/changed";
+    store.SaveSetting(c.section, c.key, changed.toStdString());
+    auto window = MakeWindow(&store);
+    QStringList expected = first_start;
+    expected[i] = changed;
+    EXPECT_EQ(shown(*window), expected) << c.key;
+
+    if (c.box != nullptr) {
+      (window.get()->*c.box)()->setChecked(first_start[i] == "1");
+    } else {
+      (window.get()->*c.text)()->setText(QStringLiteral("/saved"));
+    }
+    EXPECT_TRUE(window->SaveSettings([](const QString&, int) {}).empty());
+    EXPECT_EQ(store.GetSetting(c.section, c.key),
+              c.box != nullptr ? first_start[i].toStdString() : "/saved")
+        << c.key;
+  }
+}
+
 TEST_F(FrmMainTest, ClosingAfterFindingAnotherInstanceWritesNothing) {
   const std::string log = site_.Write("log.txt", "old log");
   auto window = MakeWindow();

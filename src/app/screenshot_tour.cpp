@@ -26,6 +26,7 @@
 #include "resources/resources.h"
 #include "resources/strings.h"
 #include "settings/auto_repair_rules.h"
+#include "settings/desktop_options.h"
 #include "settings/settings_catalogue.h"
 #include "templates/template_store.h"
 #include "windows/desktop_services.h"
@@ -133,17 +134,17 @@ class Tour {
 
   void Run(const std::string& sample_page) {
     MemorySettingsStore store;
-    store.SaveSetting(settings::kRecentFiles, "1", sample_page);
-    store.SaveSetting(settings::kRecentFiles, "2", "/home/user/web/products/index.htm");
-    store.SaveSetting(settings::kObjectsSizes, "GIF", "2000");
-    store.SaveSetting(settings::kObjectsSizes, "JPG", "40000");
-    store.SaveSetting(settings::kOptions, settings::kLayoutChecks, "1");
+    DesktopOptions shown = LoadDesktopOptions(store, {"", app_});
+    shown.recent_pages = {sample_page, "/home/user/web/products/index.htm"};
+    shown.run.ext_max_sizes = {{"GIF", "2000"}, {"JPG", "40000"}};
+    shown.run.layout = true;
+    shown.run.log_folder = QDir::tempPath().toStdString() + "/quorvel-tour-log";
+    std::filesystem::create_directories(shown.run.log_folder);
+    for (const Error& error : SaveDesktopOptions(store, shown))
+      std::cerr << error.Message() << '\n';
     QuietPrompts prompts;
     NoShell shell;
     NoDesktop desktop;
-    const std::string log_folder = QDir::tempPath().toStdString() + "/quorvel-tour-log";
-    std::filesystem::create_directories(log_folder);
-    store.SaveSetting(settings::kLogFile, settings::kLogFilePath, log_folder);
 
     MainWindowServices services;
     services.store = &store;

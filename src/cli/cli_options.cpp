@@ -1,10 +1,11 @@
 #include "cli/cli_options.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <filesystem>
-#include <map>
+#include <memory>
 #include <optional>
-#include <string_view>
+#include <type_traits>
 
 #include "foundation/text_utils.h"
 
@@ -12,207 +13,307 @@ namespace quorvel::cli {
 
 namespace {
 
-/// Switches that set one option to true or false.
-using Toggle = std::optional<bool> CommandLine::*;
-const std::map<std::string_view, std::pair<Toggle, bool>>& Toggles() {
-  static const std::map<std::string_view, std::pair<Toggle, bool>> toggles = {
-      {"--layout", {&CommandLine::layout, true}},
-      {"--no-layout", {&CommandLine::layout, false}},
-      {"--every-link", {&CommandLine::every_link, true}},
-      {"--first-links", {&CommandLine::every_link, false}},
-      {"--check-web", {&CommandLine::check_web, true}},
-      {"--no-check-web", {&CommandLine::check_web, false}},
-      {"--check-anchors", {&CommandLine::check_anchors, true}},
-      {"--no-check-anchors", {&CommandLine::check_anchors, false}},
-      {"--strict-case", {&CommandLine::strict_case, true}},
-      {"--no-strict-case", {&CommandLine::strict_case, false}},
-      {"--local", {&CommandLine::local, true}},
-      {"--no-local", {&CommandLine::local, false}},
-      {"--erase-empty-lines", {&CommandLine::erase_empty_lines, true}},
-      {"--keep-empty-lines", {&CommandLine::erase_empty_lines, false}},
-      {"--html-log", {&CommandLine::html_log, true}},
-      {"--text-log", {&CommandLine::html_log, false}},
-      {"--show-log", {&CommandLine::show_log, true}},
-      {"--no-show-log", {&CommandLine::show_log, false}},
-  };
-  return toggles;
+Error Usage(std::string what) { return Error{std::move(what), {}}; }
+
+std::string Quoted(std::string_view value) { return "\"" + std::string(value) + "\""; }
+
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    if (end > at) words.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return words;
 }
 
-/// A whole number from 1 to 100000, as typed.
-std::optional<int> PositiveNumber(const std::string& text) {
-  if (text.empty() || text.size() > 6) return std::nullopt;
-  int value = 0;
+/// "a, b or c".
+std::string Listed(std::string_view choices) {
+  const std::vector<std::string_view> words = Words(choices);
+  std::string listed;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) listed += i + 1 == words.size() ? " or " : ", ";
+    listed += words[i];
+  }
+  return listed;
+}
+
+/// A whole number as typed: digits only.
+std::optional<long long> WholeNumber(std::string_view text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  long long value = 0;
   for (const char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
     value = value * 10 + (c - '0');
   }
-  if (value < 1 || value > 100000) return std::nullopt;
   return value;
 }
 
-Error Usage(std::string what) { return Error{std::move(what), {}}; }
-
-Result<int> ParseJobs(const std::string& value) {
-  const long long n = LeadingNumber(value);
-  if (value.empty() || n < 1 || n > 1024 || std::to_string(n) != value) {
-    return Usage("--jobs takes a number from 1 to 1024, got \"" + value + "\"");
+/// A KEY=VALUE value split where `option` splits it; nullopt when it cannot
+/// be.
+std::optional<std::pair<std::string, std::string>> SplitPair(const Option& option,
+                                                             const std::string& value) {
+  if (option.repeat == OptionRepeat::kSizeLimit) {
+    const auto eq = value.find('=');
+    if (eq == std::string::npos || eq == 0) return std::nullopt;
+    return std::pair{value.substr(0, eq), value.substr(eq + 1)};
   }
-  return static_cast<int>(n);
+  const auto eq = value.rfind('=');
+  if (eq == std::string::npos) return std::nullopt;
+  // Rules are stored without blanks around them.
+  std::pair pair{TrimBlanks(value.substr(0, eq)), TrimBlanks(value.substr(eq + 1))};
+  if (pair.first.empty() || pair.second.empty()) return std::nullopt;
+  return pair;
+}
+
+/// Why `value` does not suit `option`; empty when it does.
+std::string Unsuitable(const Option& option, const std::string& value) {
+  const std::string name(option.name);
+  switch (option.value) {
+    case OptionValue::kNumber:
+      if (const auto number = WholeNumber(value);
+          !number || *number < option.min || *number > option.max) {
+        return name + " takes a whole number from " + std::to_string(option.min) + " to " +
+               std::to_string(option.max) + ", got " + Quoted(value);
+      }
+      break;
+    case OptionValue::kFile:
+      if (value.empty()) return name + " needs a file";
+      break;
+    case OptionValue::kFolder:
+      if (value.empty()) return name + " needs a folder";
+      break;
+    case OptionValue::kChoice: {
+      const std::vector<std::string_view> words = Words(option.choices);
+      if (std::find(words.begin(), words.end(), value) == words.end()) {
+        return name + " takes " + Listed(option.choices) + ", got " + Quoted(value);
+      }
+      break;
+    }
+    case OptionValue::kNone:
+    case OptionValue::kText:
+    case OptionValue::kCommand:
+      break;
+  }
+  const bool pair =
+      option.repeat == OptionRepeat::kSizeLimit || option.repeat == OptionRepeat::kRule;
+  if (pair && !SplitPair(option, value)) {
+    return name + " takes " + std::string(option.value_name) + ", got " + Quoted(value);
+  }
+  return {};
+}
+
+/// Sets an option no store keeps from its text, which suits it.
+void SetCommandValue(CommandOptions& options, const Option& option, const std::string& text) {
+  std::visit(
+      [&](auto member) {
+        using Member = decltype(member);
+        if constexpr (std::is_same_v<Member, int CommandOptions::*>) {
+          options.*member = static_cast<int>(WholeNumber(text).value_or(0));
+        } else if constexpr (std::is_same_v<Member, std::string CommandOptions::*>) {
+          options.*member = text;
+        } else if constexpr (std::is_same_v<Member, std::vector<std::string> CommandOptions::*>) {
+          (options.*member).push_back(text);
+        } else if constexpr (std::is_same_v<Member, OutputFormat CommandOptions::*>) {
+          // The formats come in the order of the choices.
+          const std::vector<std::string_view> words = Words(option.choices);
+          const auto at = std::find(words.begin(), words.end(), text) - words.begin();
+          options.*member = static_cast<OutputFormat>(at);
+        }
+      },
+      option.field);
+}
+
+/// Lays a given value of `option` over the saved options, or sets it.
+void Take(CommandLine& out, const Option& option, const std::string& value) {
+  const std::string section(option.section);
+  if (section.empty()) {
+    SetCommandValue(out, option, value);
+  } else if (option.repeat == OptionRepeat::kLast) {
+    std::string text = value;
+    if (option.value == OptionValue::kFolder) {
+      // Folders are made absolute: the viewer starts in the log's folder,
+      // where a relative path would no longer lead to the log.
+      std::error_code ec;
+      const auto absolute = std::filesystem::absolute(value, ec);
+      if (!ec) text = absolute.lexically_normal().string();
+    }
+    out.given.SaveSetting(section, std::string(option.key), text);
+  } else {
+    const auto [key, text] = *SplitPair(option, value);
+    out.given.SaveSetting(section, key, text);
+  }
+}
+
+void TakeSwitch(CommandLine& out, const Option& option, bool on) {
+  if (option.IsStoredValue()) {
+    out.given.SaveSetting(std::string(option.section), std::string(option.key), on ? "1" : "0");
+  } else if (const auto* member = std::get_if<bool CommandOptions::*>(&option.field)) {
+    out.** member = on;
+  }
+}
+
+const Option* ByName(std::string_view name) {
+  for (const Option& option : OptionTable()) {
+    const auto names = CommandLineNames(option);
+    if (std::find(names.begin(), names.end(), name) != names.end()) return &option;
+  }
+  return nullptr;
+}
+
+/// The option `arg` names, alone or before an '='.
+const Option* NamedBy(const std::string& arg) {
+  if (!arg.starts_with('-')) return nullptr;
+  return ByName(std::string_view(arg).substr(0, arg.find('=')));
+}
+
+/// CLI11 reads "--name=" as "--name" followed by the next argument, gives
+/// "--switch=value" a meaning of its own and says little when a value is
+/// missing; here the first gets its empty value and the others are usage
+/// errors of their own.
+Result<std::vector<std::string>> Normalized(const std::vector<std::string>& args) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") {
+      out.insert(out.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+      break;
+    }
+    const Option* option = NamedBy(arg);
+    const auto eq = arg.find('=');
+    if (option == nullptr) {
+      out.push_back(arg);
+    } else if (eq != std::string::npos && option->value == OptionValue::kNone) {
+      return Usage(arg.substr(0, eq) + " takes no value");
+    } else if (eq == std::string::npos && option->value != OptionValue::kNone &&
+               (i + 1 == args.size() || NamedBy(args[i + 1]) != nullptr)) {
+      return Usage(arg + " needs a value");
+    } else if (eq != std::string::npos && eq + 1 == arg.size()) {
+      out.push_back(arg.substr(0, eq));
+      out.emplace_back();
+    } else {
+      out.push_back(arg);
+    }
+  }
+  return out;
+}
+
+std::string Joined(const std::vector<std::string_view>& names, std::string_view separator) {
+  std::string joined;
+  for (const std::string_view name : names) {
+    if (!joined.empty()) joined += separator;
+    joined += name;
+  }
+  return joined;
+}
+
+std::string_view GroupTitle(OptionGroup group) {
+  switch (group) {
+    case OptionGroup::kChecks:
+      return "What is checked";
+    case OptionGroup::kWeb:
+      return "Web links";
+    case OptionGroup::kChanges:
+      return "Changing the page";
+    case OptionGroup::kLog:
+      return "The log";
+    case OptionGroup::kRun:
+      break;
+  }
+  return "The run and its output";
+}
+
+/// `text` in lines of at most `width` characters, each after `indent`.
+std::string Wrapped(std::string_view text, std::size_t indent, std::size_t width) {
+  std::string out;
+  std::size_t line = indent;
+  for (const std::string_view word : Words(text)) {
+    if (line > indent && line + 1 + word.size() > width) {
+      out += '\n' + std::string(indent, ' ');
+      line = indent;
+    } else if (line > indent) {
+      out += ' ';
+      ++line;
+    }
+    out += word;
+    line += word.size();
+  }
+  return out;
 }
 
 }  // namespace
 
-std::span<const OptionInfo> CommandLineOptions() {
-  using enum OptionValue;
-  static constexpr OptionInfo kOptions[] = {
-      {"--layout"},
-      {"--no-layout"},
-      {"--every-link"},
-      {"--first-links"},
-      {"--root", "", kFolder, "DIR"},
-      {"--local"},
-      {"--no-local"},
-      {"--erase-empty-lines"},
-      {"--keep-empty-lines"},
-      {"--html-log"},
-      {"--text-log"},
-      {"--log-folder", "", kFolder, "DIR"},
-      {"--limit", "", kText, "EXT=SIZE"},
-      {"--show-log"},
-      {"--no-show-log"},
-      {"--viewer", "", kCommand, "PROGRAM"},
-      {"--autorepair"},
-      {"--ignore-broken"},
-      {"--rule", "", kText, "CRITERIA=TEMPLATE"},
-      {"--no-settings"},
-      {"--jobs", "-j", kNumber, "N"},
-      {"--check-anchors"},
-      {"--no-check-anchors"},
-      {"--strict-case"},
-      {"--no-strict-case"},
-      {"--check-web"},
-      {"--no-check-web"},
-      {"--web-timeout", "", kNumber, "SECONDS"},
-      {"--web-jobs", "", kNumber, "N"},
-      {"--web-jobs-per-host", "", kNumber, "N"},
-      {"--exclude", "", kText, "REGEX"},
-      {"--format", "", kChoice, "FORMAT", "table tsv json junit sarif"},
-      {"--output", "", kFile, "FILE"},
-      {"--help", "-h"},
-      {"--version"},
-  };
-  return kOptions;
+std::vector<std::string_view> CommandLineNames(const Option& option) {
+  std::vector<std::string_view> names;
+  for (const std::string_view name : {option.short_name, option.name, option.off_name}) {
+    if (!name.empty()) names.push_back(name);
+  }
+  return names;
 }
 
 Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
+  const std::span<const Option> table = OptionTable();
   CommandLine out;
-  bool options_ended = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (options_ended || arg.empty() || arg[0] != '-' || arg == "-") {
-      out.paths.push_back(arg);
-      continue;
+  for (const Option& option : table) {
+    if (!option.fallback.empty() && !option.IsStoredValue()) {
+      SetCommandValue(out, option, std::string(option.fallback));
     }
-    if (arg == "--") {
-      options_ended = true;
-      continue;
-    }
-    if (arg.starts_with("-j") && arg.size() > 2) {
-      const Result<int> jobs = ParseJobs(arg.substr(2));
-      if (!jobs) return jobs.error();
-      out.jobs = *jobs;
-      continue;
-    }
-    const auto options = CommandLineOptions();
-    const auto option = std::find_if(options.begin(), options.end(), [&](const OptionInfo& o) {
-      return o.name == arg || (!o.short_name.empty() && o.short_name == arg);
-    });
-    if (option == options.end()) {
-      return Usage("unknown option " + arg);
-    }
-    const std::string_view name = option->name;
-    if (auto toggle = Toggles().find(name); toggle != Toggles().end()) {
-      out.*(toggle->second.first) = toggle->second.second;
-      continue;
-    }
-    if (option->value == OptionValue::kNone) {
-      if (name == "--help") {
-        out.help = true;
-      } else if (name == "--version") {
-        out.version = true;
-      } else if (name == "--no-settings") {
-        out.no_settings = true;
-      } else if (name == "--autorepair") {
-        out.action_bl = BrokenLinkAction::kAutoRepair;
-      } else if (name == "--ignore-broken") {
-        out.action_bl = BrokenLinkAction::kIgnore;
-      }
-      continue;
-    }
-    if (i + 1 >= args.size()) {
-      return Usage("option " + arg + " needs a value");
-    }
-    const std::string& value = args[++i];
-    if (name == "--web-timeout" || name == "--web-jobs" || name == "--web-jobs-per-host") {
-      const auto number = PositiveNumber(value);
-      if (!number) {
-        return Usage(arg + " takes a whole number above 0, got \"" + value + "\"");
-      }
-      (name == "--web-timeout" ? out.web_timeout_seconds
-       : name == "--web-jobs"  ? out.web_jobs
-                               : out.web_jobs_per_host) = *number;
-    } else if (name == "--exclude") {
-      out.web_excludes.push_back(value);
-    } else if (name == "--jobs") {
-      const Result<int> jobs = ParseJobs(value);
-      if (!jobs) return jobs.error();
-      out.jobs = *jobs;
-    } else if (name == "--output") {
-      if (value.empty()) {
-        return Usage("--output needs a file");
-      }
-      out.output = value;
-    } else if (name == "--root") {
-      if (value.empty()) {
-        return Usage("--root needs a folder");
-      }
-      out.site_root = value;
-    } else if (name == "--log-folder") {
-      if (value.empty()) {
-        return Usage("--log-folder needs a folder");
-      }
-      out.log_folder = value;
-    } else if (name == "--viewer") {
-      out.viewer = value;
-    } else if (name == "--limit") {
-      const auto eq = value.find('=');
-      if (eq == std::string::npos || eq == 0) {
-        return Usage("--limit takes EXT=SIZE, got \"" + value + "\"");
-      }
-      out.limits.push_back({value.substr(0, eq), value.substr(eq + 1)});
-    } else if (name == "--rule") {
-      // Template names hold no '=', criteria may: split at the last one.
-      const auto eq = value.rfind('=');
-      // Rules are stored without blanks around them.
-      const std::string criteria = eq == std::string::npos ? "" : TrimBlanks(value.substr(0, eq));
-      const std::string template_name =
-          eq == std::string::npos ? "" : TrimBlanks(value.substr(eq + 1));
-      if (criteria.empty() || template_name.empty()) {
-        return Usage("--rule takes CRITERIA=TEMPLATE, got \"" + value + "\"");
-      }
-      out.rules.emplace_back(criteria, template_name);
-    } else if (value == "table") {
-      out.format = OutputFormat::kTable;
-    } else if (value == "tsv") {
-      out.format = OutputFormat::kTsv;
-    } else if (value == "json") {
-      out.format = OutputFormat::kJson;
-    } else if (value == "junit") {
-      out.format = OutputFormat::kJunit;
-    } else if (value == "sarif") {
-      out.format = OutputFormat::kSarif;
+  }
+
+  CLI::App app{"", "quorvel-check"};
+  // --help is an option of the table, with the usage text below.
+  app.set_help_flag();
+  std::vector<CLI::Option*> added(table.size(), nullptr);
+  // Each flag's last state and each option's values, in the order given;
+  // sized once, as CLI11 keeps their addresses.
+  const auto switches = std::make_unique<bool[]>(table.size());
+  std::vector<std::vector<std::string>> values(table.size());
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const Option& option = table[i];
+    if (option.name.empty()) continue;
+    std::string names = option.short_name.empty() ? std::string(option.name)
+                                                  : Joined({option.short_name, option.name}, ",");
+    if (option.value == OptionValue::kNone) {
+      if (!option.off_name.empty()) names += ",!" + std::string(option.off_name);
+      added[i] = app.add_flag(names, switches[i])
+                     ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                     ->disable_flag_override();
     } else {
-      return Usage("--format takes table, tsv, json, junit or sarif, got \"" + value + "\"");
+      added[i] = app.add_option(names, values[i])
+                     ->type_name(std::string(option.value_name))
+                     ->allow_extra_args(false);
+    }
+  }
+  app.add_option("PATH", out.paths);
+
+  Result<std::vector<std::string>> normalized = Normalized(args);
+  if (!normalized) return normalized.error();
+  std::vector<std::string> reversed(normalized->rbegin(), normalized->rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ExtrasError&) {
+    // Every argument that is no option is a path, so only options are left.
+    const std::vector<std::string> unknown = app.remaining();
+    return Usage("unknown option " + (unknown.empty() ? std::string() : unknown.front()));
+  } catch (const CLI::ParseError& e) {
+    return Usage(e.what());
+  }
+
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const Option& option = table[i];
+    if (added[i] == nullptr || added[i]->count() == 0) continue;
+    if (option.value == OptionValue::kNone) {
+      TakeSwitch(out, option, switches[i]);
+      continue;
+    }
+    for (const std::string& value : values[i]) {
+      if (std::string why = Unsuitable(option, value); !why.empty()) return Usage(std::move(why));
+    }
+    if (option.repeat == OptionRepeat::kLast) {
+      Take(out, option, values[i].back());
+    } else {
+      for (const std::string& value : values[i]) Take(out, option, value);
     }
   }
   if (out.paths.empty() && !out.help && !out.version) {
@@ -221,79 +322,36 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
   return out;
 }
 
-void ApplyCommandLine(const CommandLine& command_line, RunOptions& options) {
-  if (command_line.layout) options.layout = *command_line.layout;
-  if (command_line.every_link) options.every_link = *command_line.every_link;
-  if (command_line.check_web) options.check_web = *command_line.check_web;
-  if (command_line.check_anchors) options.check_anchors = *command_line.check_anchors;
-  if (command_line.strict_case) options.strict_case = *command_line.strict_case;
-  if (command_line.site_root) options.site_root = *command_line.site_root;
-  if (command_line.local) options.opt_for_local = *command_line.local;
-  if (command_line.erase_empty_lines) options.erase_empty_lines = *command_line.erase_empty_lines;
-  if (command_line.html_log) options.web_log = *command_line.html_log;
-  if (command_line.log_folder) {
-    // The viewer starts in the log's folder, where a relative path would no
-    // longer lead to the log.
-    std::error_code ec;
-    const auto absolute = std::filesystem::absolute(*command_line.log_folder, ec);
-    options.log_folder = ec ? *command_line.log_folder : absolute.lexically_normal().string();
-  }
-  if (!command_line.limits.empty()) options.ext_max_sizes = command_line.limits;
-  if (command_line.show_log) options.show_log = *command_line.show_log;
-  if (command_line.viewer) options.default_viewer = *command_line.viewer;
-  if (command_line.action_bl) options.action_bl = *command_line.action_bl;
-  options.log_file = LogFileFor(options.log_folder, options.web_log);
-}
-
 std::string UsageText() {
-  return R"(Usage: quorvel-check [OPTIONS] PATH...
+  std::string text = R"(Usage: quorvel-check [OPTIONS] PATH...
 
 Checks every linked object of an HTML page, checks its skeleton, rates it
 from 1 to 5 and writes a log. Each PATH is a page or a folder; a folder
 means every .htm, .html, .shtml and .xhtml page below it (hidden folders
 and links to folders left out). Options start from those the desktop
 program saved; the flags below override them.
-
-Options:
-  -j, --jobs N                   pages checked at once (one per processor)
-  --check-anchors, --no-check-anchors
-                                 a link's #name must exist in its page (off)
-  --strict-case, --no-strict-case
-                                 warn when a link finds its file only by
-                                 ignoring letter case (off)
-  --layout, --no-layout          check the page's skeleton tags (default: off)
-  --every-link, --first-links    check every link of a line, or only the
-                                 first href and the first src (every)
-  --check-web, --no-check-web    ask the servers of web links whether the
-                                 links work (off); nothing is asked without it
-  --web-timeout SECONDS          the most one web link may take (20)
-  --web-jobs N                   web requests at once (32)
-  --web-jobs-per-host N          web requests at once to one host (4)
-  --exclude REGEX                web links matching REGEX are listed, not
-                                 asked; repeatable
-  --root DIR                     site root: where links starting with '/' are
-                                 looked for (the one folder given, else the
-                                 page's folder)
-  --local, --no-local            rewrite root-relative links for local use (off)
-  --erase-empty-lines, --keep-empty-lines
-                                 remove the page's empty lines (off)
-  --html-log, --text-log         write the log as HTML or plain text (text)
-  --log-folder DIR               folder of log.txt / log.html (temp folder)
-  --limit EXT=SIZE               size limit in bytes for an extension; repeatable
-  --show-log, --no-show-log      open the log in the viewer afterwards
-  --viewer PROGRAM               program that opens the log ()" +
-         std::string(kDefaultViewer) + R"()
-  --autorepair, --ignore-broken  repair broken links from templates, or not
-  --rule CRITERIA=TEMPLATE       AutoRepair rule for this run; repeatable, tried
-                                 in order, replacing the saved rules
-  --no-settings                  start from first-start defaults, not from the
-                                 options the desktop program saved
-  --format FORMAT                output form: table, tsv, json, junit or sarif
-                                 (table)
-  --output FILE                  write the output to FILE, not standard output
-  --help                         show this text
-  --version                      show the version
-
+)";
+  constexpr std::size_t kHelpColumn = 33;
+  constexpr std::size_t kWidth = 79;
+  for (const OptionGroup group : {OptionGroup::kChecks, OptionGroup::kWeb, OptionGroup::kChanges,
+                                  OptionGroup::kLog, OptionGroup::kRun}) {
+    text += '\n' + std::string(GroupTitle(group)) + ":\n";
+    for (const Option& option : OptionTable()) {
+      if (option.name.empty() || option.group != group) continue;
+      std::string names = "  " + Joined(CommandLineNames(option), ", ");
+      if (!option.value_name.empty()) names += " " + std::string(option.value_name);
+      std::string help(option.help);
+      if (!option.shown_default.empty()) help += " (" + std::string(option.shown_default) + ")";
+      text += names;
+      if (names.size() + 2 > kHelpColumn) {
+        text += '\n' + std::string(kHelpColumn, ' ');
+      } else {
+        text += std::string(kHelpColumn - names.size(), ' ');
+      }
+      text += Wrapped(help, kHelpColumn, kWidth) + '\n';
+    }
+  }
+  text += R"(
 A run over several pages or a folder writes one log per page into the log
 folder's quorvel-site/ folder, with an index.
 
@@ -301,6 +359,7 @@ Exit status: 0 no error found, 1 errors found, 2 usage error, missing or
 unreadable page, 3 a log, a rewrite or the output could not be written; a run
 over several pages exits with the highest that applies.
 )";
+  return text;
 }
 
 }  // namespace quorvel::cli

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "foundation/memory_settings_store.h"
+#include "settings/overlay_settings_store.h"
 #include "settings/settings_catalogue.h"
 
 namespace quorvel::cli {
@@ -16,11 +17,13 @@ CommandLine ParsedLine(const std::vector<std::string>& args) {
   return parsed ? *parsed : CommandLine{};
 }
 
+/// The run options of `args` laid over `saved`.
+RunOptions Parsed(const std::vector<std::string>& args, const SettingsStore& saved) {
+  return LoadRunOptions(OverlaySettingsStore(ParsedLine(args).given, saved), "/tmp");
+}
+
 RunOptions Parsed(const std::vector<std::string>& args) {
-  const MemorySettingsStore first_start;
-  RunOptions options = LoadRunOptions(first_start, "/tmp");
-  ApplyCommandLine(ParsedLine(args), options);
-  return options;
+  return Parsed(args, MemorySettingsStore());
 }
 
 TEST(CommandLineTest, FirstStartDefaults) {
@@ -70,68 +73,154 @@ TEST(CommandLineTest, ARelativeLogFolderIsMadeAbsolute) {
   EXPECT_EQ(options.log_file, here + "/logs/today/log.html");
 }
 
-TEST(CommandLineTest, UsageErrors) {
-  const std::vector<std::vector<std::string>> bad = {
-      {},
-      {"-j", "0", "p"},
-      {"--jobs", "x", "p"},
-      {"-j2x", "p"},
-      {"--output", "", "p"},
-      {"--limit"},
-      {"--limit", "=5", "p"},
-      {"--limit", "gif", "p"},
-      {"--format", "xml", "p"},
-      {"--frobnicate", "p"},
-      {"--log-folder", "", "p"},
+TEST(CommandLineTest, FlagsStandOverTheSavedOptionsTheyName) {
+  MemorySettingsStore saved;
+  saved.SaveSetting("Options", "LayoutChecks", "1");
+  saved.SaveSetting("Options", "CheckAnchors", "1");
+  saved.SaveSetting("ObjectsSizes", "GIF", "500");
+  saved.SaveSetting("ObjectsSizes", "JPG", "900");
+  saved.SaveSetting("AutoRepair", "news", "news");
+
+  RunOptions options = Parsed({"p.htm"}, saved);
+  EXPECT_TRUE(options.layout);
+  EXPECT_EQ(options.ext_max_sizes.size(), 2u);
+
+  // Given limits and rules replace the saved ones whole.
+  const CommandLine command_line =
+      ParsedLine({"--no-layout", "--limit", "png=5", "--rule", " shop = product ", "p.htm"});
+  const OverlaySettingsStore overlay(command_line.given, saved);
+  options = LoadRunOptions(overlay, "/tmp");
+  EXPECT_FALSE(options.layout);
+  EXPECT_TRUE(options.check_anchors);
+  EXPECT_EQ(options.ext_max_sizes, (std::vector<SizeLimit>{{"png", "5"}}));
+  EXPECT_EQ(overlay.GetAllSettings("AutoRepair"), (SettingsStore::Pairs{{"shop", "product"}}));
+  EXPECT_EQ(saved.GetSetting("Options", "LayoutChecks"), "1");
+}
+
+TEST(CommandLineTest, ValuesComeSeparateOrAfterAnEqualsSign) {
+  const std::vector<std::vector<std::string>> forms = {
+      {"--jobs", "3", "--format", "json", "--output", "out.json", "--viewer", "", "p"},
+      {"--jobs=3", "--format=json", "--output=out.json", "--viewer=", "p"},
+      {"-j3", "--format", "json", "--output=out.json", "--viewer=", "p"},
   };
-  for (const auto& args : bad) {
-    const Result<CommandLine> parsed = ParseCommandLine(args);
-    ASSERT_FALSE(parsed.ok()) << ::testing::PrintToString(args);
-    EXPECT_NE(parsed.error().what, "");
+  for (const auto& args : forms) {
+    const CommandLine command_line = ParsedLine(args);
+    EXPECT_EQ(command_line.jobs, 3) << ::testing::PrintToString(args);
+    EXPECT_EQ(command_line.format, OutputFormat::kJson);
+    EXPECT_EQ(command_line.output, "out.json");
+    EXPECT_EQ(command_line.paths, std::vector<std::string>{"p"});
+    EXPECT_EQ(Parsed(args).default_viewer, "");
+  }
+  const std::pair<const char*, OutputFormat> formats[] = {
+      {"table", OutputFormat::kTable}, {"tsv", OutputFormat::kTsv},
+      {"json", OutputFormat::kJson},   {"junit", OutputFormat::kJunit},
+      {"sarif", OutputFormat::kSarif},
+  };
+  for (const auto& [word, format] : formats) {
+    EXPECT_EQ(ParsedLine({"--format", word, "p"}).format, format) << word;
+  }
+  const CommandLine defaults = ParsedLine({"p"});
+  EXPECT_EQ(defaults.format, OutputFormat::kTable);
+  EXPECT_EQ(defaults.jobs, 0);
+  EXPECT_EQ(defaults.web_timeout_seconds, 20);
+  EXPECT_EQ(defaults.web_jobs, 32);
+  EXPECT_EQ(defaults.web_jobs_per_host, 4);
+  EXPECT_TRUE(defaults.output.empty());
+  EXPECT_FALSE(defaults.no_settings || defaults.help || defaults.version);
+}
+
+TEST(CommandLineTest, UsageErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    /// What the message must name.
+    const char* names;
+  };
+  const Case bad[] = {
+      {{}, "no page"},
+      {{"-j", "0", "p"}, "--jobs"},
+      {{"--jobs", "x", "p"}, "--jobs"},
+      {{"-j2x", "p"}, "--jobs"},
+      {{"-j", "2", "-j", "0", "p"}, "--jobs"},
+      {{"--jobs=1025", "p"}, "--jobs"},
+      {{"--web-timeout", "0", "p"}, "--web-timeout"},
+      {{"--output", "", "p"}, "--output"},
+      {{"--output=", "p"}, "--output"},
+      {{"--limit"}, "--limit needs a value"},
+      {{"-j"}, "-j needs a value"},
+      {{"--root", "--layout", "p"}, "--root needs a value"},
+      {{"--limit", "=5", "p"}, "--limit"},
+      {{"--limit", "gif", "p"}, "--limit"},
+      {{"--rule", "news=", "p"}, "--rule"},
+      {{"--rule", " =news", "p"}, "--rule"},
+      {{"--format", "xml", "p"}, "--format"},
+      {{"--frobnicate", "p"}, "--frobnicate"},
+      {{"--log-folder", "", "p"}, "--log-folder"},
+      {{"--layout=0", "p"}, "--layout"},
+      {{"--no-settings=1", "p"}, "--no-settings"},
+  };
+  for (const Case& c : bad) {
+    const Result<CommandLine> parsed = ParseCommandLine(c.args);
+    ASSERT_FALSE(parsed.ok()) << ::testing::PrintToString(c.args);
+    EXPECT_NE(parsed.error().Message().find(c.names), std::string::npos)
+        << parsed.error().Message();
   }
   EXPECT_EQ(ParsedLine({"--", "--odd-name.htm"}).paths, std::vector<std::string>{"--odd-name.htm"});
   EXPECT_TRUE(ParsedLine({"--help"}).help);
+  EXPECT_TRUE(ParsedLine({"-h"}).help);
+  EXPECT_TRUE(ParsedLine({"--version"}).version);
 }
 
 TEST(CommandLineTest, SiteRunsTakeManyPathsJobsAndReports) {
-  CommandLine command_line =
-      ParsedLine({"a.htm", "-j", "3", "docs", "--format", "sarif", "--output", "out.sarif",
-                  "--check-anchors", "--strict-case"});
+  const std::vector<std::string> args = {"a.htm",
+                                         "-j",
+                                         "3",
+                                         "docs",
+                                         "--format",
+                                         "sarif",
+                                         "--output",
+                                         "out.sarif",
+                                         "--check-anchors",
+                                         "--strict-case",
+                                         "--exclude",
+                                         "^https://a",
+                                         "--exclude",
+                                         "b",
+                                         "--web-jobs",
+                                         "7"};
+  const CommandLine command_line = ParsedLine(args);
   EXPECT_EQ(command_line.paths, (std::vector<std::string>{"a.htm", "docs"}));
   EXPECT_EQ(command_line.jobs, 3);
   EXPECT_EQ(command_line.format, OutputFormat::kSarif);
   EXPECT_EQ(command_line.output, "out.sarif");
-  RunOptions options;
-  ApplyCommandLine(command_line, options);
+  EXPECT_EQ(command_line.web_excludes, (std::vector<std::string>{"^https://a", "b"}));
+  EXPECT_EQ(command_line.web_jobs, 7);
+  const RunOptions options = Parsed(args);
   EXPECT_TRUE(options.check_anchors);
   EXPECT_TRUE(options.strict_case);
-  command_line = ParsedLine({"-j4", "--format", "junit", "p"});
-  EXPECT_EQ(command_line.jobs, 4);
-  EXPECT_EQ(command_line.format, OutputFormat::kJunit);
 }
 
 // The man page and the completions are held to this table, so every entry
-// must parse, with a value exactly when it says so, and the help must name it.
+// must parse, with a value exactly when it says so, and the help must name
+// it.
 TEST(CommandLineTest, TheOptionTableIsWhatTheParserTakes) {
   const std::string usage = UsageText();
-  for (const OptionInfo& option : CommandLineOptions()) {
-    std::vector<std::string> names{std::string(option.name)};
-    if (!option.short_name.empty()) names.emplace_back(option.short_name);
-    for (const std::string& name : names) {
-      std::vector<std::string> args{name};
+  for (const Option& option : OptionTable()) {
+    for (const std::string_view name : CommandLineNames(option)) {
+      std::vector<std::string> args{std::string(name)};
       if (option.value != OptionValue::kNone) {
         args.emplace_back(option.value == OptionValue::kChoice
                               ? option.choices.substr(0, option.choices.find(' '))
                           : option.value == OptionValue::kNumber ? "2"
                                                                  : "a=b");
         // Without its value, an option that takes one is a usage error.
-        EXPECT_FALSE(ParseCommandLine({name}).ok()) << name;
+        EXPECT_FALSE(ParseCommandLine({std::string(name)}).ok()) << name;
       }
       args.emplace_back("page.htm");
       EXPECT_TRUE(ParseCommandLine(args).ok()) << ::testing::PrintToString(args);
+      EXPECT_NE(usage.find(name), std::string::npos) << name << " is not in the help";
     }
-    EXPECT_NE(usage.find(option.name), std::string::npos) << option.name << " is not in the help";
     EXPECT_EQ(option.value == OptionValue::kNone, option.value_name.empty()) << option.name;
+    EXPECT_FALSE(option.help.empty()) << option.name << option.key;
   }
 }
 

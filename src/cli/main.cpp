@@ -23,6 +23,7 @@
 #include "foundation/shell.h"
 #include "optimizer/optimization_run.h"
 #include "settings/app_folders.h"
+#include "settings/overlay_settings_store.h"
 #include "settings/settings_catalogue.h"
 #include "settings/sqlite_settings_store.h"
 #include "templates/auto_repair.h"
@@ -77,10 +78,11 @@ int main(int argc, char** argv) {
   MemorySettingsStore first_start;
   std::unique_ptr<SqliteSettingsStore> saved;
   if (!command_line.no_settings) saved = OpenSavedSettings();
-  const SettingsStore& settings = saved ? static_cast<const SettingsStore&>(*saved) : first_start;
+  // The flags stand over the saved options, for this run only.
+  const OverlaySettingsStore settings(
+      command_line.given, saved ? static_cast<const SettingsStore&>(*saved) : first_start);
 
   RunOptions options = LoadRunOptions(settings, UserTempFolder());
-  ApplyCommandLine(command_line, options);
   std::error_code ec;
   if (!options.site_root.empty()) {
     const auto root = ResolveExisting(options.site_root);
@@ -92,19 +94,12 @@ int main(int argc, char** argv) {
     options.site_root = ec ? *root : absolute_root.lexically_normal().string();
   }
 
-  // Rules given here stand for the saved ones during this run only.
-  MemorySettingsStore given_rules;
-  for (const auto& [criteria, template_name] : command_line.rules) {
-    given_rules.SaveSetting(std::string(kTemplateRulesSection), criteria, template_name);
-  }
-  const SettingsStore& rules = command_line.rules.empty() ? settings : given_rules;
-
   const AppFolders folders = ProgramFolders();
   CollectedResults results;
   TerminalPrompts prompts(std::cin, std::cerr);
   SystemShell shell;
   const TemplateStore templates(folders.templates, folders.data);
-  TemplateRepairer repairer(templates, rules, prompts);
+  TemplateRepairer repairer(templates, settings, prompts);
   RunServices services;
   services.data_folder = folders.data;
   services.view = &results;
@@ -149,14 +144,14 @@ int main(int argc, char** argv) {
   if (options.site_root.empty()) options.site_root = discovery.only_folder;
 
   std::ofstream file;
-  if (command_line.output) {
-    file.open(*command_line.output, std::ios::binary | std::ios::trunc);
+  if (!command_line.output.empty()) {
+    file.open(command_line.output, std::ios::binary | std::ios::trunc);
     if (!file) {
-      std::cerr << "quorvel-check: cannot write " << *command_line.output << '\n';
+      std::cerr << "quorvel-check: cannot write " << command_line.output << '\n';
       return kExitWriteFailed;
     }
   }
-  std::ostream& out = command_line.output ? static_cast<std::ostream&>(file) : std::cout;
+  std::ostream& out = command_line.output.empty() ? std::cout : static_cast<std::ostream&>(file);
 
   int status = kExitClean;
   if (discovery.single_page) {

@@ -31,9 +31,8 @@ std::string ReadWhole(const std::string& path) {
 /// Every name the parser takes, long and short.
 std::set<std::string> AllNames() {
   std::set<std::string> names;
-  for (const OptionInfo& option : CommandLineOptions()) {
-    names.emplace(option.name);
-    if (!option.short_name.empty()) names.emplace(option.short_name);
+  for (const Option& option : OptionTable()) {
+    for (const std::string_view name : CommandLineNames(option)) names.emplace(name);
   }
   return names;
 }
@@ -125,11 +124,9 @@ TEST(OptionDocsTest, EachShellCompletesEveryOptionAndItsValue) {
       {"quorvel-check --layout ", files, ""},
       {"quorvel-check -- ", files, ""},
   };
-  for (const OptionInfo& option : CommandLineOptions()) {
-    std::vector<std::string> names{std::string(option.name)};
-    if (!option.short_name.empty()) names.emplace_back(option.short_name);
-    for (const std::string& name : names) {
-      const std::string line = "quorvel-check " + name + " ";
+  for (const Option& option : OptionTable()) {
+    for (const std::string_view name : CommandLineNames(option)) {
+      const std::string line = "quorvel-check " + std::string(name) + " ";
       switch (option.value) {
         case OptionValue::kNone:
           break;

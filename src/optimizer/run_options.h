@@ -41,6 +41,8 @@ struct RunOptions {
   std::string default_viewer = kDefaultViewer;
   bool show_log = false;
   std::vector<SizeLimit> ext_max_sizes;
+
+  bool operator==(const RunOptions&) const = default;
 };
 
 /// The log file a run writes into `log_folder` for the chosen form.

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "foundation/settings_store.h"
@@ -11,27 +12,16 @@
 namespace quorvel {
 
 /// Everything the desktop program keeps between sessions, as one value:
-/// the page and log options, the size limits, the recent pages, the
-/// AutoRepair rules and the folders its file dialogs last opened. Loaded and saved through one
-/// table of (section, key, default), so a new saved option is one line there.
+/// the run options, the log options, the recent pages, the AutoRepair rules
+/// and the folders its file dialogs last opened. Loaded and saved through
+/// the option table, so a new saved option is one row there.
 struct DesktopOptions {
-  BrokenLinkAction broken_links = BrokenLinkAction::kIgnore;
-  bool layout = false;
-  bool every_link = true;
-  bool check_anchors = false;
-  bool strict_case = false;
-  bool check_web = false;
-  std::string site_root;
-  bool opt_for_local = false;
-  bool erase_empty_lines = false;
+  /// The options of a run, size limits included; `run.log_file` follows
+  /// the log folder and form.
+  RunOptions run;
   std::string template_editor;
-
-  std::string log_folder;
-  std::string default_viewer;
-  bool show_log = false;
   bool remove_log = false;
   bool send_to_trash = false;
-  bool html_log = false;
 
   /// Where the page, template editor and viewer dialogs last opened.
   std::string page_folder;
@@ -41,7 +31,6 @@ struct DesktopOptions {
   int results_width = 0;
   int results_height = 0;
 
-  std::vector<SizeLimit> size_limits;
   /// Full paths, the most recent first; at most kMaxRecentPages are kept.
   std::vector<std::string> recent_pages;
   /// The rules that choose a template for a broken link, in the store's order.
@@ -49,6 +38,14 @@ struct DesktopOptions {
 
   bool operator==(const DesktopOptions&) const = default;
 };
+
+/// A yes/no option, in whichever part of DesktopOptions keeps it.
+using FlagField = std::variant<bool RunOptions::*, bool DesktopOptions::*>;
+/// A text option, in whichever part of DesktopOptions keeps it.
+using TextField = std::variant<std::string RunOptions::*, std::string DesktopOptions::*>;
+
+bool& ValueIn(DesktopOptions& options, FlagField field);
+std::string& ValueIn(DesktopOptions& options, TextField field);
 
 inline constexpr int kMaxRecentPages = 10;
 
@@ -72,9 +69,5 @@ using SaveStep = std::function<void(const std::string& key, int percent)>;
 /// AutoRepair rules are written when there are any.
 std::vector<Error> SaveDesktopOptions(SettingsStore& store, const DesktopOptions& options,
                                       const SaveStep& step = {});
-
-/// The run options these desktop options give; `log_file` follows the log
-/// folder and form.
-RunOptions ToRunOptions(const DesktopOptions& options);
 
 }  // namespace quorvel

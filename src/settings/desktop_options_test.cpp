@@ -10,38 +10,40 @@ namespace {
 TEST(DesktopOptionsTest, AnEmptyStoreGivesTheFirstStartDefaults) {
   MemorySettingsStore store;
   const DesktopOptions options = LoadDesktopOptions(store, {"/tmp", "/opt/quorvel"});
-  EXPECT_EQ(options.broken_links, BrokenLinkAction::kIgnore);
-  EXPECT_FALSE(options.layout);
-  EXPECT_TRUE(options.every_link);
-  EXPECT_EQ(options.log_folder, "/tmp");
-  EXPECT_EQ(options.default_viewer, "notepad.exe");
+  EXPECT_EQ(options.run.action_bl, BrokenLinkAction::kIgnore);
+  EXPECT_FALSE(options.run.layout);
+  EXPECT_TRUE(options.run.every_link);
+  EXPECT_EQ(options.run.log_folder, "/tmp");
+  EXPECT_EQ(options.run.log_file, "/tmp/log.txt");
+  EXPECT_EQ(options.run.default_viewer, "notepad.exe");
   EXPECT_EQ(options.template_editor, "notepad.exe");
   EXPECT_EQ(options.page_folder, "/opt/quorvel");
   EXPECT_EQ(options.viewer_folder, "/opt/quorvel");
   EXPECT_EQ(options.results_width, 0);
   EXPECT_TRUE(options.recent_pages.empty());
-  EXPECT_TRUE(options.size_limits.empty());
+  EXPECT_TRUE(options.run.ext_max_sizes.empty());
   EXPECT_TRUE(options.auto_repair_rules.empty());
 }
 
 TEST(DesktopOptionsTest, WhatIsSavedLoadsBackUnderTheKnownKeys) {
   DesktopOptions options;
-  options.broken_links = BrokenLinkAction::kAutoRepair;
-  options.layout = true;
-  options.every_link = false;  // the box cleared: only the first of each
-  options.site_root = "/srv/site";
-  options.erase_empty_lines = true;
+  options.run.action_bl = BrokenLinkAction::kAutoRepair;
+  options.run.layout = true;
+  options.run.every_link = false;  // the box cleared: only the first of each
+  options.run.site_root = "/srv/site";
+  options.run.erase_empty_lines = true;
   options.template_editor = "/usr/bin/geany";
-  options.log_folder = "/var/log/q";
-  options.default_viewer = "firefox";
+  options.run.log_folder = "/var/log/q";
+  options.run.default_viewer = "firefox";
   options.remove_log = true;
-  options.html_log = true;
+  options.run.web_log = true;
+  options.run.log_file = "/var/log/q/log.html";
   options.page_folder = "/srv/site/";
   options.editor_folder = "/usr/bin/";
   options.viewer_folder = "/usr/local/bin/";
   options.results_width = 640;
   options.results_height = 480;
-  options.size_limits = {{"GIF", "2000"}, {"JPG", "9000"}};
+  options.run.ext_max_sizes = {{"GIF", "2000"}, {"JPG", "9000"}};
   options.recent_pages = {"/srv/site/b.htm", "/srv/site/a.htm"};
   options.auto_repair_rules = {{"news/", "news"}, {"shop", "product"}};
 
@@ -80,13 +82,9 @@ TEST(DesktopOptionsTest, StoredNumbersAreReadAsTheProgramWroteThem) {
   store.SaveSetting("Options", "LayoutChecks", " 2.6");
   store.SaveSetting("LogFile", "ShowLog", "0.4");
   const DesktopOptions options = LoadDesktopOptions(store, {});
-  EXPECT_EQ(options.broken_links, BrokenLinkAction::kIgnore);
-  EXPECT_TRUE(options.layout);
-  EXPECT_FALSE(options.show_log);
-
-  const RunOptions run = ToRunOptions(options);
-  EXPECT_TRUE(run.layout);
-  EXPECT_EQ(run.log_file, LogFileFor(options.log_folder, false));
+  EXPECT_EQ(options.run.action_bl, BrokenLinkAction::kIgnore);
+  EXPECT_TRUE(options.run.layout);
+  EXPECT_FALSE(options.run.show_log);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ int ReadStoredNumber(std::string_view text) {
 }
 
 RunOptions LoadRunOptions(const SettingsStore& store, const std::string& temp_folder) {
-  return ToRunOptions(LoadDesktopOptions(store, {temp_folder, ""}));
+  return LoadDesktopOptions(store, {temp_folder, ""}).run;
 }
 
 }  // namespace quorvel

@@ -9,7 +9,8 @@
 
 namespace quorvel {
 
-/// Section and key names of the stored options.
+/// The sections of the store, and the keys that are no option of the
+/// option table. Users' saved settings hold these names: they never change.
 namespace settings {
 inline constexpr const char* kGeneral = "General";
 inline constexpr const char* kOptions = "Options";
@@ -18,30 +19,8 @@ inline constexpr const char* kLogFile = "LogFile";
 inline constexpr const char* kObjectsSizes = "ObjectsSizes";
 inline constexpr const char* kAutoRepair = "AutoRepair";
 
-inline constexpr const char* kFillMode = "FillMode";
-inline constexpr const char* kLayoutChecks = "LayoutChecks";
-inline constexpr const char* kEveryLink = "EveryLink";
-inline constexpr const char* kCheckWeb = "CheckWeb";
-inline constexpr const char* kCheckAnchors = "CheckAnchors";
-inline constexpr const char* kStrictCase = "StrictCase";
-inline constexpr const char* kSiteRoot = "SiteRoot";
-inline constexpr const char* kOptimizeLocal = "OptimizeLocal";
-inline constexpr const char* kEraseEmptyLines = "EraseEmptyLines";
-inline constexpr const char* kARDefEditor = "ARDefEditor";
-inline constexpr const char* kLogFilePath = "LogFilePath";
-inline constexpr const char* kDefaultViewer = "DefaultViewer";
-inline constexpr const char* kShowLog = "ShowLog";
-inline constexpr const char* kRemoveLog = "RemoveLog";
-inline constexpr const char* kSentToRecycleBin = "SentToRecycleBin";
-inline constexpr const char* kHTMLLog = "HTMLLog";
-inline constexpr const char* kResultsWidth = "ResultsWidth";
-inline constexpr const char* kResultsHeight = "ResultsHeight";
-
-// "General": the folders file dialogs last opened, the tip of the day, and
-// the notices the user silenced (1 = do not show again).
-inline constexpr const char* kLastPath1 = "LastPath1";
-inline constexpr const char* kLastPath2 = "LastPath2";
-inline constexpr const char* kLastPath3 = "LastPath3";
+// "General": the tip of the day, and the notices the user silenced
+// (1 = do not show again).
 inline constexpr const char* kShowTips = "ShowTips";
 inline constexpr const char* kLastTip = "LastTip";
 inline constexpr const char* kInfoNoPage = "InfoNoPage";
