@@ -790,6 +790,7 @@ TEST_F(QuorvelCheckTest, EveryFormatCountsTheSameFindings) {
   }
   EXPECT_EQ(totals["findings"]["broken-web-link"], 1);
   EXPECT_EQ(totals["web_links_asked"], 2);
+  EXPECT_EQ(totals["processed"], 8);  // six local objects, two web links
   EXPECT_EQ(totals["missing_objects"], 2);
   // The totals are the sums of the findings listed.
   std::map<std::string, std::int64_t> listed;

@@ -25,6 +25,7 @@ enum class FindingKind {
   kLayout,         ///< a skeleton tag is missing
 };
 inline constexpr std::size_t kFindingKindCount = 7;
+static_assert(static_cast<std::size_t>(FindingKind::kLayout) + 1 == kFindingKindCount);
 
 /// Whether findings of `kind` count in the page's rating and the log's
 /// totals. A missing object has no log entry and costs no rating point, yet
