@@ -93,6 +93,14 @@ class QuorvelCheckTest : public ::testing::Test {
     runner_ = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
   }
 
+  /// The report checked against its schema in tests/data/schemas.
+  bool Valid(const std::string& kind, const std::string& report) {
+    const std::string file = work_.Write("report." + kind, report);
+    const std::string command = std::string("python3 '") + QUORVEL_SCHEMA_DIR +
+                                "/validate_report.py' " + kind + " '" + file + "' >&2";
+    return std::system(command.c_str()) == 0;
+  }
+
   TempFolder site_, logs_, work_;
   std::string runner_;
 };
@@ -606,13 +614,6 @@ class SiteRunTest : public QuorvelCheckTest {
     }
     return all;
   }
-
-  bool Valid(const std::string& kind, const std::string& report) {
-    const std::string file = work_.Write("report." + kind, report);
-    const std::string command = std::string("python3 '") + QUORVEL_SCHEMA_DIR +
-                                "/validate_report.py' " + kind + " '" + file + "' >&2";
-    return std::system(command.c_str()) == 0;
-  }
 };
 
 TEST_F(SiteRunTest, OutputAndLogsAreTheSameWhateverTheNumberOfJobs) {
@@ -820,6 +821,7 @@ TEST_F(QuorvelCheckTest, EveryFormatCountsTheSameFindings) {
     suite_failures += std::stoll(junit.out.substr(at + 11));
   }
   EXPECT_EQ(suite_failures, errors);
+  EXPECT_TRUE(Valid("junit", junit.out));
 
   const Invocation sarif = Check(common + "sarif '" + site_.path() + "'");
   EXPECT_EQ(sarif.status, 1) << sarif.err;
@@ -828,6 +830,7 @@ TEST_F(QuorvelCheckTest, EveryFormatCountsTheSameFindings) {
   for (const Json& result : sarif_log["runs"][0]["results"]) ++levels[result["level"]];
   EXPECT_EQ(levels["error"], errors);
   EXPECT_EQ(levels["warning"], warnings);
+  EXPECT_TRUE(Valid("sarif", sarif.out));
 
   // A missing object alone fails the run though the rating stays 5; a
   // warning alone fails nothing.
