@@ -38,24 +38,21 @@ if ((status > 1)); then
   exit 1
 fi
 
-# Errors and warnings alike: a link whose letter case differs breaks on a
-# case-sensitive web server.
+# Errors, missing objects and warnings alike: a link whose letter case
+# differs breaks on a case-sensitive web server.
 /usr/bin/python3 - "$scratch/links.json" "$tree/" <<'PYTHON'
 import json, sys
 report = json.load(open(sys.argv[1], encoding="utf-8"))
 bad = 0
-for page in report.get("pages", [report]):
-    if page["errors"] == 0 and page["warnings"] == 0:
+for page in report["pages"]:
+    problems = page["errors"] + page["missing_objects"] + page["warnings"]
+    if problems == 0:
         continue
     name = page["page"].replace(sys.argv[2], "").removesuffix(".html")
-    for row in page["objects"]:
-        if row["status"].startswith("Broken"):
-            print(f"{name}:{row['line']}: {row['status']}: {row['path']}{row['name']}")
-    # A warning leaves its row as it is; the log tells what it was.
-    for line in open(page["log"], encoding="utf-8", errors="replace"):
-        if line.startswith("Warning "):
-            print(f"{name}: {line.strip()}")
-    bad += page["errors"] + page["warnings"]
-print(f"doc_links_test: {bad} problems in {len(report.get('pages', [report]))} pages")
+    findings = page["findings"] + [f for row in page["objects"] for f in row["findings"]]
+    for finding in findings:
+        print(f"{name}:{finding['line']}: {finding['kind']}: {finding['link']}: {finding['message']}")
+    bad += problems
+print(f"doc_links_test: {bad} problems in {len(report['pages'])} pages")
 sys.exit(1 if bad else 0)
 PYTHON

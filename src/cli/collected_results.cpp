@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 
+#include "cli/finding_words.h"
 #include "cli/report_text.h"
 #include "cli/terminal_text.h"
 #include "optimizer/object_display.h"
@@ -19,16 +20,19 @@ void CollectedResults::UpdateRow(std::size_t index, const LinkObject& object) {
   if (index < rows_.size()) rows_[index] = object;
 }
 
-void CollectedResults::SetTotals(std::int64_t warnings, std::int64_t errors) {
-  warnings_ = warnings;
-  errors_ = errors;
+RunSummary SummaryOf(const std::string& page, const RunOutcome& outcome) {
+  RunSummary summary;
+  summary.page = page;
+  summary.log_file = outcome.log_file;
+  summary.rating = outcome.rating;
+  summary.processed = outcome.processed + outcome.web_links_asked;
+  summary.web_links_asked = outcome.web_links_asked;
+  summary.unchecked = outcome.unchecked;
+  summary.findings = outcome.findings;
+  return summary;
 }
 
 namespace {
-
-std::string IconText(const ObjectTexts& row) {
-  return row.icon ? std::to_string(static_cast<int>(*row.icon)) : std::string();
-}
 
 /// Cells leave tabs and line breaks out, so one row stays one line.
 std::string TsvCell(std::string_view text) {
@@ -38,136 +42,167 @@ std::string TsvCell(std::string_view text) {
   return out;
 }
 
-/// A web link that was asked and failed names its status or its error.
-std::string WebFields(const LinkObject& object) {
-  if (!object.web || !object.web->broken) return {};
-  if (object.web->http_status != 0) {
-    return ", \"http_status\": " + std::to_string(object.web->http_status);
+void AppendNumber(std::int64_t value, std::string& out) {
+  std::array<char, 24> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+  out.append(digits.data(), end);
+}
+
+/// A number, or null for 0: lines and columns start at 1.
+void AppendPosition(std::int64_t value, std::string& out) {
+  if (value > 0) {
+    AppendNumber(value, out);
+  } else {
+    out += "null";
   }
-  return ", \"error\": " + JsonQuoted(object.web->error);
+}
+
+nlohmann::ordered_json Position(std::int64_t value) {
+  return value > 0 ? nlohmann::ordered_json(value) : nlohmann::ordered_json(nullptr);
+}
+
+/// The server's answer to a web link that was asked: its HTTP status, or why
+/// there was none.
+std::optional<int> HttpStatusOf(const LinkObject& object) {
+  if (!object.web || !object.web->asked || object.web->http_status == 0) return std::nullopt;
+  return object.web->http_status;
+}
+
+std::optional<std::string> WebErrorOf(const LinkObject& object) {
+  if (!object.web || !object.web->broken || object.web->http_status != 0) return std::nullopt;
+  return object.web->error;
 }
 
 }  // namespace
 
 std::string TsvRow(const LinkObject& object) {
   const ObjectTexts row = DisplayTexts(object);
-  return TsvCell(row.name) + '\t' + TsvCell(row.path) + '\t' + TsvCell(row.size) + '\t' +
-         TsvCell(row.status) + '\t' + IconText(row) + '\t' + TsvCell(row.tag) + '\t' +
-         std::to_string(object.line) + '\t' + std::to_string(object.column);
-}
-
-std::string FormatTsv(const CollectedResults& results) {
-  std::string out;
-  for (const LinkObject& object : results.rows()) out += ValidUtf8(TsvRow(object)) + '\n';
+  std::string out = TsvCell(row.name) + '\t' + TsvCell(row.path) + '\t';
+  if (object.size) AppendNumber(static_cast<std::int64_t>(*object.size), out);
+  out += '\t' + TsvCell(row.status) + '\t' + std::string(ObjectKindWord(object.kind)) + '\t';
+  AppendNumber(object.line, out);
+  out += '\t';
+  AppendNumber(object.column, out);
   return out;
 }
 
-nlohmann::ordered_json ObjectJson(const LinkObject& object) {
+nlohmann::ordered_json FindingJson(const Finding& finding) {
+  nlohmann::ordered_json item;
+  item["kind"] = FindingWord(finding.kind);
+  item["severity"] = SeverityWord(finding.severity);
+  item["line"] = Position(finding.line);
+  item["column"] = Position(finding.column);
+  item["link"] = ValidUtf8(finding.link);
+  item["message"] = ValidUtf8(finding.message);
+  return item;
+}
+
+void AppendFindingJsonText(const Finding& finding, std::string& out) {
+  out += "{\"kind\": \"";
+  out += FindingWord(finding.kind);
+  out += "\", \"severity\": \"";
+  out += SeverityWord(finding.severity);
+  out += "\", \"line\": ";
+  AppendPosition(finding.line, out);
+  out += ", \"column\": ";
+  AppendPosition(finding.column, out);
+  out += ", \"link\": ";
+  AppendJsonQuoted(finding.link, out, true);
+  out += ", \"message\": ";
+  AppendJsonQuoted(finding.message, out, true);
+  out += '}';
+}
+
+nlohmann::ordered_json ObjectJson(const LinkObject& object, std::span<const Finding> findings) {
   const ObjectTexts row = DisplayTexts(object);
   nlohmann::ordered_json item;
   item["name"] = ValidUtf8(row.name);
   item["path"] = ValidUtf8(row.path);
-  item["size"] = row.size;
+  item["size"] = object.size ? nlohmann::ordered_json(*object.size) : nullptr;
+  item["kind"] = ObjectKindWord(object.kind);
   item["status"] = ValidUtf8(row.status);
-  item["icon"] = row.icon ? nlohmann::ordered_json(static_cast<int>(*row.icon)) : nullptr;
-  item["tag"] = row.tag;
-  if (object.web && object.web->broken) {
-    if (object.web->http_status != 0) {
-      item["http_status"] = object.web->http_status;
-    } else {
-      item["error"] = object.web->error;
-    }
-  }
-  item["line"] = object.line;
-  item["column"] = object.column;
+  item["line"] = Position(object.line);
+  item["column"] = Position(object.column);
+  const std::optional<int> http_status = HttpStatusOf(object);
+  item["http_status"] = http_status ? nlohmann::ordered_json(*http_status) : nullptr;
+  const std::optional<std::string> web_error = WebErrorOf(object);
+  item["web_error"] = web_error ? nlohmann::ordered_json(*web_error) : nullptr;
+  item["findings"] = nlohmann::ordered_json::array();
+  for (const Finding& finding : findings) item["findings"].push_back(FindingJson(finding));
   return item;
 }
 
-std::string ObjectJsonText(const LinkObject& object) {
-  std::string out;
-  AppendObjectJsonText(object, out);
-  return out;
-}
-
-void AppendObjectJsonText(const LinkObject& object, std::string& out) {
-  const auto append_number = [&out](std::int64_t value) {
-    std::array<char, 24> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-    out.append(digits.data(), end);
-  };
+void AppendObjectJsonText(const LinkObject& object, std::span<const Finding> findings,
+                          std::string& out) {
   const ObjectTexts row = DisplayTexts(object);
   out += "{\"name\": ";
   AppendJsonQuoted(row.name, out, true);
   out += ", \"path\": ";
   AppendJsonQuoted(row.path, out, true);
   out += ", \"size\": ";
-  AppendJsonQuoted(row.size, out);
-  out += ", \"status\": ";
-  AppendJsonQuoted(row.status, out, true);
-  out += ", \"icon\": ";
-  if (row.icon) {
-    append_number(static_cast<int>(*row.icon));
+  if (object.size) {
+    AppendNumber(static_cast<std::int64_t>(*object.size), out);
   } else {
     out += "null";
   }
-  out += ", \"tag\": ";
-  AppendJsonQuoted(row.tag, out);
-  out += WebFields(object);
+  out += ", \"kind\": \"";
+  out += ObjectKindWord(object.kind);
+  out += "\", \"status\": ";
+  AppendJsonQuoted(row.status, out, true);
   out += ", \"line\": ";
-  append_number(object.line);
+  AppendPosition(object.line, out);
   out += ", \"column\": ";
-  append_number(object.column);
-  out += '}';
+  AppendPosition(object.column, out);
+  out += ", \"http_status\": ";
+  if (const std::optional<int> status = HttpStatusOf(object)) {
+    AppendNumber(*status, out);
+  } else {
+    out += "null";
+  }
+  out += ", \"web_error\": ";
+  if (const std::optional<std::string> error = WebErrorOf(object)) {
+    AppendJsonQuoted(*error, out);
+  } else {
+    out += "null";
+  }
+  out += ", \"findings\": [";
+  bool first = true;
+  for (const Finding& finding : findings) {
+    if (!first) out += ", ";
+    first = false;
+    AppendFindingJsonText(finding, out);
+  }
+  out += "]}";
 }
 
-namespace {
-
-/// A page's document around its rows.
-nlohmann::ordered_json PageDocument(const PageCounts& counts, const RunSummary& summary,
-                                    nlohmann::ordered_json objects) {
+std::string PageJsonHead(const RunSummary& summary) {
   nlohmann::ordered_json page;
   page["page"] = ValidUtf8(summary.page);
-  page["log"] = ValidUtf8(summary.log_file);
-  page["processed"] = counts.processed;
-  page["warnings"] = counts.warnings;
-  page["errors"] = counts.errors;
+  page["log"] = summary.log_file.empty() ? nlohmann::ordered_json(nullptr)
+                                         : nlohmann::ordered_json(ValidUtf8(summary.log_file));
+  page["processed"] = summary.processed;
+  page["web_links_asked"] = summary.web_links_asked;
+  page["warnings"] = summary.findings.warnings;
+  page["errors"] = summary.findings.errors;
+  page["missing_objects"] = summary.findings.Of(FindingKind::kMissingObject);
   page["rating"] = summary.rating;
   page["unchecked"] = summary.unchecked;
-  page["objects"] = std::move(objects);
-  return page;
-}
-
-}  // namespace
-
-nlohmann::ordered_json PageJson(const CollectedResults& results, const RunSummary& summary) {
-  nlohmann::ordered_json objects = nlohmann::ordered_json::array();
-  for (const LinkObject& object : results.rows()) objects.push_back(ObjectJson(object));
-  return PageDocument({results.processed(), results.warnings(), results.errors()}, summary,
-                      std::move(objects));
-}
-
-std::string PageJsonHead(const PageCounts& counts, const RunSummary& summary) {
-  std::string head = SpacedJson(PageDocument(counts, summary, nlohmann::ordered_json::array()));
+  page["objects"] = nlohmann::ordered_json::array();
+  std::string head = SpacedJson(page);
   head.resize(head.size() - 2);  // the empty "[]}" loses "]}"
   return head;
 }
 
-std::string PageJsonText(const CollectedResults& results, const RunSummary& summary) {
-  // The rows go in without building a document of them.
-  std::string text =
-      PageJsonHead({results.processed(), results.warnings(), results.errors()}, summary);
-  bool first = true;
-  for (const LinkObject& object : results.rows()) {
-    if (!first) text += ", ";
-    AppendObjectJsonText(object, text);
-    first = false;
+std::string FindingTotalsText(std::int64_t web_links_asked, const FindingTally& findings) {
+  std::string out;
+  if (web_links_asked > 0) {
+    out += "Web links:         " + std::to_string(web_links_asked) + " asked, " +
+           std::to_string(findings.Of(FindingKind::kBrokenWebLink)) + " broken\n";
   }
-  text += "]}";
-  return text;
-}
-
-std::string FormatJson(const CollectedResults& results, const RunSummary& summary) {
-  return SpacedJson(PageJson(results, summary)) + '\n';
+  out += "Warnings:          " + std::to_string(findings.warnings) + '\n';
+  out += "Errors:            " + std::to_string(findings.errors) + '\n';
+  out += "Missing objects:   " + std::to_string(findings.Of(FindingKind::kMissingObject)) + '\n';
+  return out;
 }
 
 std::string FormatTable(const CollectedResults& results, const RunSummary& summary) {
@@ -202,9 +237,8 @@ std::string FormatTable(const CollectedResults& results, const RunSummary& summa
                std::string(widths[2], '-'), std::string(widths[3], '-')});
   for (const ObjectTexts& row : rows) out += line({row.name, row.path, row.size, row.status});
   out += "\nPage:              " + ShowControlCharacters(summary.page) + '\n';
-  out += "Processed objects: " + std::to_string(results.processed()) + '\n';
-  out += "Warnings:          " + std::to_string(results.warnings()) + '\n';
-  out += "Errors:            " + std::to_string(results.errors()) + '\n';
+  out += "Processed objects: " + std::to_string(summary.processed) + '\n';
+  out += FindingTotalsText(summary.web_links_asked, summary.findings);
   out += "Rating:            " + std::to_string(summary.rating) + "/5\n";
   if (summary.unchecked > 0) {
     out += "Links not checked: " + std::to_string(summary.unchecked) +

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "optimizer/optimization_run.h"
 #include "optimizer/run_interfaces.h"
 
 namespace quorvel::cli {
@@ -14,65 +16,65 @@ class CollectedResults final : public ResultsView {
  public:
   std::size_t AddRow(const LinkObject& object) override;
   void UpdateRow(std::size_t index, const LinkObject& object) override;
-  void IncrementProcessedObjects() override { ++processed_; }
-  void SetTotals(std::int64_t warnings, std::int64_t errors) override;
+  // The counts come from the run's outcome (RunSummary), not from the view.
+  void IncrementProcessedObjects() override {}
+  void SetTotals(std::int64_t /*warnings*/, std::int64_t /*errors*/) override {}
   void SetProgress(int /*percent*/) override {}
   void AddFinding(const Finding& finding) override { findings_.push_back(finding); }
 
   const std::vector<LinkObject>& rows() const { return rows_; }
   const std::vector<Finding>& findings() const { return findings_; }
-  std::int64_t processed() const { return processed_; }
-  std::int64_t warnings() const { return warnings_; }
-  std::int64_t errors() const { return errors_; }
 
  private:
   std::vector<LinkObject> rows_;
   std::vector<Finding> findings_;
-  std::int64_t processed_ = 0;
-  std::int64_t warnings_ = 0;
-  std::int64_t errors_ = 0;
 };
 
-/// A page's counters, as its results view kept them.
-struct PageCounts {
-  std::int64_t processed = 0;
-  std::int64_t warnings = 0;
-  std::int64_t errors = 0;
-};
-
-/// What the printers show besides the rows.
+/// What the reports show of a page besides its rows: every count comes from
+/// the run's outcome.
 struct RunSummary {
   std::string page;
   std::string log_file;
   int rating = 5;
+  /// Local objects looked up and web links asked: what was checked.
+  std::int64_t processed = 0;
+  std::int64_t web_links_asked = 0;
   /// Links passed over because they were not the first of their kind on a line.
   std::int64_t unchecked = 0;
+  FindingTally findings;
 };
 
+/// The summary of the run over `page` that ended with `outcome`.
+RunSummary SummaryOf(const std::string& page, const RunOutcome& outcome);
+
+/// One page's rows as a table, then its totals.
 std::string FormatTable(const CollectedResults& results, const RunSummary& summary);
-std::string FormatTsv(const CollectedResults& results);
-std::string FormatJson(const CollectedResults& results, const RunSummary& summary);
 
-/// The JSON document of one page, as FormatJson prints it without its line end.
-nlohmann::ordered_json PageJson(const CollectedResults& results, const RunSummary& summary);
+/// The totals lines "Web links: ..." (when any were asked), "Warnings:",
+/// "Errors:" and "Missing objects:", as the one-page and the site tables
+/// print them.
+std::string FindingTotalsText(std::int64_t web_links_asked, const FindingTally& findings);
 
-/// SpacedJson(PageJson(results, summary)), made row by row.
-std::string PageJsonText(const CollectedResults& results, const RunSummary& summary);
+/// A page's JSON document up to its first row: the rows follow, with ", "
+/// between them, then the page's findings about no row and "]}".
+std::string PageJsonHead(const RunSummary& summary);
 
-/// PageJsonText up to its first row: the rows follow, with ", " between
-/// them, then "]}".
-std::string PageJsonHead(const PageCounts& counts, const RunSummary& summary);
+/// The JSON object of one row with the findings about it.
+nlohmann::ordered_json ObjectJson(const LinkObject& object, std::span<const Finding> findings);
 
-/// The JSON object of one row.
-nlohmann::ordered_json ObjectJson(const LinkObject& object);
+/// Appends ObjectJson(object, findings) as SpacedJson writes it, made
+/// without the library: rows are most of a report.
+void AppendObjectJsonText(const LinkObject& object, std::span<const Finding> findings,
+                          std::string& out);
 
-/// ObjectJson(object) as SpacedJson writes it, made without the document.
-std::string ObjectJsonText(const LinkObject& object);
+/// The JSON object of one finding.
+nlohmann::ordered_json FindingJson(const Finding& finding);
 
-/// Appends ObjectJsonText(object) to `out`.
-void AppendObjectJsonText(const LinkObject& object, std::string& out);
+/// Appends FindingJson(finding) as SpacedJson writes it.
+void AppendFindingJsonText(const Finding& finding, std::string& out);
 
-/// The TSV row of `object`, without its line end.
+/// The TSV cells of `object` after the page's, without the line end: name,
+/// path, size, status, kind, line, column.
 std::string TsvRow(const LinkObject& object);
 
 }  // namespace quorvel::cli

@@ -20,6 +20,24 @@ LinkObject Object(ObjectKind kind, std::string link, std::optional<std::uint64_t
   return object;
 }
 
+LinkObject WebObject(WebLinkStatus status) {
+  LinkObject object = Object(ObjectKind::kWebLink, "https://example.com/x", {}, 5);
+  if (status.broken) object.kind = ObjectKind::kBrokenWebLink;
+  object.web = std::move(status);
+  return object;
+}
+
+Finding About(FindingKind kind, Severity severity, std::int64_t line, std::string message) {
+  Finding finding;
+  finding.kind = kind;
+  finding.severity = severity;
+  finding.line = line;
+  finding.column = line > 0 ? 10 : 0;
+  finding.link = "d/x.htm";
+  finding.message = std::move(message);
+  return finding;
+}
+
 class PrintersTest : public ::testing::Test {
  protected:
   PrintersTest() {
@@ -29,61 +47,97 @@ class PrintersTest : public ::testing::Test {
     LinkObject script = Object(ObjectKind::kPresentSrc, "s.js", 3, 3, LinkAttribute::kSrc);
     script.extension = "JS";
     results_.AddRow(script);
-    results_.IncrementProcessedObjects();
-    results_.IncrementProcessedObjects();
-    results_.SetTotals(0, 1);
+    summary_.page = "/s/index.htm";
+    summary_.log_file = "/tmp/log.txt";
+    summary_.rating = 4;
+    summary_.processed = 2;
+    summary_.findings.Add(About(FindingKind::kBrokenLink, Severity::kError, 2, "gone"));
   }
   CollectedResults results_;
-  RunSummary summary_{"/s/index.htm", "/tmp/log.txt", 4, 0};
+  RunSummary summary_;
 };
 
-TEST_F(PrintersTest, JsonIsOneObjectWithRowsInOrder) {
-  EXPECT_EQ(
-      FormatJson(results_, summary_),
-      "{\"page\": \"/s/index.htm\", \"log\": \"/tmp/log.txt\", \"processed\": 2, "
-      "\"warnings\": 0, \"errors\": 1, \"rating\": 4, \"unchecked\": 0, \"objects\": ["
-      "{\"name\": \"a\\\"b.htm\", \"path\": \"-\", \"size\": \"12\", \"status\": \"Existing "
-      "link\", "
-      "\"icon\": 3, \"tag\": \"3\", \"line\": 1, \"column\": 10}, "
-      "{\"name\": \"x.htm\", \"path\": \"d/\", \"size\": \"6\", \"status\": \"Repaired link\", "
-      "\"icon\": 2, \"tag\": \"2\", \"line\": 2, \"column\": 10}, "
-      "{\"name\": \"s.js\", \"path\": \"\", \"size\": \"3\", \"status\": \"JS Image\", "
-      "\"icon\": null, \"tag\": \"\", \"line\": 3, \"column\": 10}]}\n");
-  // Site reports make the same text row by row.
-  EXPECT_EQ(PageJsonText(results_, summary_) + '\n', FormatJson(results_, summary_));
-  EXPECT_EQ(PageJsonText(CollectedResults(), summary_) + '\n',
-            FormatJson(CollectedResults(), summary_));
+TEST_F(PrintersTest, JsonValuesAreTypedAndNullWhereThereIsNone) {
+  const Finding broken = About(FindingKind::kBrokenLink, Severity::kError, 2, "gone");
+  std::string text;
+  AppendObjectJsonText(Object(ObjectKind::kBrokenLink, "d/x.htm", {}, 2), {&broken, 1}, text);
+  EXPECT_EQ(text,
+            "{\"name\": \"x.htm\", \"path\": \"d/\", \"size\": null, \"kind\": \"broken-link\", "
+            "\"status\": \"Broken link\", \"line\": 2, \"column\": 10, \"http_status\": null, "
+            "\"web_error\": null, \"findings\": [{\"kind\": \"broken-link\", \"severity\": "
+            "\"error\", \"line\": 2, \"column\": 10, \"link\": \"d/x.htm\", \"message\": "
+            "\"gone\"}]}");
+  text.clear();
+  AppendFindingJsonText(About(FindingKind::kLayout, Severity::kWarning, 0, "no DOCTYPE"), text);
+  EXPECT_EQ(text,
+            "{\"kind\": \"layout\", \"severity\": \"warning\", \"line\": null, \"column\": null, "
+            "\"link\": \"d/x.htm\", \"message\": \"no DOCTYPE\"}");
 }
 
 TEST_F(PrintersTest, RowTextIsTheLibrarysFormOfTheRow) {
   LinkObject odd = Object(ObjectKind::kBrokenLink, "a\\b\"\x01\xe9\xc3\xa9.htm", {}, 4);
-  for (const LinkObject& object : {results_.rows()[0], results_.rows()[2], odd}) {
-    EXPECT_EQ(ObjectJsonText(object), SpacedJson(ObjectJson(object)));
+  WebLinkStatus answered;
+  answered.asked = true;
+  answered.http_status = 200;
+  WebLinkStatus failed = answered;
+  failed.broken = true;
+  failed.http_status = 0;
+  failed.error = "timeout";
+  failed.status_text = "Broken web link (timeout)";
+  WebLinkStatus excluded;
+  const std::vector<Finding> findings = {
+      About(FindingKind::kBrokenAnchor, Severity::kError, 4, "no \"anchor\""),
+      About(FindingKind::kLetterCase, Severity::kWarning, 4, "case of \xe9"),
+  };
+  for (const LinkObject& object : {results_.rows()[0], results_.rows()[2], odd, WebObject(answered),
+                                   WebObject(failed), WebObject(excluded)}) {
+    for (const std::span<const Finding> about :
+         {std::span<const Finding>(), std::span<const Finding>(findings)}) {
+      std::string text;
+      AppendObjectJsonText(object, about, text);
+      EXPECT_EQ(text, SpacedJson(ObjectJson(object, about)));
+    }
   }
   // Page bytes that are not UTF-8 are read as Latin-1.
-  EXPECT_TRUE(
-      ObjectJsonText(odd).starts_with("{\"name\": \"a\\\\b\\\"\\u0001\xc3\xa9\xc3\xa9.htm\""));
+  std::string text;
+  AppendObjectJsonText(odd, {}, text);
+  EXPECT_TRUE(text.starts_with("{\"name\": \"a\\\\b\\\"\\u0001\xc3\xa9\xc3\xa9.htm\"")) << text;
+  text.clear();
+  AppendObjectJsonText(WebObject(failed), {}, text);
+  EXPECT_NE(text.find("\"http_status\": null, \"web_error\": \"timeout\""), std::string::npos);
 }
 
-TEST_F(PrintersTest, TsvHasEightCellsPerRowAndNothingElse) {
-  EXPECT_EQ(FormatTsv(results_),
-            "a\"b.htm\t-\t12\tExisting link\t3\t3\t1\t10\n"
-            "x.htm\td/\t6\tRepaired link\t2\t2\t2\t10\n"
-            "s.js\t\t3\tJS Image\t\t\t3\t10\n");
+TEST_F(PrintersTest, TsvHasTheKindAndNoHiddenTagOrIcon) {
+  std::string tsv;
+  for (const LinkObject& object : results_.rows()) tsv += TsvRow(object) + '\n';
+  tsv += TsvRow(Object(ObjectKind::kBrokenLink, "gone.htm", {}, 4)) + '\n';
+  EXPECT_EQ(tsv,
+            "a\"b.htm\t-\t12\tExisting link\tdocument\t1\t10\n"
+            "x.htm\td/\t6\tRepaired link\trepaired-link\t2\t10\n"
+            "s.js\t\t3\tJS Image\tobject\t3\t10\n"
+            "gone.htm\t-\t\tBroken link\tbroken-link\t4\t10\n");
 }
 
 TEST_F(PrintersTest, TableAlignsColumnsAndEndsWithTotals) {
   const std::string table = FormatTable(results_, summary_);
   EXPECT_EQ(table.substr(0, table.find('\n')), "Name     Path  Size  Status");
   EXPECT_NE(table.find("\nx.htm    d/       6  Repaired link\n"), std::string::npos);
-  EXPECT_NE(
-      table.find("Errors:            1\nRating:            4/5\nLog:               /tmp/log.txt\n"),
-      std::string::npos);
+  EXPECT_NE(table.find("Processed objects: 2\nWarnings:          0\nErrors:            1\n"
+                       "Missing objects:   0\nRating:            4/5\n"
+                       "Log:               /tmp/log.txt\n"),
+            std::string::npos)
+      << table;
   EXPECT_EQ(table.find("Links not checked"), std::string::npos);
+  EXPECT_EQ(table.find("Web links"), std::string::npos);
 
   summary_.unchecked = 7;
+  summary_.web_links_asked = 3;
+  summary_.findings.Add(About(FindingKind::kBrokenWebLink, Severity::kError, 5, "404"));
+  summary_.findings.Add(About(FindingKind::kMissingObject, Severity::kError, 3, "absent"));
   EXPECT_NE(FormatTable(results_, summary_)
-                .find("Rating:            4/5\nLinks not checked: 7 (more than one on a line; "
+                .find("Processed objects: 2\nWeb links:         3 asked, 1 broken\n"
+                      "Warnings:          0\nErrors:            2\nMissing objects:   1\n"
+                      "Rating:            4/5\nLinks not checked: 7 (more than one on a line; "
                       "--every-link checks them)\nLog:"),
             std::string::npos);
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +35,8 @@
 namespace {
 
 constexpr int kExitClean = 0;
+/// Any finding of severity error, missing objects included though the
+/// rating leaves them out: what JUnit fails on and SARIF calls an error.
 constexpr int kExitErrorsFound = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitWriteFailed = 3;  ///< the log, or a requested rewrite
@@ -157,24 +160,26 @@ int main(int argc, char** argv) {
   if (discovery.single_page) {
     const SitePage only_page = *discovery.pages->Next();
     const std::string& page = only_page.path;
+    const bool table = command_line.format == OutputFormat::kTable;
     // JSON and TSV rows go through a spool, so a large page costs little
-    // memory; the table needs every row for its column widths.
-    // Web answers change rows long after they were added, so then every row
-    // stays in memory.
+    // memory; the table needs every row for its column widths. Web answers
+    // change rows long after they were added, so then every row stays in
+    // memory until the page is done.
     const bool spooled =
         (command_line.format == OutputFormat::kJson || command_line.format == OutputFormat::kTsv) &&
         !options.check_web;
-    RowSpool spool(command_line.format == OutputFormat::kJson ? RowSpool::Form::kJson
-                                                              : RowSpool::Form::kTsv);
-    // JUnit and SARIF reports are made as the page's rows come.
-    PageReport report(MakePagePart(command_line.format, page, only_page.name), options.check_web);
+    std::optional<RowSpool> spool;
+    std::optional<PageReport> report;
+    if (spooled) {
+      spool.emplace(MakePagePart(command_line.format, page, only_page.name));
+      services.view = &*spool;
+    } else if (!table) {
+      report.emplace(MakePagePart(command_line.format, page, only_page.name), options.check_web);
+      services.view = &*report;
+    }
     PageResult result;
     result.page = page;
     result.name = only_page.name;
-    const bool table = command_line.format == OutputFormat::kTable;
-    services.view = spooled ? static_cast<ResultsView*>(&spool)
-                    : table ? static_cast<ResultsView*>(&results)
-                            : &report;
     result.outcome = ProcessPage(page, options, services);
     const RunOutcome& outcome = result.outcome;
     if (outcome.page_error) {
@@ -189,21 +194,21 @@ int main(int argc, char** argv) {
       }
       prompts.ShowMessage(MessageIcon::kInformation, kApplicationTitle, notice.text);
     }
-    const RunSummary summary{page, options.log_file, outcome.rating, outcome.unchecked};
-    if (spooled) {
-      if (!spool.WriteReport(summary, out)) {
-        std::cerr << "quorvel-check: the temporary file of the rows failed\n";
-        return kExitWriteFailed;
-      }
-    } else if (table) {
+    const RunSummary summary = SummaryOf(page, outcome);
+    if (table) {
       out << FormatTable(results, summary);
     } else {
-      result.text = report.Finish(summary);
+      // One page is a site of one page: the same document, the same shape.
+      result.text = spooled ? spool->Finish(summary) : report->Finish(summary);
       const auto writer = MakeReportWriter(command_line.format, out);
       SiteTotals totals;
       totals.Add(result);
       writer->AddPage(result);
       writer->Finish(totals);
+      if (spooled && !spool->status()) {
+        std::cerr << "quorvel-check: " << spool->status().error().Message() << '\n';
+        return kExitWriteFailed;
+      }
     }
     if (outcome.banner_warning) {
       std::cerr << "quorvel-check: warning: the banner was not copied: "
@@ -216,7 +221,7 @@ int main(int argc, char** argv) {
     } else if (outcome.rewrite_error) {
       // Its message went out with the notices above.
       status = kExitWriteFailed;
-    } else if (outcome.errors > 0) {
+    } else if (outcome.findings.failures() > 0) {
       status = kExitErrorsFound;
     }
   } else {
@@ -238,7 +243,7 @@ int main(int argc, char** argv) {
       status = kExitWriteFailed;
     } else if (outcome.unreadable_pages > 0) {
       status = kExitUsage;
-    } else if (outcome.totals.errors > 0) {
+    } else if (outcome.totals.findings.failures() > 0) {
       status = kExitErrorsFound;
     }
   }

@@ -32,11 +32,6 @@ void PageReport::AddFinding(const Finding& finding) {
   }
 }
 
-void PageReport::SetTotals(std::int64_t warnings, std::int64_t errors) {
-  counts_.warnings = warnings;
-  counts_.errors = errors;
-}
-
 void PageReport::Release() {
   // Findings come in row order unless rows waited for web answers.
   std::stable_sort(held_findings_.begin(), held_findings_.end(),
@@ -55,7 +50,7 @@ void PageReport::Release() {
 
 PageText PageReport::Finish(const RunSummary& summary) {
   Release();
-  return part_->Finish(summary, counts_);
+  return part_->Finish(summary);
 }
 
 }  // namespace quorvel::cli

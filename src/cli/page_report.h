@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +18,9 @@ namespace quorvel::cli {
 /// the head and tail are made once the page's totals are known.
 struct PageText {
   std::string head;
+  /// Puts out the start of the body that was kept out of memory, if any
+  /// (see RowSpool); `body` follows it.
+  std::function<void(std::ostream&)> spooled;
   std::string body;
   std::string tail;
 };
@@ -39,9 +44,10 @@ class PagePart {
   /// Every finding, row or not, as it comes.
   virtual void AddFinding(const Finding& /*finding*/) {}
   /// Ends the page: the text with its head and tail (by default none).
-  virtual PageText Finish(const RunSummary& /*summary*/, const PageCounts& /*counts*/) {
-    return {{}, std::move(body_), {}};
-  }
+  virtual PageText Finish(const RunSummary& /*summary*/) { return {{}, {}, std::move(body_), {}}; }
+
+  /// The body made so far; a page too large to keep takes it out as it grows.
+  std::string& body() { return body_; }
 
  protected:
   std::string body_;
@@ -59,12 +65,15 @@ class PageReport final : public ResultsView {
   std::size_t AddRow(const LinkObject& object) override;
   void UpdateRow(std::size_t index, const LinkObject& object) override;
   void AddFinding(const Finding& finding) override;
-  void IncrementProcessedObjects() override { ++counts_.processed; }
-  void SetTotals(std::int64_t warnings, std::int64_t errors) override;
+  // The counts come from the run's outcome (RunSummary), not from the view.
+  void IncrementProcessedObjects() override {}
+  void SetTotals(std::int64_t /*warnings*/, std::int64_t /*errors*/) override {}
   void SetProgress(int /*percent*/) override {}
 
   /// Hands on the rows still waiting and ends the part.
   PageText Finish(const RunSummary& summary);
+
+  PagePart& part() { return *part_; }
 
  private:
   void Release();
@@ -78,7 +87,6 @@ class PageReport final : public ResultsView {
   std::size_t first_held_ = 0;
   /// The findings about waiting rows.
   std::vector<Finding> held_findings_;
-  PageCounts counts_;
 };
 
 }  // namespace quorvel::cli

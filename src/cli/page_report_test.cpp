@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "cli/row_spool.h"
+#include "cli/site_reports.h"
+
 namespace quorvel::cli {
 namespace {
 
@@ -14,8 +19,8 @@ class RecordingPart final : public PagePart {
     body_ += "] ";
   }
   void AddFinding(const Finding& finding) override { every_finding_ += finding.message + ' '; }
-  PageText Finish(const RunSummary& /*summary*/, const PageCounts& counts) override {
-    return {std::to_string(counts.processed), std::move(body_), every_finding_};
+  PageText Finish(const RunSummary& summary) override {
+    return {summary.page, {}, std::move(body_), every_finding_};
   }
 
  private:
@@ -38,8 +43,7 @@ Finding About(std::optional<std::size_t> row, const std::string& message) {
 
 /// What a page's run does: a repair changes its row before the next row, a
 /// web answer changes an earlier row at the end, findings follow their rows.
-PageText RunPage(bool keep_rows) {
-  PageReport report(std::make_unique<RecordingPart>(), keep_rows);
+void Drive(ResultsView& report) {
   const std::size_t web = report.AddRow(Row("http://w", ObjectKind::kWebLink));
   const std::size_t broken = report.AddRow(Row("a.htm", ObjectKind::kBrokenLink));
   report.AddFinding(About(broken, "missing"));
@@ -50,7 +54,22 @@ PageText RunPage(bool keep_rows) {
   report.AddFinding(About(image, "big"));
   report.UpdateRow(web, Row("http://w", ObjectKind::kBrokenWebLink));
   report.AddFinding(About(std::nullopt, "layout"));
-  return report.Finish({});
+}
+
+PageText RunPage(bool keep_rows) {
+  PageReport report(std::make_unique<RecordingPart>(), keep_rows);
+  Drive(report);
+  RunSummary summary;
+  summary.page = "index.htm";
+  return report.Finish(summary);
+}
+
+std::string Whole(const PageText& text) {
+  std::ostringstream out;
+  out << text.head;
+  if (text.spooled) text.spooled(out);
+  out << text.body << text.tail;
+  return out.str();
 }
 
 TEST(PageReportTest, HandsOnEachRowAsItLastStoodWithItsFindings) {
@@ -61,8 +80,24 @@ TEST(PageReportTest, HandsOnEachRowAsItLastStoodWithItsFindings) {
   const PageText kept = RunPage(true);
   EXPECT_EQ(kept.body, "http://w:10[] a.htm:5[missing,] b.gif:8[absent,big,] ");
   for (const PageText& text : {streamed, kept}) {
-    EXPECT_EQ(text.head, "1");
+    EXPECT_EQ(text.head, "index.htm");
     EXPECT_EQ(text.tail, "missing absent big layout ");
+  }
+}
+
+// A large page's rows wait in a file instead of memory; the text is the same.
+TEST(RowSpoolTest, ASpooledPageReadsAsAKeptOne) {
+  RunSummary summary;
+  summary.page = "/site/index.htm";
+  for (const OutputFormat format : {OutputFormat::kJson, OutputFormat::kTsv}) {
+    PageReport kept(MakePagePart(format, summary.page, "index.htm"), false);
+    RowSpool spooled(MakePagePart(format, summary.page, "index.htm"));
+    Drive(kept);
+    Drive(spooled);
+    const std::string expected = Whole(kept.Finish(summary));
+    EXPECT_NE(expected.find("a.htm"), std::string::npos);
+    EXPECT_EQ(Whole(spooled.Finish(summary)), expected);
+    EXPECT_TRUE(spooled.status().ok());
   }
 }
 

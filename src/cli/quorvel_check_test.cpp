@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,41 @@
 namespace {
 
 using quorvel::testing::TempFolder;
+using Json = nlohmann::json;
+
+/// The number after `label` in a table's totals, or -1.
+std::int64_t TableTotal(const std::string& table, const std::string& label) {
+  const std::size_t at = table.find('\n' + label);
+  if (at == std::string::npos) return -1;
+  return std::stoll(table.substr(at + 1 + label.size()));
+}
+
+std::int64_t Occurrences(const std::string& text, const std::string& part) {
+  std::int64_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+/// Every member's path in a JSON document ("pages[].objects[].kind"): what
+/// a script reading it relies on.
+void AddKeyPaths(const Json& value, const std::string& path, std::set<std::string>& paths) {
+  if (value.is_object()) {
+    for (const auto& [key, item] : value.items()) {
+      paths.insert(path + '.' + key);
+      AddKeyPaths(item, path + '.' + key, paths);
+    }
+  } else if (value.is_array()) {
+    for (const Json& item : value) AddKeyPaths(item, path + "[]", paths);
+  }
+}
+
+std::set<std::string> KeyPaths(const std::string& document) {
+  std::set<std::string> paths;
+  AddKeyPaths(Json::parse(document), "", paths);
+  return paths;
+}
 
 struct Invocation {
   int status = -1;
@@ -55,6 +93,14 @@ class QuorvelCheckTest : public ::testing::Test {
     runner_ = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
   }
 
+  /// The report checked against its schema in tests/data/schemas.
+  bool Valid(const std::string& kind, const std::string& report) {
+    const std::string file = work_.Write("report." + kind, report);
+    const std::string command = std::string("python3 '") + QUORVEL_SCHEMA_DIR +
+                                "/validate_report.py' " + kind + " '" + file + "' >&2";
+    return std::system(command.c_str()) == 0;
+  }
+
   TempFolder site_, logs_, work_;
   std::string runner_;
 };
@@ -69,15 +115,31 @@ TEST_F(QuorvelCheckTest, JsonReportsRowsTotalsAndTheLog) {
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(
       run.out,
-      "{\"page\": \"" + page + "\", \"log\": \"" + logs_.path() +
-          "/log.txt\", \"processed\": 3, \"warnings\": 1, \"errors\": 1, \"rating\": 4, "
-          "\"unchecked\": 0, \"objects\": ["
-          "{\"name\": \"About.htm\", \"path\": \"-\", \"size\": \"5\", \"status\": \"Existing "
-          "link\", \"icon\": 3, \"tag\": \"3\", \"line\": 1, \"column\": 10}, "
-          "{\"name\": \"logo.gif\", \"path\": \"\", \"size\": \"3000\", \"status\": \"GIF "
-          "Image\", \"icon\": 5, \"tag\": \"\", \"line\": 1, \"column\": 31}, "
-          "{\"name\": \"gone.htm\", \"path\": \"-\", \"size\": \"-\", \"status\": \"Broken "
-          "link\", \"icon\": 1, \"tag\": \"1\", \"line\": 2, \"column\": 10}]}\n");
+      "{\"version\": 1, \"pages\": [{\"page\": \"" + page + "\", \"log\": \"" + logs_.path() +
+          "/log.txt\", \"processed\": 3, \"web_links_asked\": 0, \"warnings\": 1, \"errors\": 1, "
+          "\"missing_objects\": 0, \"rating\": 4, \"unchecked\": 0, \"objects\": ["
+          "{\"name\": \"About.htm\", \"path\": \"-\", \"size\": 5, \"kind\": \"document\", "
+          "\"status\": \"Existing link\", \"line\": 1, \"column\": 10, \"http_status\": null, "
+          "\"web_error\": null, \"findings\": []}, "
+          "{\"name\": \"logo.gif\", \"path\": \"\", \"size\": 3000, \"kind\": \"object\", "
+          "\"status\": \"GIF Image\", \"line\": 1, \"column\": 31, \"http_status\": null, "
+          "\"web_error\": null, \"findings\": [{\"kind\": \"size-limit\", \"severity\": "
+          "\"warning\", \"line\": 1, \"column\": 31, \"link\": \"logo.gif\", \"message\": \"The "
+          "object \\\"logo.gif\\\" that refers to the file \\\"" +
+          site_.path() +
+          "/logo.gif\\\" has a size bigger than the specified limit.\"}]}, "
+          "{\"name\": \"gone.htm\", \"path\": \"-\", \"size\": null, \"kind\": \"broken-link\", "
+          "\"status\": \"Broken link\", \"line\": 2, \"column\": 10, \"http_status\": null, "
+          "\"web_error\": null, \"findings\": [{\"kind\": \"broken-link\", \"severity\": "
+          "\"error\", \"line\": 2, \"column\": 10, \"link\": \"gone.htm\", \"message\": \"The "
+          "hypertext link points to a document that does not exists.\"}]}], \"findings\": []}], "
+          "\"totals\": {\"pages\": 1, \"processed\": 3, \"web_links_asked\": 0, \"warnings\": 1, "
+          "\"errors\": 1, \"missing_objects\": 0, \"unchecked\": 0, \"findings\": "
+          "{\"broken-link\": "
+          "1, \"missing-object\": 0, \"broken-anchor\": 0, \"broken-web-link\": 0, \"size-limit\": "
+          "1, "
+          "\"letter-case\": 0, \"layout\": 0}, \"ratings\": {\"5\": 0, \"4\": 1, \"3\": 0, \"2\": "
+          "0, \"1\": 0}, \"index\": null}}\n");
   EXPECT_NE(logs_.Read("log.txt").find("Rating: 4/5\r\n"), std::string::npos);
 }
 
@@ -150,10 +212,9 @@ TEST_F(QuorvelCheckTest, AutoRepairCreatesDocumentsFromTheChosenTemplates) {
                                    logs_.path() + "' '" + page + "'",
                                home.path(), "Anna\n");
   EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_EQ(run.out,
-            "Today.htm\t/News/\t26\tRepaired link\t2\t2\t1\t10\n"
-            "About.htm?x=1\t-\t24\tRepaired link\t2\t2\t2\t10\n"
-            "up.htm\t../../\t-\tBroken link\t1\t1\t3\t10\n");
+  EXPECT_EQ(run.out, page + "\tToday.htm\t/News/\t26\tRepaired link\trepaired-link\t1\t10\n" +
+                         page + "\tAbout.htm?x=1\t-\t24\tRepaired link\trepaired-link\t2\t10\n" +
+                         page + "\tup.htm\t../../\t\tBroken link\tbroken-link\t3\t10\n");
   EXPECT_EQ(site_.Read("News/Today.htm"), "<h1>Today</h1> by Anna\r\n\r\n");
   EXPECT_EQ(site_.Read("About.htm"), "<title>About</title>\r\n\r\n");
   EXPECT_NE(run.err.find("AutoRepair System - /news/today.htm: who wrote it?"), std::string::npos);
@@ -198,9 +259,9 @@ TEST_F(QuorvelCheckTest, UpTheTreeAndFromTheRootWithEveryLink) {
   Invocation run = Check("--format tsv --every-link --root '" + site_.path() + "' " + common);
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.out,
-            "trait.allocator.html\t../../alloc/\t1\tExisting link\t3\t3\t1\t10\n"
-            "a.css\t/static/\t1\tCSS File\t7\t\t1\t56\n"
-            "gone.html\t../../\t-\tBroken link\t1\t1\t2\t22\n");
+            page + "\ttrait.allocator.html\t../../alloc/\t1\tExisting link\tdocument\t1\t10\n" +
+                page + "\ta.css\t/static/\t1\tCSS File\tfile\t1\t56\n" + page +
+                "\tgone.html\t../../\t\tBroken link\tbroken-link\t2\t22\n");
 
   run = Check("--first-links " + common);
   EXPECT_NE(run.out.find("Links not checked: 1 (more than one on a line; --every-link checks "
@@ -229,11 +290,11 @@ TEST_F(QuorvelCheckTest, EveryOutputShowsLinksInTheLetterCaseTheyWereWritten) {
       {"table", {"\nFAQ.html#Upper ", " Docs/ ", "\nHTTP://Example.invalid/OK ", " Gone/ "}},
       {"json",
        {"\"warnings\": 1, \"errors\": 1",  // the size limit and Gone/, no letter case
-        "{\"name\": \"FAQ.html#Upper\", \"path\": \"Docs/\", \"size\": \"15\", \"status\": "
-        "\"Existing link\"",
+        "{\"name\": \"FAQ.html#Upper\", \"path\": \"Docs/\", \"size\": 15, \"kind\": "
+        "\"document\", \"status\": \"Existing link\"",
         "{\"name\": \"HTTP://Example.invalid/OK\", \"path\": \"-\"",
         "{\"name\": \"Page.HTM\", \"path\": \"Gone/\""}},
-      {"tsv", {"FAQ.html#Upper\tDocs/\t15\tExisting link\t", "Page.HTM\tGone/\t-\tBroken link"}},
+      {"tsv", {"FAQ.html#Upper\tDocs/\t15\tExisting link\t", "Page.HTM\tGone/\t\tBroken link"}},
       {"junit", {"line 1, column 10: Docs/FAQ.html#Upper", "line 2, column 10: Gone/Page.HTM"}},
       {"sarif", {"(Docs/FAQ.html#Upper)", "(Gone/Page.HTM)"}},
   };
@@ -307,8 +368,8 @@ TEST_F(QuorvelCheckTest, LaterPagesOfASiteSeeTheFilesEarlierPagesChanged) {
   const Invocation run = Check("--erase-empty-lines -j 1 --format tsv --log-folder '" +
                                logs_.path() + "' '" + site_.path() + "'");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, (site_ / "a.htm") + "\tb.htm\t-\t7\tExisting link\t3\t3\t1\t10\n" +
-                         (site_ / "c.htm") + "\tb.htm\t-\t4\tExisting link\t3\t3\t1\t10\n");
+  EXPECT_EQ(run.out, (site_ / "a.htm") + "\tb.htm\t-\t7\tExisting link\tdocument\t1\t10\n" +
+                         (site_ / "c.htm") + "\tb.htm\t-\t4\tExisting link\tdocument\t1\t10\n");
 }
 
 TEST_F(QuorvelCheckTest, AFailedRewriteSaysWhyAndExitsWithThree) {
@@ -441,7 +502,8 @@ TEST_F(QuorvelCheckTest, ScriptTextOfGeneratedApiDocsHoldsNoLinks) {
   std::string names;
   std::size_t start = 0;
   for (std::size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1) {
-    names += run.out.substr(start, run.out.find('\t', start) - start) + ' ';
+    const std::size_t name = run.out.find('\t', start) + 1;
+    names += run.out.substr(name, run.out.find('\t', name) - name) + ' ';
   }
   EXPECT_EQ(names,
             "normalize.css rustdoc.css storage.js sidebar-items.js main.js noscript.css "
@@ -481,12 +543,13 @@ TEST_F(QuorvelCheckTest, WebLinksAreAskedOnceEachWhenSwitchedOn) {
 
   run = Check("--check-web --every-link --exclude /skip/ --format json " + common);
   EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_NE(run.out.find("\"status\": \"Broken web link (404)\", \"icon\": 1, \"tag\": \"\", "
-                         "\"http_status\": 404, \"line\": 2"),
+  EXPECT_NE(run.out.find("\"kind\": \"broken-web-link\", \"status\": \"Broken web link (404)\", "
+                         "\"line\": 2, \"column\": 10, \"http_status\": 404, \"web_error\": null"),
             std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("\"status\": \"Broken web link (too many redirects)\", \"icon\": 1, "
-                         "\"tag\": \"\", \"error\": \"too many redirects\", \"line\": 3"),
+  EXPECT_NE(run.out.find("\"status\": \"Broken web link (too many redirects)\", \"line\": 3, "
+                         "\"column\": 10, \"http_status\": null, \"web_error\": \"too many "
+                         "redirects\""),
             std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("\"errors\": 2"), std::string::npos);
@@ -551,13 +614,6 @@ class SiteRunTest : public QuorvelCheckTest {
     }
     return all;
   }
-
-  bool Valid(const std::string& kind, const std::string& report) {
-    const std::string file = work_.Write("report." + kind, report);
-    const std::string command = std::string("python3 '") + QUORVEL_SCHEMA_DIR +
-                                "/validate_report.py' " + kind + " '" + file + "' >&2";
-    return std::system(command.c_str()) == 0;
-  }
 };
 
 TEST_F(SiteRunTest, OutputAndLogsAreTheSameWhateverTheNumberOfJobs) {
@@ -587,16 +643,17 @@ TEST_F(SiteRunTest, TableListsFindingsThenPagesThenTotals) {
             "       3  Broken anchor          docs/intro.htm#nowhere\n"
             "       4  Letter case differs    Docs/Guide.HTM\n"
             "\n"
-            "Page            Objects  Warnings  Errors  Rating\n"
-            "caf\xc3\xa9.htm             1         0       1     4/5\n"
-            "docs/guide.htm        2         0       0     5/5\n"
-            "docs/intro.htm        2         0       1     4/5\n"
-            "index.htm             3         1       1     4/5\n"
+            "Page            Objects  Warnings  Errors  Missing  Rating\n"
+            "caf\xc3\xa9.htm             1         0       1        0     4/5\n"
+            "docs/guide.htm        2         0       0        0     5/5\n"
+            "docs/intro.htm        2         0       1        1     4/5\n"
+            "index.htm             3         1       1        0     4/5\n"
             "\n"
             "Pages:             4\n"
             "Processed objects: 8\n"
             "Warnings:          1\n"
             "Errors:            3\n"
+            "Missing objects:   1\n"
             "Pages per rating:  5/5: 1, 4/5: 3, 3/5: 0, 2/5: 0, 1/5: 0\n"
             "Logs:              " +
                 logs_.path() + "/quorvel-site/index.txt\n");
@@ -619,12 +676,14 @@ TEST_F(SiteRunTest, TotalsSayHowManyLinksWerePassedOverWhenOnlyTheFirstAreChecke
   EXPECT_NE(logs_.Read("quorvel-site/index.txt").find(", links not checked: 2\r\n"),
             std::string::npos);
   run = RunSite("--first-links --format json");
-  EXPECT_NE(run.out.find("\"errors\": 3, \"unchecked\": 2, \"ratings\""), std::string::npos)
+  EXPECT_NE(run.out.find("\"errors\": 3, \"missing_objects\": 1, \"unchecked\": 2, \"findings\""),
+            std::string::npos)
       << run.out;
 
   // By default every link is checked, and nothing is passed over.
   run = RunSite("--format json");
-  EXPECT_NE(run.out.find("\"errors\": 5, \"unchecked\": 0, \"ratings\""), std::string::npos)
+  EXPECT_NE(run.out.find("\"errors\": 5, \"missing_objects\": 1, \"unchecked\": 0, \"findings\""),
+            std::string::npos)
       << run.out;
   run = RunSite("");
   EXPECT_EQ(run.out.find("Links not checked"), std::string::npos) << run.out;
@@ -672,7 +731,7 @@ TEST_F(SiteRunTest, ReportsValidateAndTextIsUtf8) {
   EXPECT_NE(sarif.out.find("\"startLine\":3,\"startColumn\":10"), std::string::npos);
   const Invocation junit = RunSite("--format junit");
   EXPECT_TRUE(Valid("junit", junit.out)) << junit.out;
-  EXPECT_NE(junit.out.find("<failure type=\"Image not present\""), std::string::npos);
+  EXPECT_NE(junit.out.find("<failure type=\"missing-object\""), std::string::npos);
   // JSON is read strictly by the schema check's reader too.
   const Invocation json = RunSite("--format json --output '" + (work_ / "site.json") + "'");
   EXPECT_EQ(json.out, "");
@@ -689,6 +748,147 @@ TEST_F(SiteRunTest, ReportsValidateAndTextIsUtf8) {
       Valid("sarif", Check("--format sarif --log-folder '" + logs_.path() + "' " + page).out));
   EXPECT_TRUE(
       Valid("junit", Check("--format junit --log-folder '" + logs_.path() + "' " + page).out));
+}
+
+// The exit status, the table, JSON, JUnit and SARIF all count the same
+// findings: errors (missing objects and broken web links among them) fail,
+// warnings are only listed.
+TEST_F(QuorvelCheckTest, EveryFormatCountsTheSameFindings) {
+  using quorvel::web::HttpReply;
+  using quorvel::web::HttpRequest;
+  const auto started = quorvel::web::LoopbackHttpServer::Start([](const HttpRequest& request) {
+    HttpReply reply;
+    if (request.path != "/ok.gif") {
+      reply.status = 404;
+      reply.reason = "Not Found";
+    }
+    return reply;
+  });
+  ASSERT_TRUE(started.ok()) << started.error().Message();
+  const auto& server = *started;
+  site_.Write("Guide.htm", "<!DOCTYPE html><html><body><p id=\"here\"></body></html>\n");
+  site_.Write("big.gif", std::string(10, 'g'));
+  site_.Write("index.htm",
+              "<html><body>\n<a href=\"gone.htm\">\n<img src=\"none.gif\">\n"
+              "<a href=\"Guide.htm#nowhere\">\n<a href=\"" +
+                  server->Url("/gone") + "\"><img src=\"" + server->Url("/ok.gif") +
+                  "\">\n<img src=\"big.gif\">\n<a href=\"guide.htm\">\n</body>\n");
+  site_.Write("pictures.htm", "<!DOCTYPE html><html><body><img src=\"lost.gif\"></body></html>\n");
+  const std::string common =
+      "--no-settings --check-anchors --strict-case --layout --limit gif=5 --check-web "
+      "--log-folder '" +
+      logs_.path() + "' --format ";
+
+  const Invocation json = Check(common + "json '" + site_.path() + "'");
+  EXPECT_EQ(json.status, 1) << json.err;
+  const Json document = Json::parse(json.out);
+  const Json& totals = document["totals"];
+  const std::int64_t errors =
+      totals["errors"].get<std::int64_t>() + totals["missing_objects"].get<std::int64_t>();
+  const std::int64_t warnings = totals["warnings"];
+  for (const auto& [kind, count] : totals["findings"].items()) {
+    EXPECT_GT(count.get<std::int64_t>(), 0) << kind;
+  }
+  EXPECT_EQ(totals["findings"]["broken-web-link"], 1);
+  EXPECT_EQ(totals["web_links_asked"], 2);
+  EXPECT_EQ(totals["processed"], 8);  // six local objects, two web links
+  EXPECT_EQ(totals["missing_objects"], 2);
+  // The totals are the sums of the findings listed.
+  std::map<std::string, std::int64_t> listed;
+  for (const Json& page : document["pages"]) {
+    for (const Json& finding : page["findings"]) ++listed[finding["severity"]];
+    for (const Json& object : page["objects"]) {
+      for (const Json& finding : object["findings"]) ++listed[finding["severity"]];
+    }
+  }
+  EXPECT_EQ(listed["error"], errors);
+  EXPECT_EQ(listed["warning"], warnings);
+
+  const Invocation table = Check(common + "table '" + site_.path() + "'");
+  EXPECT_EQ(table.status, 1) << table.err;
+  EXPECT_EQ(TableTotal(table.out, "Errors:") + TableTotal(table.out, "Missing objects:"), errors)
+      << table.out;
+  EXPECT_EQ(TableTotal(table.out, "Warnings:"), warnings);
+  EXPECT_NE(table.out.find("\nWeb links:         2 asked, 1 broken\n"), std::string::npos);
+  EXPECT_EQ(TableTotal(table.out, "Processed objects:"), totals["processed"]);
+
+  const Invocation junit = Check(common + "junit '" + site_.path() + "'");
+  EXPECT_EQ(junit.status, 1) << junit.err;
+  EXPECT_EQ(Occurrences(junit.out, "<failure "), errors) << junit.out;
+  std::int64_t suite_failures = 0;
+  for (std::size_t at = junit.out.find(" failures=\""); at != std::string::npos;
+       at = junit.out.find(" failures=\"", at + 1)) {
+    suite_failures += std::stoll(junit.out.substr(at + 11));
+  }
+  EXPECT_EQ(suite_failures, errors);
+  EXPECT_TRUE(Valid("junit", junit.out));
+
+  const Invocation sarif = Check(common + "sarif '" + site_.path() + "'");
+  EXPECT_EQ(sarif.status, 1) << sarif.err;
+  std::map<std::string, std::int64_t> levels;
+  const Json sarif_log = Json::parse(sarif.out);
+  for (const Json& result : sarif_log["runs"][0]["results"]) ++levels[result["level"]];
+  EXPECT_EQ(levels["error"], errors);
+  EXPECT_EQ(levels["warning"], warnings);
+  EXPECT_TRUE(Valid("sarif", sarif.out));
+
+  // A missing object alone fails the run though the rating stays 5; a
+  // warning alone fails nothing.
+  site_.Write("warned.htm", "<!DOCTYPE html><html><body><img src=\"big.gif\"></body></html>\n");
+  const struct {
+    const char* page;
+    int status;
+    const char* table;
+    std::int64_t failures;
+  } pages[] = {
+      {"pictures.htm", 1,
+       "Warnings:          0\nErrors:            0\nMissing objects:   1\n"
+       "Rating:            5/5\n",
+       1},
+      {"warned.htm", 0,
+       "Warnings:          1\nErrors:            0\nMissing objects:   0\n"
+       "Rating:            5/5\n",
+       0},
+  };
+  for (const auto& c : pages) {
+    const std::string page = " '" + (site_ / c.page) + "'";
+    const Invocation one = Check(common + "table" + page);
+    EXPECT_EQ(one.status, c.status) << c.page << one.err;
+    EXPECT_NE(one.out.find(c.table), std::string::npos) << one.out;
+    const Invocation one_junit = Check(common + "junit" + page);
+    EXPECT_EQ(one_junit.status, c.status) << c.page;
+    EXPECT_EQ(Occurrences(one_junit.out, "<failure "), c.failures) << one_junit.out;
+  }
+}
+
+// A script that reads the report of changed pages must not break when one
+// page changed, nor when web links are asked.
+TEST_F(SiteRunTest, OnePageIsASiteOfOnePageInJsonAndTsv) {
+  const std::string page = site_ / "docs/intro.htm";
+  const auto one_page = [&](const std::string& flags) {
+    return Check("--no-settings --check-anchors --strict-case --log-folder '" + logs_.path() +
+                 "' " + flags + " '" + page + "'");
+  };
+  const Invocation one = one_page("--format json");
+  const Invocation many = RunSite("--format json");
+  EXPECT_EQ(KeyPaths(one.out), KeyPaths(many.out));
+  // Nothing is asked: the link goes to the outside world.
+  EXPECT_EQ(KeyPaths(one_page("--check-web --exclude . --format json").out), KeyPaths(one.out));
+  Json alone = Json::parse(one.out)["pages"][0];
+  Json in_site;
+  const Json site = Json::parse(many.out);
+  for (const Json& item : site["pages"]) {
+    if (item["page"] == page) in_site = item;
+  }
+  // The logs differ: a site's go to a folder of their own.
+  alone.erase("log");
+  in_site.erase("log");
+  EXPECT_EQ(alone, in_site);
+
+  const std::string tsv = one_page("--format tsv").out;
+  EXPECT_TRUE(tsv.starts_with(page + '\t')) << tsv;
+  EXPECT_NE(RunSite("--format tsv").out.find(tsv), std::string::npos);
+  EXPECT_EQ(one_page("--check-web --exclude . --format tsv").out, tsv);
 }
 
 }  // namespace

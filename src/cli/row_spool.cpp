@@ -1,18 +1,31 @@
 #include "cli/row_spool.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <string>
-
-#include "cli/report_text.h"
 
 namespace quorvel::cli {
 
-RowSpool::RowSpool(Form form)
-    : form_(form), buffer_(std::make_unique<char[]>(kBufferSize)), spool_(std::tmpfile()) {
-  failed_ = spool_ == nullptr;
+namespace {
+
+Error SpoolError(const char* what) {
+  return Error{std::string(what) + " the temporary file of the rows", std::strerror(errno)};
+}
+
+}  // namespace
+
+RowSpool::RowSpool(std::unique_ptr<PagePart> part)
+    : report_(std::move(part), false),
+      buffer_(std::make_unique<char[]>(kBufferSize)),
+      spool_(std::tmpfile()) {
+  if (spool_ == nullptr) {
+    status_ = SpoolError("cannot make");
+    return;
+  }
   // Rows are small: stdio's default buffer would cost a write every few dozen.
   // (Without a buffer of its own, stdio keeps its size.)
-  if (spool_ != nullptr) std::setvbuf(spool_, buffer_.get(), _IOFBF, kBufferSize);
+  std::setvbuf(spool_, buffer_.get(), _IOFBF, kBufferSize);
 }
 
 RowSpool::~RowSpool() {
@@ -20,46 +33,29 @@ RowSpool::~RowSpool() {
 }
 
 std::size_t RowSpool::AddRow(const LinkObject& object) {
-  Flush();
-  if (last_) {
-    *last_ = object;
-  } else {
-    last_ = std::make_unique<LinkObject>(object);
-  }
-  holding_ = true;
-  return rows_++;
+  const std::size_t index = report_.AddRow(object);
+  Spill();
+  return index;
 }
 
 void RowSpool::UpdateRow(std::size_t index, const LinkObject& object) {
-  if (holding_ && index + 1 == rows_) *last_ = object;
+  report_.UpdateRow(index, object);
 }
 
-void RowSpool::SetTotals(std::int64_t warnings, std::int64_t errors) {
-  counts_.warnings = warnings;
-  counts_.errors = errors;
-}
-
-void RowSpool::Flush() {
-  if (!holding_) return;
-  holding_ = false;
-  text_.clear();
-  if (form_ == Form::kJson) {
-    if (rows_ > 1) text_ += ", ";
-    AppendObjectJsonText(*last_, text_);
-  } else {
-    text_ += ValidUtf8(TsvRow(*last_));
-    text_ += '\n';
+void RowSpool::Spill() {
+  std::string& body = report_.part().body();
+  if (body.empty()) return;
+  if (status_ && std::fwrite(body.data(), 1, body.size(), spool_) != body.size()) {
+    status_ = SpoolError("cannot write");
   }
-  if (!failed_ && std::fwrite(text_.data(), 1, text_.size(), spool_) != text_.size()) {
-    failed_ = true;
-  }
+  body.clear();
 }
 
-bool RowSpool::WriteReport(const RunSummary& summary, std::ostream& out) {
-  Flush();
-  if (failed_) return false;
-  if (form_ == Form::kJson) {
-    out << PageJsonHead(counts_, summary);
+void RowSpool::PutSpooled(std::ostream& out) {
+  if (!status_) return;
+  if (std::fflush(spool_) != 0) {
+    status_ = SpoolError("cannot write");
+    return;
   }
   std::rewind(spool_);
   std::array<char, 65536> buffer{};
@@ -67,9 +63,13 @@ bool RowSpool::WriteReport(const RunSummary& summary, std::ostream& out) {
   while ((got = std::fread(buffer.data(), 1, buffer.size(), spool_)) > 0) {
     out.write(buffer.data(), static_cast<std::streamsize>(got));
   }
-  if (std::ferror(spool_)) return false;
-  if (form_ == Form::kJson) out << "]}\n";
-  return true;
+  if (std::ferror(spool_)) status_ = SpoolError("cannot read");
+}
+
+PageText RowSpool::Finish(const RunSummary& summary) {
+  PageText text = report_.Finish(summary);
+  text.spooled = [this](std::ostream& out) { PutSpooled(out); };
+  return text;
 }
 
 }  // namespace quorvel::cli

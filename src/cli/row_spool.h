@@ -3,51 +3,49 @@
 #include <cstdio>
 #include <memory>
 #include <ostream>
-#include <string>
 
-#include "cli/collected_results.h"
+#include "cli/page_report.h"
+#include "foundation/error.h"
 
 namespace quorvel::cli {
 
-/// A results view for one page that keeps only its last row: earlier rows
-/// are written out as JSON or TSV text into a temporary file as the next one
-/// comes, so a page of any size costs little memory. The last row is held
-/// back because a repair may still change it.
+/// The results view of one page whose part of the report waits in a
+/// temporary file as it grows, so a page of any size costs little memory.
+/// Rows reach the part as a PageReport hands them on (the last one waits, as
+/// a repair may still change it), so the report is the one PageReport would
+/// make; it cannot wait for web answers, which change rows long after.
 class RowSpool final : public ResultsView {
  public:
-  enum class Form { kJson, kTsv };
-  explicit RowSpool(Form form);
+  explicit RowSpool(std::unique_ptr<PagePart> part);
   ~RowSpool() override;
   RowSpool(const RowSpool&) = delete;
   RowSpool& operator=(const RowSpool&) = delete;
 
   std::size_t AddRow(const LinkObject& object) override;
   void UpdateRow(std::size_t index, const LinkObject& object) override;
-  void IncrementProcessedObjects() override { ++counts_.processed; }
-  void SetTotals(std::int64_t warnings, std::int64_t errors) override;
+  void AddFinding(const Finding& finding) override { report_.AddFinding(finding); }
+  void IncrementProcessedObjects() override {}
+  void SetTotals(std::int64_t /*warnings*/, std::int64_t /*errors*/) override {}
   void SetProgress(int /*percent*/) override {}
 
-  /// Writes the page's report as FormatJson or FormatTsv would. false when
-  /// the temporary file failed.
-  bool WriteReport(const RunSummary& summary, std::ostream& out);
+  /// Ends the page. The text's `spooled` puts out the rows from the file; it
+  /// must be called while the spool lives.
+  PageText Finish(const RunSummary& summary);
+
+  /// Why the temporary file failed, if it did: the report then lacks rows.
+  const Status& status() const { return status_; }
 
  private:
-  void Flush();
+  void Spill();
+  void PutSpooled(std::ostream& out);
 
   static constexpr std::size_t kBufferSize = 1 << 16;
 
-  Form form_;
+  PageReport report_;
   /// The spool's stdio buffer; it outlives the stream.
   std::unique_ptr<char[]> buffer_;
   std::FILE* spool_ = nullptr;
-  bool failed_ = false;
-  std::size_t rows_ = 0;
-  /// The row held back, when `holding_`; kept between rows so its texts'
-  /// room is used again.
-  std::unique_ptr<LinkObject> last_;
-  bool holding_ = false;
-  std::string text_;
-  PageCounts counts_;
+  Status status_;
 };
 
 }  // namespace quorvel::cli

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "cli/finding_words.h"
 #include "cli/report_text.h"
 #include "optimizer/object_display.h"
 
@@ -27,14 +28,12 @@ std::string OneLine(std::string text) {
   return text;
 }
 
-/// Findings a JUnit testcase fails on.
-bool FailsTestcase(FindingKind kind) {
-  return kind == FindingKind::kBrokenLink || kind == FindingKind::kMissingObject ||
-         kind == FindingKind::kBrokenAnchor || kind == FindingKind::kSizeLimit;
-}
-
 /// Writes out a page's text, head, body and tail.
-void Put(std::ostream& out, const PageText& text) { out << text.head << text.body << text.tail; }
+void Put(std::ostream& out, const PageText& text) {
+  out << text.head;
+  if (text.spooled) text.spooled(out);
+  out << text.body << text.tail;
+}
 
 /// A table's part: the page's findings, one line each, under its name.
 class TablePart final : public PagePart {
@@ -43,44 +42,47 @@ class TablePart final : public PagePart {
 
   void AddFinding(const Finding& finding) override {
     const std::string line = finding.line > 0 ? std::to_string(finding.line) : "-";
-    body_ += ValidUtf8("  " + PadLeft(line, 6) + "  " + PadRight(FindingTitle(finding.kind), 21) +
-                       "  " + OneLine(finding.link) + '\n');
+    body_ += ValidUtf8("  " + PadLeft(line, 6) + "  " +
+                       PadRight(std::string(FindingTitle(finding.kind)), 21) + "  " +
+                       OneLine(finding.link) + '\n');
   }
 
-  PageText Finish(const RunSummary& summary, const PageCounts& counts) override {
-    if (body_.empty()) return PagePart::Finish(summary, counts);
-    return {ValidUtf8(name_ + '\n'), std::move(body_), "\n"};
+  PageText Finish(const RunSummary& summary) override {
+    if (body_.empty()) return PagePart::Finish(summary);
+    return {ValidUtf8(name_ + '\n'), {}, std::move(body_), "\n"};
   }
 
  private:
   std::string name_;
 };
 
-/// Findings of a table, one line each.
+/// Findings of a table, one line each, then a line per page and the totals.
 class TableWriter final : public ReportWriter {
  public:
   explicit TableWriter(std::ostream& out) : out_(out) {}
 
   void AddPage(const PageResult& page) override {
     Put(out_, page.text);
-    pages_.push_back({ValidUtf8(OneLine(page.name)), page.outcome.processed, page.outcome.warnings,
-                      page.outcome.errors, page.outcome.rating});
+    const RunSummary summary = SummaryOf(page.page, page.outcome);
+    pages_.push_back({ValidUtf8(OneLine(page.name)), summary.processed, summary.findings.warnings,
+                      summary.findings.errors, summary.findings.Of(FindingKind::kMissingObject),
+                      summary.rating});
   }
 
   void Finish(const SiteTotals& totals) override {
     std::size_t width = 4;
     for (const PageLine& page : pages_) width = std::max(width, page.name.size());
-    out_ << PadRight("Page", width) << "  Objects  Warnings  Errors  Rating\n";
+    out_ << PadRight("Page", width) << "  Objects  Warnings  Errors  Missing  Rating\n";
     for (const PageLine& page : pages_) {
       out_ << PadRight(page.name, width) << "  " << PadLeft(std::to_string(page.objects), 7) << "  "
            << PadLeft(std::to_string(page.warnings), 8) << "  "
            << PadLeft(std::to_string(page.errors), 6) << "  "
+           << PadLeft(std::to_string(page.missing), 7) << "  "
            << PadLeft(std::to_string(page.rating) + "/5", 6) << '\n';
     }
     out_ << "\nPages:             " << totals.pages << '\n';
-    out_ << "Processed objects: " << totals.objects << '\n';
-    out_ << "Warnings:          " << totals.warnings << '\n';
-    out_ << "Errors:            " << totals.errors << '\n';
+    out_ << "Processed objects: " << totals.processed << '\n';
+    out_ << FindingTotalsText(totals.web_links_asked, totals.findings);
     out_ << "Pages per rating: ";
     for (int rating = 5; rating >= 1; --rating) {
       out_ << ' ' << rating << "/5: " << totals.ratings[static_cast<std::size_t>(rating)]
@@ -96,54 +98,88 @@ class TableWriter final : public ReportWriter {
  private:
   struct PageLine {
     std::string name;
-    std::int64_t objects, warnings, errors;
+    std::int64_t objects, warnings, errors, missing;
     int rating;
   };
   std::ostream& out_;
   std::vector<PageLine> pages_;
 };
 
-/// A JSON part: the page's document as a one-page run prints it.
+/// A JSON part: the page's document, its rows with the findings about
+/// them, then the findings about no row.
 class JsonPart final : public PagePart {
  public:
-  void AddRow(const LinkObject& row, std::span<const Finding> /*findings*/) override {
-    if (!body_.empty()) body_ += ", ";
-    AppendObjectJsonText(row, body_);
+  void AddRow(const LinkObject& row, std::span<const Finding> findings) override {
+    // The body may have been taken out (RowSpool): count the rows instead.
+    if (rows_++ > 0) body_ += ", ";
+    AppendObjectJsonText(row, findings, body_);
   }
 
-  PageText Finish(const RunSummary& summary, const PageCounts& counts) override {
-    return {PageJsonHead(counts, summary), std::move(body_), "]}"};
+  void AddFinding(const Finding& finding) override {
+    if (finding.row) return;
+    if (!page_findings_.empty()) page_findings_ += ", ";
+    AppendFindingJsonText(finding, page_findings_);
   }
+
+  PageText Finish(const RunSummary& summary) override {
+    return {
+        PageJsonHead(summary), {}, std::move(body_), "], \"findings\": [" + page_findings_ + "]}"};
+  }
+
+ private:
+  std::size_t rows_ = 0;
+  std::string page_findings_;
 };
+
+Json FindingCounts(const FindingTally& findings) {
+  Json counts;
+  for (std::size_t i = 0; i < kFindingKindCount; ++i) {
+    const auto kind = static_cast<FindingKind>(i);
+    counts[std::string(FindingWord(kind))] = findings.Of(kind);
+  }
+  return counts;
+}
 
 class JsonWriter final : public ReportWriter {
  public:
   explicit JsonWriter(std::ostream& out) : out_(out) {}
 
   void AddPage(const PageResult& page) override {
-    out_ << (first_ ? "{\"pages\": [" : ", ");
+    Start();
+    if (!first_) out_ << ", ";
     Put(out_, page.text);
     first_ = false;
   }
 
   void Finish(const SiteTotals& totals) override {
+    Start();
     Json ratings;
     for (int rating = 5; rating >= 1; --rating) {
       ratings[std::to_string(rating)] = totals.ratings[static_cast<std::size_t>(rating)];
     }
     Json sums;
     sums["pages"] = totals.pages;
-    sums["processed"] = totals.objects;
-    sums["warnings"] = totals.warnings;
-    sums["errors"] = totals.errors;
+    sums["processed"] = totals.processed;
+    sums["web_links_asked"] = totals.web_links_asked;
+    sums["warnings"] = totals.findings.warnings;
+    sums["errors"] = totals.findings.errors;
+    sums["missing_objects"] = totals.findings.Of(FindingKind::kMissingObject);
     sums["unchecked"] = totals.unchecked;
+    sums["findings"] = FindingCounts(totals.findings);
     sums["ratings"] = std::move(ratings);
-    sums["index"] = ValidUtf8(totals.index);
-    out_ << (first_ ? "{\"pages\": [" : "") << "], \"totals\": " << SpacedJson(sums) << "}\n";
+    sums["index"] = totals.index.empty() ? Json(nullptr) : Json(ValidUtf8(totals.index));
+    out_ << "], \"totals\": " << SpacedJson(sums) << "}\n";
   }
 
  private:
+  void Start() {
+    if (started_) return;
+    started_ = true;
+    out_ << "{\"version\": " << kJsonReportVersion << ", \"pages\": [";
+  }
+
   std::ostream& out_;
+  bool started_ = false;
   bool first_ = true;
 };
 
@@ -173,52 +209,80 @@ class TsvWriter final : public ReportWriter {
   std::ostream& out_;
 };
 
-/// A JUnit part: the page's testsuite, one testcase per local row, failing
-/// on the row's broken link, missing object, broken anchor or size warning.
+/// A row that was checked: every local object, and a web link when it was
+/// asked.
+bool Checked(const LinkObject& row) {
+  if (row.kind != ObjectKind::kWebLink && row.kind != ObjectKind::kBrokenWebLink) return true;
+  return row.web && row.web->asked;
+}
+
+/// A JUnit part: the page's testsuite, one testcase per checked row and one
+/// per finding about no row. Each error is a failure of its testcase; the
+/// warnings go to the testcase's output, as they fail nothing.
 class JunitPart final : public PagePart {
  public:
   JunitPart(const std::string& page, const std::string& name)
       : name_(XmlText(name)), file_(XmlText(page)) {}
 
   void AddRow(const LinkObject& row, std::span<const Finding> findings) override {
-    if (row.kind == ObjectKind::kWebLink) return;
-    ++tests_;
+    if (!Checked(row)) return;
     const std::string name = "line " + std::to_string(row.line) + ", column " +
                              std::to_string(row.column) + ": " + row.link;
-    body_ += "    <testcase name=\"" + XmlText(name) + "\" classname=\"" + name_ + "\" file=\"" +
-             file_ + "\" line=\"" + std::to_string(row.line) + "\"";
-    const Finding* first_failure = nullptr;
-    std::string message;
-    for (const Finding& finding : findings) {
-      if (!FailsTestcase(finding.kind)) continue;
-      if (first_failure == nullptr) first_failure = &finding;
-      if (!message.empty()) message += ' ';
-      message += finding.message;
-    }
-    if (first_failure == nullptr) {
-      body_ += "/>\n";
-      return;
-    }
-    ++failures_;
-    body_ += ">\n      <failure type=\"" + XmlText(FindingTitle(first_failure->kind)) +
-             "\" message=\"" + XmlText(message) + "\">" + XmlText(message) +
-             "</failure>\n    </testcase>\n";
+    AddTestcase(body_, name, row.line, findings);
   }
 
-  PageText Finish(const RunSummary& summary, const PageCounts& /*counts*/) override {
+  void AddFinding(const Finding& finding) override {
+    if (finding.row) return;
+    AddTestcase(page_cases_, std::string(FindingTitle(finding.kind)) + ": " + finding.link, 0,
+                std::span<const Finding>(&finding, 1));
+  }
+
+  PageText Finish(const RunSummary& summary) override {
     return {"  <testsuite name=\"" + name_ + "\" tests=\"" + std::to_string(tests_) +
                 "\" failures=\"" + std::to_string(failures_) + "\" errors=\"0\" skipped=\"0\">\n" +
                 "    <properties>\n      <property name=\"rating\" value=\"" +
                 std::to_string(summary.rating) + "\"/>\n      <property name=\"log\" value=\"" +
                 XmlText(summary.log_file) + "\"/>\n    </properties>\n",
-            std::move(body_), "  </testsuite>\n"};
+            {},
+            std::move(body_),
+            page_cases_ + "  </testsuite>\n"};
   }
 
  private:
+  void AddTestcase(std::string& out, const std::string& name, std::int64_t line,
+                   std::span<const Finding> findings) {
+    ++tests_;
+    out += "    <testcase name=\"" + XmlText(name) + "\" classname=\"" + name_ + "\" file=\"" +
+           file_ + '"';
+    if (line > 0) out += " line=\"" + std::to_string(line) + '"';
+    std::string failures;
+    std::string warnings;
+    for (const Finding& finding : findings) {
+      const std::string kind(FindingWord(finding.kind));
+      if (finding.severity == Severity::kError) {
+        ++failures_;
+        failures += "      <failure type=\"" + kind + "\" message=\"" + XmlText(finding.message) +
+                    "\">" + XmlText(finding.message) + "</failure>\n";
+      } else {
+        if (!warnings.empty()) warnings += "&#10;";
+        warnings += XmlText("warning, " + kind + ": " + finding.message);
+      }
+    }
+    if (failures.empty() && warnings.empty()) {
+      out += "/>\n";
+      return;
+    }
+    out += ">\n" + failures;
+    if (!warnings.empty()) out += "      <system-out>" + warnings + "</system-out>\n";
+    out += "    </testcase>\n";
+  }
+
   std::string name_;
   std::string file_;
   std::int64_t tests_ = 0;
   std::int64_t failures_ = 0;
+  /// The testcases of findings about no row, which come after the rows.
+  std::string page_cases_;
 };
 
 class JunitWriter final : public ReportWriter {
@@ -234,34 +298,23 @@ class JunitWriter final : public ReportWriter {
   std::ostream& out_;
 };
 
-struct RuleText {
-  FindingKind kind;
-  const char* id;
-  const char* description;
-  const char* level;
+/// What each kind of finding means, in the order of FindingKind: a SARIF
+/// rule's index is its kind.
+constexpr const char* kRuleDescriptions[kFindingKindCount] = {
+    "A link points to a document that does not exist.",
+    "An image or other object the page loads does not exist.",
+    "A link's #name part names no id or <a name> in the linked page.",
+    "A web link did not answer with success when asked.",
+    "A linked file is bigger than its size limit.",
+    "A link finds its file only by ignoring letter case; it breaks on a case-sensitive server.",
+    "The page lacks one of its skeleton tags.",
 };
 
-constexpr RuleText kRules[] = {
-    {FindingKind::kBrokenLink, "broken-link", "A link points to a document that does not exist.",
-     "error"},
-    {FindingKind::kMissingObject, "missing-object",
-     "An image or other object the page loads does not exist.", "warning"},
-    {FindingKind::kBrokenAnchor, "broken-anchor",
-     "A link's #name part names no id or <a name> in the linked page.", "error"},
-    {FindingKind::kSizeLimit, "size-limit", "A linked file is bigger than its size limit.",
-     "warning"},
-    {FindingKind::kLetterCase, "letter-case",
-     "A link finds its file only by ignoring letter case; it breaks on a case-sensitive server.",
-     "warning"},
-    {FindingKind::kLayout, "layout", "The page lacks one of its skeleton tags.", "warning"},
+/// The level a kind's findings usually have; each result gives its own.
+constexpr Severity kRuleSeverities[kFindingKindCount] = {
+    Severity::kError,   Severity::kError,   Severity::kError,   Severity::kError,
+    Severity::kWarning, Severity::kWarning, Severity::kWarning,
 };
-
-std::size_t RuleIndex(FindingKind kind) {
-  for (std::size_t i = 0; i < std::size(kRules); ++i) {
-    if (kRules[i].kind == kind) return i;
-  }
-  return 0;
-}
 
 /// A SARIF part: the page's findings as SARIF results, "," between them.
 class SarifPart final : public PagePart {
@@ -270,11 +323,9 @@ class SarifPart final : public PagePart {
 
   void AddFinding(const Finding& finding) override {
     Json result;
-    result["ruleId"] = kRules[RuleIndex(finding.kind)].id;
-    result["ruleIndex"] = RuleIndex(finding.kind);
-    result["level"] = finding.error     ? "error"
-                      : finding.counted ? "warning"
-                                        : kRules[RuleIndex(finding.kind)].level;
+    result["ruleId"] = FindingWord(finding.kind);
+    result["ruleIndex"] = static_cast<std::size_t>(finding.kind);
+    result["level"] = SeverityWord(finding.severity);
     std::string text = finding.message;
     if (!finding.link.empty()) text += " (" + finding.link + ")";
     result["message"]["text"] = ValidUtf8(text);
@@ -299,12 +350,13 @@ class SarifWriter final : public ReportWriter {
  public:
   explicit SarifWriter(std::ostream& out) : out_(out) {
     Json rules = Json::array();
-    for (const RuleText& rule : kRules) {
+    for (std::size_t i = 0; i < kFindingKindCount; ++i) {
+      const auto kind = static_cast<FindingKind>(i);
       Json item;
-      item["id"] = rule.id;
-      item["name"] = FindingTitle(rule.kind);
-      item["shortDescription"]["text"] = rule.description;
-      item["defaultConfiguration"]["level"] = rule.level;
+      item["id"] = FindingWord(kind);
+      item["name"] = FindingTitle(kind);
+      item["shortDescription"]["text"] = kRuleDescriptions[i];
+      item["defaultConfiguration"]["level"] = SeverityWord(kRuleSeverities[i]);
       rules.push_back(std::move(item));
     }
     Json run;
@@ -325,7 +377,7 @@ class SarifWriter final : public ReportWriter {
   }
 
   void AddPage(const PageResult& page) override {
-    if (page.text.body.empty()) return;
+    if (page.text.body.empty() && !page.text.spooled) return;
     out_ << (first_ ? "" : ",");
     Put(out_, page.text);
     first_ = false;
@@ -342,31 +394,14 @@ class SarifWriter final : public ReportWriter {
 }  // namespace
 
 void SiteTotals::Add(const PageResult& page) {
+  const RunSummary summary = SummaryOf(page.page, page.outcome);
   ++pages;
-  objects += page.outcome.processed;
-  warnings += page.outcome.warnings;
-  errors += page.outcome.errors;
-  unchecked += page.outcome.unchecked;
-  const int rating = std::clamp(page.outcome.rating, 1, 5);
+  processed += summary.processed;
+  web_links_asked += summary.web_links_asked;
+  findings += summary.findings;
+  unchecked += summary.unchecked;
+  const int rating = std::clamp(summary.rating, 1, 5);
   ++ratings[static_cast<std::size_t>(rating)];
-}
-
-std::string FindingTitle(FindingKind kind) {
-  switch (kind) {
-    case FindingKind::kBrokenLink:
-      return "Broken link";
-    case FindingKind::kMissingObject:
-      return "Image not present";
-    case FindingKind::kBrokenAnchor:
-      return "Broken anchor";
-    case FindingKind::kSizeLimit:
-      return "Size over the limit";
-    case FindingKind::kLetterCase:
-      return "Letter case differs";
-    case FindingKind::kLayout:
-      return "Missing skeleton tag";
-  }
-  return {};
 }
 
 std::unique_ptr<PagePart> MakePagePart(OutputFormat format, const std::string& page,

@@ -23,12 +23,13 @@ struct PageResult {
   PageText text;
 };
 
-/// The sums of a run over many pages.
+/// The sums of a run's pages.
 struct SiteTotals {
   std::int64_t pages = 0;
-  std::int64_t objects = 0;
-  std::int64_t warnings = 0;
-  std::int64_t errors = 0;
+  /// As RunSummary counts them.
+  std::int64_t processed = 0;
+  std::int64_t web_links_asked = 0;
+  FindingTally findings;
   /// Links passed over because they were not the first of their kind on a
   /// line (only when the run checks the first of each).
   std::int64_t unchecked = 0;
@@ -55,11 +56,12 @@ class ReportWriter {
 std::unique_ptr<PagePart> MakePagePart(OutputFormat format, const std::string& page,
                                        const std::string& name);
 
-/// The report of a run over many pages (or, for junit and sarif, also of one
-/// page) in `format`, written to `out`.
+/// The report of a run in `format`, written to `out`. One page is a site of
+/// one page, except in the table, which prints a page's rows (FormatTable).
 std::unique_ptr<ReportWriter> MakeReportWriter(OutputFormat format, std::ostream& out);
 
-/// The name reports give a finding's kind ("Broken link", ...).
-std::string FindingTitle(FindingKind kind);
+/// The version of the JSON document's shape; it goes up when a member
+/// changes its meaning or goes away.
+inline constexpr int kJsonReportVersion = 1;
 
 }  // namespace quorvel::cli

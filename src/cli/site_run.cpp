@@ -116,8 +116,8 @@ class LogIndex final {
 
   Status Finish(const SiteTotals& totals) {
     std::string sums = "Pages: " + std::to_string(totals.pages) +
-                       ", errors: " + std::to_string(totals.errors) +
-                       ", warnings: " + std::to_string(totals.warnings);
+                       ", errors: " + std::to_string(totals.findings.errors) +
+                       ", warnings: " + std::to_string(totals.findings.warnings);
     if (totals.unchecked > 0) {
       sums += ", links not checked: " + std::to_string(totals.unchecked);
     }
@@ -197,8 +197,7 @@ SiteRunOutcome RunSite(PageSource& pages, const RunOptions& options, const RunSe
     PageReport report(std::move(part), options.check_web);
     page_services.view = &report;
     result.outcome = ProcessPage(page.path, page_options, page_services);
-    result.text = report.Finish(
-        {page.path, result.outcome.log_file, result.outcome.rating, result.outcome.unchecked});
+    result.text = report.Finish(SummaryOf(page.path, result.outcome));
     if (lookup) lookups.Give(std::move(lookup));
     // A log folder that could not be made is the better reason for a log
     // that was not written.

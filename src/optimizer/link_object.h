@@ -25,6 +25,9 @@ enum class ObjectKind {
 
 /// What a server said about a web link that was asked.
 struct WebLinkStatus {
+  /// A request went out; an excluded link or another scheme is answered
+  /// without one.
+  bool asked = false;
   bool broken = false;
   /// The final HTTP status, or 0 when the server gave none.
   int http_status = 0;

@@ -80,6 +80,8 @@ class PageRun final {
   std::int64_t errors() const { return errors_; }
   std::int64_t processed() const { return processed_; }
   std::int64_t unchecked() const { return unchecked_; }
+  std::int64_t web_links_asked() const { return web_links_asked_; }
+  const FindingTally& findings() const { return findings_; }
 
   void ProcessLine(std::int64_t n, std::string_view line) {
     log_.AppendLine(n, line);
@@ -88,8 +90,8 @@ class PageRun final {
   }
 
   /// Asks the web links the scan listed; each answer updates its row as it
-  /// comes. The failures are logged afterwards in page order, each naming
-  /// its line, and count as errors.
+  /// comes. The failures are logged and reported afterwards in page order,
+  /// each naming its line, and count as errors.
   void AskWebLinks() {
     if (!options_.check_web || services_.web_links == nullptr || web_rows_.empty()) return;
     std::vector<std::string> urls;
@@ -107,11 +109,13 @@ class PageRun final {
     });
     services_.view->SetWebLinksPending(0);
     for (const WebRow& row : web_rows_) {
+      if (row.object.web && row.object.web->asked) ++web_links_asked_;
       if (row.object.kind != ObjectKind::kBrokenWebLink) continue;
       // A server's reason phrase is outside text like any page's.
       const std::string& text = row.object.web->log_text;
       log_.AppendFinding(Severity::kError, ++errors_, row.object.line,
                          ": " + (log_.form() == LogForm::kHtml ? EscapeHtml(text) : text));
+      Report(FindingKind::kBrokenWebLink, Severity::kError, row.index, row.object, text);
     }
   }
 
@@ -126,9 +130,10 @@ class PageRun final {
       log_.AppendLayoutFinding(LayoutFindingText(row));
       Finding finding;
       finding.kind = FindingKind::kLayout;
-      finding.error = row.severity == Severity::kError;
+      finding.severity = row.severity;
       finding.link = std::string(row.tag_text);
       finding.message = std::string(row.message);
+      findings_.Add(finding);
       services_.view->AddFinding(finding);
     }
   }
@@ -229,7 +234,7 @@ class PageRun final {
       CheckLetterCase(index, object, target, real);
       if (anchor_broken) {
         log_.AppendFinding(Severity::kError, ++errors_, object.line, kBrokenAnchorMessage);
-        Report(FindingKind::kBrokenAnchor, true, index, object, kBrokenAnchorMessage);
+        Report(FindingKind::kBrokenAnchor, Severity::kError, index, object, kBrokenAnchorMessage);
       }
       if (target.kind == TargetKind::kFile) CheckTargetSize(index, object, target);
       return;
@@ -238,7 +243,7 @@ class PageRun final {
     object.kind = ObjectKind::kBrokenLink;
     const std::size_t index = services_.view->AddRow(object);
     log_.AppendFinding(Severity::kError, ++errors_, object.line, kBrokenLinkMessage);
-    Report(FindingKind::kBrokenLink, true, index, object, kBrokenLinkMessage);
+    Report(FindingKind::kBrokenLink, Severity::kError, index, object, kBrokenLinkMessage);
     if (options_.action_bl == BrokenLinkAction::kAutoRepair) Repair(index, object, target);
   }
 
@@ -256,20 +261,20 @@ class PageRun final {
     }
     const std::string message = LetterCaseMessage(real, log_.form());
     log_.AppendFinding(Severity::kWarning, ++warnings_, object.line, message);
-    Report(FindingKind::kLetterCase, false, index, object, message);
+    Report(FindingKind::kLetterCase, Severity::kWarning, index, object, message);
   }
 
-  void Report(FindingKind kind, bool error, std::size_t index, const LinkObject& object,
-              std::string_view message, bool counted = true) {
+  void Report(FindingKind kind, Severity severity, std::size_t index, const LinkObject& object,
+              std::string_view message) {
     Finding finding;
     finding.kind = kind;
-    finding.error = error;
-    finding.counted = counted;
+    finding.severity = severity;
     finding.line = object.line;
     finding.column = object.column;
     finding.link = object.link;
     finding.message = PlainMessage(message);
     finding.row = index;
+    findings_.Add(finding);
     services_.view->AddFinding(finding);
   }
 
@@ -306,8 +311,9 @@ class PageRun final {
     }
     object.kind = ObjectKind::kMissingSrc;
     const std::size_t index = services_.view->AddRow(object);
-    Report(FindingKind::kMissingObject, false, index, object,
-           "The object refers to a file that does not exist.", false);
+    // No log entry and no rating point, but other programs fail on it.
+    Report(FindingKind::kMissingObject, Severity::kError, index, object,
+           "The object refers to a file that does not exist.");
   }
 
   bool OverSizeLimit(const LinkObject& object, const LinkTarget& target) const {
@@ -319,7 +325,7 @@ class PageRun final {
     if (!object.over_size_limit) return;
     log_.AppendFinding(Severity::kWarning, ++warnings_, object.line,
                        SizeWarningMessage(object.attribute, object.link, target.path, log_.form()));
-    Report(FindingKind::kSizeLimit, false, index, object,
+    Report(FindingKind::kSizeLimit, Severity::kWarning, index, object,
            SizeWarningMessage(object.attribute, object.link, target.path, LogForm::kPlainText));
   }
 
@@ -342,6 +348,8 @@ class PageRun final {
   std::int64_t errors_ = 0;
   std::int64_t processed_ = 0;
   std::int64_t unchecked_ = 0;
+  std::int64_t web_links_asked_ = 0;
+  FindingTally findings_;
 };
 
 }  // namespace
@@ -422,6 +430,8 @@ RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
 
   outcome.processed = run.processed();
   outcome.unchecked = run.unchecked();
+  outcome.web_links_asked = run.web_links_asked();
+  outcome.findings = run.findings();
   outcome.layout = run.layout();
   outcome.warnings = run.warnings();
   outcome.errors = run.errors();

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "fakes.h"
 #include "optimizer/object_display.h"
@@ -50,6 +51,7 @@ class FakeWebLinks final : public WebLinkAsker {
     for (std::size_t i = 0; i < urls.size(); ++i) {
       const auto found = broken.find(urls[i]);
       WebLinkStatus status;
+      status.asked = urls[i].starts_with("http");
       if (found != broken.end()) {
         status.broken = true;
         status.http_status = found->second;
@@ -456,6 +458,60 @@ TEST_F(OptimizationRunTest, WebLinksAreAskedOnlyWhenSwitchedOnAndFailuresAreErro
   UseHtmlLog();
   Run(page);
   EXPECT_NE(Log().find("Web link not reachable: &lt;404&gt;."), std::string::npos);
+}
+
+// Every report and the exit status count findings; the log and the rating
+// count errors and warnings. Both must tell the same story.
+TEST_F(OptimizationRunTest, EachFindingHasOneKindAndSeverityAndTheTallyAgreesWithTheLog) {
+  FakeWebLinks web;
+  web.broken = {{"https://example.com/gone", 404}};
+  services_.web_links = &web;
+  options_.check_web = true;
+  options_.check_anchors = true;
+  options_.strict_case = true;
+  options_.layout = true;
+  options_.ext_max_sizes = {{"gif", "5"}};
+  site_.Write("Guide.htm", "<p id=\"here\">\n");
+  site_.Write("big.gif", std::string(10, 'g'));
+  const RunOutcome outcome =
+      Run("<html><body>\n"
+          "<a href=\"gone.htm\">\n"
+          "<img src=\"none.gif\">\n"
+          "<a href=\"Guide.htm#nowhere\">\n"
+          "<a href=\"https://example.com/gone\"><img src=\"https://example.com/ok.gif\">\n"
+          "<a href=\"mailto:me@example.com\"><img src=\"big.gif\">\n"
+          "<a href=\"guide.htm\">\n"
+          "</body>\n");
+  std::vector<std::tuple<FindingKind, Severity, std::int64_t>> found;
+  for (const Finding& finding : view_.findings) {
+    found.emplace_back(finding.kind, finding.severity, finding.line);
+  }
+  EXPECT_EQ(found, (std::vector<std::tuple<FindingKind, Severity, std::int64_t>>{
+                       {FindingKind::kBrokenLink, Severity::kError, 2},
+                       {FindingKind::kMissingObject, Severity::kError, 3},
+                       {FindingKind::kBrokenAnchor, Severity::kError, 4},
+                       {FindingKind::kSizeLimit, Severity::kWarning, 6},
+                       {FindingKind::kLetterCase, Severity::kWarning, 7},
+                       // Web answers come once the page was scanned.
+                       {FindingKind::kBrokenWebLink, Severity::kError, 5},
+                       {FindingKind::kLayout, Severity::kWarning, 0},
+                       {FindingKind::kLayout, Severity::kError, 0},
+                   }));
+  EXPECT_EQ(view_.findings[5].message, "Web link not reachable: <404>.");
+  EXPECT_EQ(view_.findings[5].row, 3u);
+
+  // The missing object is an error of the reports, not of the log or rating.
+  EXPECT_EQ(outcome.errors, 4);
+  EXPECT_EQ(outcome.warnings, 3);
+  EXPECT_EQ(outcome.findings.errors, outcome.errors);
+  EXPECT_EQ(outcome.findings.warnings, outcome.warnings);
+  EXPECT_EQ(outcome.findings.unrated_errors, 1);
+  EXPECT_EQ(outcome.findings.failures(), 5);
+  EXPECT_EQ(outcome.findings.Of(FindingKind::kLayout), 2);
+  EXPECT_NE(Log().find("Number of errors: 4\r\n"), std::string::npos);
+  // Asked: the two http links; mailto is listed but not asked.
+  EXPECT_EQ(outcome.web_links_asked, 2);
+  EXPECT_EQ(outcome.processed, 5);
 }
 
 TEST_F(OptimizationRunTest, AnchorsMustNameAnIdOrANamedLinkExactly) {

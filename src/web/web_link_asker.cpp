@@ -4,6 +4,7 @@ namespace quorvel::web {
 
 WebLinkStatus StatusOf(const WebAnswer& answer) {
   WebLinkStatus status;
+  status.asked = answer.verdict != WebVerdict::kNotAsked;
   status.broken = answer.verdict == WebVerdict::kBroken;
   status.http_status = answer.http_status;
   if (answer.http_status == 0) status.error = std::string(WebErrorName(answer.error));
