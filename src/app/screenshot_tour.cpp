@@ -67,8 +67,17 @@ class NoDesktop final : public DesktopServices {
   }
   std::string BrowseForFolder(const std::string&, QWidget*) override { return {}; }
   std::string DefaultBrowser() override { return {}; }
-  bool MoveToTrash(const std::string&) override { return false; }
+  Status MoveToTrash(const std::string& path) override {
+    return Error{"cannot move " + path + " to the trash", "the tour has no trash"};
+  }
 };
+
+/// Prepares a setting of the tour, whose store lives in memory and takes
+/// every value.
+void Seed(SettingsStore& store, const std::string& section, const std::string& key,
+          const std::string& value) {
+  static_cast<void>(store.SaveSetting(section, key, value));
+}
 
 class Tour {
  public:
@@ -97,8 +106,8 @@ class Tour {
   void RepairWindows(SettingsStore& store, UserPrompts& prompts, Shell& shell,
                      DesktopServices& desktop, const std::string& sample_page) {
     const TemplateStore templates(app_ + "/Templates/", app_ + "/Data/");
-    store.SaveSetting(settings::kAutoRepair, "news", "news");
-    store.SaveSetting(settings::kAutoRepair, "products/", "product");
+    Seed(store, settings::kAutoRepair, "news", "news");
+    Seed(store, settings::kAutoRepair, "products/", "product");
     std::string editor = kDefaultViewer;
     std::string last_path2 = app_;
     FrmAutoRepair configuration(LoadAutoRepairRules(store), store, templates, prompts, shell,
@@ -133,17 +142,17 @@ class Tour {
 
   void Run(const std::string& sample_page) {
     MemorySettingsStore store;
-    store.SaveSetting(settings::kRecentFiles, "1", sample_page);
-    store.SaveSetting(settings::kRecentFiles, "2", "/home/user/web/products/index.htm");
-    store.SaveSetting(settings::kObjectsSizes, "GIF", "2000");
-    store.SaveSetting(settings::kObjectsSizes, "JPG", "40000");
-    store.SaveSetting(settings::kOptions, settings::kLayoutChecks, "1");
+    Seed(store, settings::kRecentFiles, "1", sample_page);
+    Seed(store, settings::kRecentFiles, "2", "/home/user/web/products/index.htm");
+    Seed(store, settings::kObjectsSizes, "GIF", "2000");
+    Seed(store, settings::kObjectsSizes, "JPG", "40000");
+    Seed(store, settings::kOptions, settings::kLayoutChecks, "1");
     QuietPrompts prompts;
     NoShell shell;
     NoDesktop desktop;
     const std::string log_folder = QDir::tempPath().toStdString() + "/quorvel-tour-log";
     std::filesystem::create_directories(log_folder);
-    store.SaveSetting(settings::kLogFile, settings::kLogFilePath, log_folder);
+    Seed(store, settings::kLogFile, settings::kLogFilePath, log_folder);
 
     MainWindowServices services;
     services.store = &store;

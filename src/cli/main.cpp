@@ -95,7 +95,9 @@ int main(int argc, char** argv) {
   // Rules given here stand for the saved ones during this run only.
   MemorySettingsStore given_rules;
   for (const auto& [criteria, template_name] : command_line.rules) {
-    given_rules.SaveSetting(std::string(kTemplateRulesSection), criteria, template_name);
+    // A store in memory cannot fail.
+    static_cast<void>(
+        given_rules.SaveSetting(std::string(kTemplateRulesSection), criteria, template_name));
   }
   const SettingsStore& rules = command_line.rules.empty() ? settings : given_rules;
 
@@ -196,8 +198,8 @@ int main(int argc, char** argv) {
     }
     const RunSummary summary{page, options.log_file, outcome.rating, outcome.unchecked};
     if (spooled) {
-      if (!spool.WriteReport(summary, out)) {
-        std::cerr << "quorvel-check: the temporary file of the rows failed\n";
+      if (const Status written = spool.WriteReport(summary, out); !written) {
+        std::cerr << "quorvel-check: " << written.error().Message() << '\n';
         return kExitWriteFailed;
       }
     } else if (table) {

@@ -171,8 +171,8 @@ TEST_F(QuorvelCheckTest, SavedOptionsApplyUnlessTurnedOff) {
     auto opened = quorvel::SqliteSettingsStore::Open(work_ / "config/Quorvel/settings.db");
     ASSERT_TRUE(opened.ok()) << opened.error().Message();
     auto& store = *opened;
-    store->SaveSetting("Options", "LayoutChecks", "1");
-    store->SaveSetting("ObjectsSizes", "GIF", "10");
+    EXPECT_TRUE(store->SaveSetting("Options", "LayoutChecks", "1"));
+    EXPECT_TRUE(store->SaveSetting("ObjectsSizes", "GIF", "10"));
   }
   site_.Write("a.gif", std::string(20, 'g'));
   const std::string page = site_.Write("index.htm", "<img src=\"a.gif\">\r\n");
@@ -389,7 +389,8 @@ TEST_F(QuorvelCheckTest, TheSettingsStoreIsReadOnlyAndCheckedBeforeUse) {
     ASSERT_TRUE(opened.ok()) << opened.error().Message();
     auto& store = *opened;
     for (int i = 0; i < 30; ++i) {
-      store->SaveSetting("ObjectsSizes", "EXT" + std::to_string(i), std::string(400, 'v'));
+      EXPECT_TRUE(
+          store->SaveSetting("ObjectsSizes", "EXT" + std::to_string(i), std::string(400, 'v')));
     }
   }
   std::string damaged = work_.Read("config/Quorvel/settings.db");

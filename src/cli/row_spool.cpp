@@ -1,15 +1,23 @@
 #include "cli/row_spool.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "cli/report_text.h"
 
 namespace quorvel::cli {
 
+namespace {
+
+constexpr const char* kSpoolFailed = "the temporary file of the rows failed";
+
+}  // namespace
+
 RowSpool::RowSpool(Form form)
     : form_(form), buffer_(std::make_unique<char[]>(kBufferSize)), spool_(std::tmpfile()) {
-  failed_ = spool_ == nullptr;
+  if (spool_ == nullptr) error_ = Error{kSpoolFailed, std::strerror(errno)};
   // Rows are small: stdio's default buffer would cost a write every few dozen.
   // (Without a buffer of its own, stdio keeps its size.)
   if (spool_ != nullptr) std::setvbuf(spool_, buffer_.get(), _IOFBF, kBufferSize);
@@ -50,14 +58,14 @@ void RowSpool::Flush() {
     text_ += ValidUtf8(TsvRow(*last_));
     text_ += '\n';
   }
-  if (!failed_ && std::fwrite(text_.data(), 1, text_.size(), spool_) != text_.size()) {
-    failed_ = true;
+  if (!error_ && std::fwrite(text_.data(), 1, text_.size(), spool_) != text_.size()) {
+    error_ = Error{kSpoolFailed, std::strerror(errno)};
   }
 }
 
-bool RowSpool::WriteReport(const RunSummary& summary, std::ostream& out) {
+Status RowSpool::WriteReport(const RunSummary& summary, std::ostream& out) {
   Flush();
-  if (failed_) return false;
+  if (error_) return *error_;
   if (form_ == Form::kJson) {
     out << PageJsonHead(counts_, summary);
   }
@@ -67,9 +75,9 @@ bool RowSpool::WriteReport(const RunSummary& summary, std::ostream& out) {
   while ((got = std::fread(buffer.data(), 1, buffer.size(), spool_)) > 0) {
     out.write(buffer.data(), static_cast<std::streamsize>(got));
   }
-  if (std::ferror(spool_)) return false;
+  if (std::ferror(spool_)) return Error{kSpoolFailed, std::strerror(errno)};
   if (form_ == Form::kJson) out << "]}\n";
-  return true;
+  return {};
 }
 
 }  // namespace quorvel::cli

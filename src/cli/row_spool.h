@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "cli/collected_results.h"
+#include "foundation/error.h"
 
 namespace quorvel::cli {
 
@@ -27,9 +29,9 @@ class RowSpool final : public ResultsView {
   void SetTotals(std::int64_t warnings, std::int64_t errors) override;
   void SetProgress(int /*percent*/) override {}
 
-  /// Writes the page's report as FormatJson or FormatTsv would. false when
-  /// the temporary file failed.
-  bool WriteReport(const RunSummary& summary, std::ostream& out);
+  /// Writes the page's report as FormatJson or FormatTsv would; fails when
+  /// the temporary file did.
+  Status WriteReport(const RunSummary& summary, std::ostream& out);
 
  private:
   void Flush();
@@ -40,7 +42,8 @@ class RowSpool final : public ResultsView {
   /// The spool's stdio buffer; it outlives the stream.
   std::unique_ptr<char[]> buffer_;
   std::FILE* spool_ = nullptr;
-  bool failed_ = false;
+  /// Why the temporary file failed, once it has.
+  std::optional<Error> error_;
   std::size_t rows_ = 0;
   /// The row held back, when `holding_`; kept between rows so its texts'
   /// room is used again.

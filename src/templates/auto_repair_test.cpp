@@ -174,7 +174,7 @@ TEST(TemplateRepairer, UsesTheTemplateTheRulesChoose) {
   const std::string page = root.Write("site/index.htm", "");
   const TemplateStore store(root / "Templates", root / "Data");
   MemorySettingsStore settings;
-  settings.SaveSetting("AutoRepair", "news", "news");
+  EXPECT_TRUE(settings.SaveSetting("AutoRepair", "news", "news"));
   RecordingPrompts prompts;
   TemplateRepairer repairer(store, settings, prompts);
 
