@@ -119,9 +119,10 @@ int Measure(const Settings& settings, const std::vector<int>& ports) {
     auto checker = std::move(created).value();
     int ok = 0;
     const auto started = std::chrono::steady_clock::now();
-    checker->Check(urls, [&ok](std::size_t, const web::WebAnswer& answer) {
+    // Nothing cancels the bench's checker.
+    static_cast<void>(checker->Check(urls, [&ok](std::size_t, const web::WebAnswer& answer) {
       if (answer.verdict == web::WebVerdict::kOk) ++ok;
-    });
+    }));
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     checker.reset();
     const long peak_kb = StatusKb("VmHWM:");

@@ -33,9 +33,10 @@ class RecordingDesktop final : public DesktopServices {
     return chosen_folder;
   }
   std::string DefaultBrowser() override { return browser; }
-  bool MoveToTrash(const std::string& path) override {
+  Status MoveToTrash(const std::string& path) override {
     trashed.push_back(path);
-    return std::remove(path.c_str()) == 0;
+    if (std::remove(path.c_str()) != 0) return Error{"cannot move " + path + " to the trash", {}};
+    return {};
   }
 
   /// The initial folder of every file dialog, in the order they were asked.

@@ -38,6 +38,23 @@ std::vector<std::string> NamesIn(const std::string& folder) {
   return names;
 }
 
+std::string FilesBelow(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec)) {
+    if (entry.is_regular_file()) names.push_back(entry.path().string().substr(folder.size() + 1));
+  }
+  std::sort(names.begin(), names.end());
+  std::string all;
+  for (const std::string& name : names) {
+    std::ifstream in(folder + "/" + name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    all += name + "\n" + bytes.str() + "\n";
+  }
+  return all;
+}
+
 std::string TempFolder::operator/(std::string_view relative) const {
   return path_ + "/" + std::string(relative);
 }

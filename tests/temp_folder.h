@@ -30,4 +30,9 @@ class TempFolder final {
 /// The names in `folder`, sorted; empty when the folder is missing.
 std::vector<std::string> NamesIn(const std::string& folder);
 
+/// Every file below `folder`, in order of their paths, each as its path
+/// below `folder`, a line end and its bytes: two folders holding the same
+/// files give the same text.
+std::string FilesBelow(const std::string& folder);
+
 }  // namespace quorvel::testing

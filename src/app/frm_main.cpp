@@ -559,7 +559,9 @@ void FrmMain::RemoveLimit() {
     const SettingsStore::Pairs stored = services_.store->GetAllSettings(settings::kObjectsSizes);
     for (const auto& pair : stored) {
       if (EqualsIgnoreCaseAscii(pair.first, key)) {
-        services_.store->DeleteSetting(settings::kObjectsSizes, key);
+        // The row goes from the list either way; a key left stored comes
+        // back on the next start, as it always has.
+        static_cast<void>(services_.store->DeleteSetting(settings::kObjectsSizes, key));
         break;
       }
     }

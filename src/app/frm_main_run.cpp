@@ -112,8 +112,8 @@ std::vector<Error> FrmMain::RemoveLog() {
   std::vector<Error> failures;
   if (FileExists(log_file_)) {
     if (chkSentRecycleBin_->isChecked()) {
-      if (!services_.desktop->MoveToTrash(log_file_)) {
-        failures.push_back(Error{"cannot move " + log_file_ + " to the trash", ""});
+      if (Status trashed = services_.desktop->MoveToTrash(log_file_); !trashed) {
+        failures.push_back(trashed.error());
       }
     } else if (Status removed = RemoveFile(log_file_); !removed) {
       failures.push_back(removed.error());

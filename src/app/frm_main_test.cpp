@@ -113,7 +113,7 @@ TEST_F(FrmMainTest, OptimizeReportsAMissingPageUnlessSilenced) {
   EXPECT_TRUE(prompts_.info_boxes[0].ok_only);
   EXPECT_EQ(window->ProgressWindow(), nullptr);
 
-  store_.SaveSetting("General", "InfoNoPage", "1");
+  EXPECT_TRUE(store_.SaveSetting("General", "InfoNoPage", "1"));
   window->Optimize();
   EXPECT_EQ(prompts_.info_boxes.size(), 1u);
 }
@@ -184,9 +184,9 @@ TEST_F(FrmMainTest, StartRunsThePageIntoTheProgressWindow) {
 }
 
 TEST_F(FrmMainTest, RecentPagesAddedInARunStandOnTopInTheirOrder) {
-  store_.SaveSetting("RecentFiles", "1", "/old/one.htm");
-  store_.SaveSetting("RecentFiles", "3", "/old/two.htm");
-  store_.SaveSetting("RecentFiles", "12", "/old/never.htm");
+  EXPECT_TRUE(store_.SaveSetting("RecentFiles", "1", "/old/one.htm"));
+  EXPECT_TRUE(store_.SaveSetting("RecentFiles", "3", "/old/two.htm"));
+  EXPECT_TRUE(store_.SaveSetting("RecentFiles", "12", "/old/never.htm"));
   auto window = MakeWindow();
   window->RecordPage(QStringLiteral("/new/a.htm"));
   window->RecordPage(QStringLiteral("/new/b.htm"));
@@ -205,7 +205,7 @@ TEST_F(FrmMainTest, RecentPagesAddedInARunStandOnTopInTheirOrder) {
 }
 
 TEST_F(FrmMainTest, SetAndRemoveEditTheSizeTable) {
-  store_.SaveSetting("ObjectsSizes", "gif", "900");
+  EXPECT_TRUE(store_.SaveSetting("ObjectsSizes", "gif", "900"));
   auto window = MakeWindow();
   const auto set = [&](const char* ext, const char* size) {
     window->txtFileExt()->setText(QString::fromUtf8(ext));
@@ -376,8 +376,8 @@ TEST_F(FrmMainTest, ConfigureAndAboutOpenTheirDialogs) {
 }
 
 TEST_F(FrmMainTest, TheMainWindowStoresWhatTheAutoRepairDialogCollected) {
-  store_.SaveSetting("AutoRepair", "old", "base");
-  store_.SaveSetting("AutoRepair", "keep", "base");
+  EXPECT_TRUE(store_.SaveSetting("AutoRepair", "old", "base"));
+  EXPECT_TRUE(store_.SaveSetting("AutoRepair", "keep", "base"));
   auto window = MakeWindow();
   window->cmbActionBL()->setCurrentIndex(1);
   struct Case {
@@ -457,11 +457,12 @@ class StoreFailingOn final : public SettingsStore {
                          const std::string& fallback) const override {
     return inner_.GetSetting(section, key, fallback);
   }
-  bool SaveSetting(const std::string& section, const std::string& key,
-                   const std::string& value) override {
-    return key != key_ && inner_.SaveSetting(section, key, value);
+  Status SaveSetting(const std::string& section, const std::string& key,
+                     const std::string& value) override {
+    if (key == key_) return Error{"cannot save setting " + section + "/" + key, "refused"};
+    return inner_.SaveSetting(section, key, value);
   }
-  bool DeleteSetting(const std::string& section, const std::string& key) override {
+  Status DeleteSetting(const std::string& section, const std::string& key) override {
     return inner_.DeleteSetting(section, key);
   }
   Pairs GetAllSettings(const std::string& section) const override {
@@ -582,9 +583,9 @@ TEST_F(FrmMainTest, TheKeyboardReachesTheMenuAndEveryPanel) {
 }
 
 TEST_F(FrmMainTest, RemoveAfterSortingRemovesTheHighlightedRow) {
-  store_.SaveSetting("ObjectsSizes", "gif", "900");
-  store_.SaveSetting("ObjectsSizes", "jpg", "800");
-  store_.SaveSetting("ObjectsSizes", "png", "700");
+  EXPECT_TRUE(store_.SaveSetting("ObjectsSizes", "gif", "900"));
+  EXPECT_TRUE(store_.SaveSetting("ObjectsSizes", "jpg", "800"));
+  EXPECT_TRUE(store_.SaveSetting("ObjectsSizes", "png", "700"));
   auto window = MakeWindow();
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -618,13 +619,13 @@ class StoreWatchingTheDialog final : public SettingsStore {
                          const std::string& fallback) const override {
     return inner_.GetSetting(section, key, fallback);
   }
-  bool SaveSetting(const std::string& section, const std::string& key,
-                   const std::string& value) override {
+  Status SaveSetting(const std::string& section, const std::string& key,
+                     const std::string& value) override {
     Watch();
     painted_at_write.emplace_back(key, painted_);
     return inner_.SaveSetting(section, key, value);
   }
-  bool DeleteSetting(const std::string& section, const std::string& key) override {
+  Status DeleteSetting(const std::string& section, const std::string& key) override {
     return inner_.DeleteSetting(section, key);
   }
   Pairs GetAllSettings(const std::string& section) const override {
@@ -666,7 +667,7 @@ class StoreWatchingTheDialog final : public SettingsStore {
 
 TEST_F(FrmMainTest, TheShutDownDialogPaintsEachStepBeforeItWaitsOnTheStore) {
   StoreWatchingTheDialog watching(store_);
-  watching.SaveSetting("AutoRepair", "news", "news");
+  EXPECT_TRUE(watching.SaveSetting("AutoRepair", "news", "news"));
   auto window = MakeWindow(&watching);
   window->RecordPage(QStringLiteral("/site/index.htm"));
   watching.painted_at_write.clear();

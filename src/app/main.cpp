@@ -55,7 +55,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   InstanceBeacon beacon(beacon_name, [&main_window] { return main_window.windowTitle(); });
-  beacon.Listen();
+  // Without the beacon a second start opens a second window, which is no
+  // reason to stop this one.
+  static_cast<void>(beacon.Listen());
 
   main_window.LoadSettings();
   main_window.show();

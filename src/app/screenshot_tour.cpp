@@ -68,8 +68,17 @@ class NoDesktop final : public DesktopServices {
   }
   std::string BrowseForFolder(const std::string&, QWidget*) override { return {}; }
   std::string DefaultBrowser() override { return {}; }
-  bool MoveToTrash(const std::string&) override { return false; }
+  Status MoveToTrash(const std::string& path) override {
+    return Error{"cannot move " + path + " to the trash", "the tour has no trash"};
+  }
 };
+
+/// Prepares a setting of the tour, whose store lives in memory and takes
+/// every value.
+void Seed(SettingsStore& store, const std::string& section, const std::string& key,
+          const std::string& value) {
+  static_cast<void>(store.SaveSetting(section, key, value));
+}
 
 class Tour {
  public:
@@ -98,8 +107,8 @@ class Tour {
   void RepairWindows(SettingsStore& store, UserPrompts& prompts, Shell& shell,
                      DesktopServices& desktop, const std::string& sample_page) {
     const TemplateStore templates(app_ + "/Templates/", app_ + "/Data/");
-    store.SaveSetting(settings::kAutoRepair, "news", "news");
-    store.SaveSetting(settings::kAutoRepair, "products/", "product");
+    Seed(store, settings::kAutoRepair, "news", "news");
+    Seed(store, settings::kAutoRepair, "products/", "product");
     std::string editor = kDefaultViewer;
     std::string last_path2 = app_;
     FrmAutoRepair configuration(LoadAutoRepairRules(store), store, templates, prompts, shell,

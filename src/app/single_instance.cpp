@@ -13,14 +13,17 @@ InstanceBeacon::InstanceBeacon(QString server_name, std::function<QString()> cap
 
 InstanceBeacon::~InstanceBeacon() = default;
 
-bool InstanceBeacon::Listen() {
+Status InstanceBeacon::Listen() {
   server_ = new QLocalServer(this);
   server_->setSocketOptions(QLocalServer::UserAccessOption);
+  const std::string what = "cannot answer on " + server_name_.toStdString();
   if (!server_->listen(server_name_)) {
     // A program that crashed leaves its socket file behind.
-    if (!RunningCaption(server_name_, 300).isEmpty()) return false;
+    if (!RunningCaption(server_name_, 300).isEmpty()) {
+      return Error{what, "another main window answers there"};
+    }
     QLocalServer::removeServer(server_name_);
-    if (!server_->listen(server_name_)) return false;
+    if (!server_->listen(server_name_)) return Error{what, server_->errorString().toStdString()};
   }
   connect(server_, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* peer = server_->nextPendingConnection()) {
@@ -30,7 +33,7 @@ bool InstanceBeacon::Listen() {
       peer->disconnectFromServer();
     }
   });
-  return true;
+  return {};
 }
 
 QString InstanceBeacon::RunningCaption(const QString& server_name, int timeout_ms) {

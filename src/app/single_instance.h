@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+#include "foundation/error.h"
+
 class QLocalServer;
 
 namespace quorvel {
@@ -20,8 +22,8 @@ class InstanceBeacon final : public QObject {
   InstanceBeacon(QString server_name, std::function<QString()> caption, QObject* parent = nullptr);
   ~InstanceBeacon() override;
 
-  /// Starts answering; false when the socket cannot be made.
-  bool Listen();
+  /// Starts answering; fails when the socket cannot be made.
+  Status Listen();
 
   /// The caption a running program reports, or empty when none answers.
   static QString RunningCaption(const QString& server_name, int timeout_ms = 1000);

@@ -232,8 +232,8 @@ TEST_F(QuorvelCheckTest, SavedOptionsApplyUnlessTurnedOff) {
     auto opened = quorvel::SqliteSettingsStore::Open(work_ / "config/Quorvel/settings.db");
     ASSERT_TRUE(opened.ok()) << opened.error().Message();
     auto& store = *opened;
-    store->SaveSetting("Options", "LayoutChecks", "1");
-    store->SaveSetting("ObjectsSizes", "GIF", "10");
+    EXPECT_TRUE(store->SaveSetting("Options", "LayoutChecks", "1"));
+    EXPECT_TRUE(store->SaveSetting("ObjectsSizes", "GIF", "10"));
   }
   site_.Write("a.gif", std::string(20, 'g'));
   const std::string page = site_.Write("index.htm", "<img src=\"a.gif\">\r\n");
@@ -359,17 +359,72 @@ TEST_F(QuorvelCheckTest, ASiteRunExitsAsItsWorstPageWould) {
   EXPECT_NE(run.out.find("good.htm\tgood.htm"), std::string::npos) << run.out;
 }
 
-TEST_F(QuorvelCheckTest, LaterPagesOfASiteSeeTheFilesEarlierPagesChanged) {
-  // Pages run in path order: b.htm loses its empty lines before c.htm looks
-  // at its size, though a.htm looked before.
+TEST_F(QuorvelCheckTest, EveryPageOfASiteIsRewrittenBeforeAnyIsChecked) {
+  // a.htm, checked before b.htm, sees b.htm without its empty lines too.
   site_.Write("a.htm", "<a href=\"b.htm\">\n");
   site_.Write("b.htm", "x\n\n\n\ny\n");
   site_.Write("c.htm", "<a href=\"b.htm\">\n");
   const Invocation run = Check("--erase-empty-lines -j 1 --format tsv --log-folder '" +
                                logs_.path() + "' '" + site_.path() + "'");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, (site_ / "a.htm") + "\tb.htm\t-\t7\tExisting link\tdocument\t1\t10\n" +
+  EXPECT_EQ(run.out, (site_ / "a.htm") + "\tb.htm\t-\t4\tExisting link\tdocument\t1\t10\n" +
                          (site_ / "c.htm") + "\tb.htm\t-\t4\tExisting link\tdocument\t1\t10\n");
+  // The log still names the size the page had before.
+  EXPECT_NE(logs_.Read("quorvel-site/b.htm.log.txt").find("Page lenght: 7 bytes."),
+            std::string::npos);
+}
+
+// Runs that change files give the same output and leave the same files
+// whatever the number of jobs: pages are rewritten before any is checked,
+// and repairs are made in page order, each document once.
+TEST_F(QuorvelCheckTest, SiteRunsThatChangeFilesAreTheSameEveryTime) {
+  TempFolder home;
+  home.Write("Templates/base/base.voz", "<title>#%Title%#</title>\r\n");
+  home.Write("Templates/base/base.dat", "@Description:x\r\nTitle=@filetitle\r\n");
+  TempFolder original;
+  original.Write("shared.htm", "<a href=\"/p00.htm\">\n\n<p id=\"here\">\n");
+  for (int i = 0; i < 80; ++i) {
+    const std::string name = (i < 10 ? "p0" : "p") + std::to_string(i) + ".htm";
+    original.Write(name,
+                   "<a href=\"/shared.htm#here\">\n\n<a href=\"new/made.htm\">\n"
+                   "<a href=\"new/made.htm#x\"><a href=\"also.htm\">\n\n"
+                   "<a href=\"only" +
+                       std::to_string(i % 7) + ".htm\">\n");
+  }
+  const auto run_site = [&](const std::string& jobs) {
+    std::filesystem::remove_all(site_.path());
+    std::filesystem::remove_all(logs_.path());
+    std::filesystem::copy(original.path(), site_.path(), std::filesystem::copy_options::recursive);
+    std::filesystem::create_directory(logs_.path());
+    const Invocation run = Check(
+        "--no-settings --local --erase-empty-lines --autorepair "
+        "--check-anchors --format tsv -j " +
+            jobs + " --log-folder '" + logs_.path() + "' '" + site_.path() + "'",
+        home.path());
+    EXPECT_EQ(run.status, 1) << run.err;
+    return run.out + run.err + quorvel::testing::FilesBelow(site_.path()) +
+           quorvel::testing::FilesBelow(logs_.path());
+  };
+  const std::string one_job = run_site("1");
+  // Each shared document was made once, by the first page that needed it.
+  EXPECT_EQ(site_.Read("new/made.htm"), "<title>Made</title>\r\n\r\n");
+  EXPECT_EQ(site_.Read("p01.htm"),
+            "<a href=\"shared.htm#here\">\n<a href=\"new/made.htm\">\n"
+            "<a href=\"new/made.htm#x\"><a href=\"also.htm\">\n"
+            "<a href=\"only1.htm\">\n");
+  // p00.htm, checked first, sees shared.htm rewritten all the same.
+  const std::string made = "\tmade.htm\tnew/\t23\tRepaired link";
+  const std::vector<std::string> rows = {"/p00.htm\tshared.htm#here\t-\t33\tExisting link\t",
+                                         "/p00.htm" + made,
+                                         "/p01.htm\tmade.htm\tnew/\t23\tExisting link\t"};
+  for (const std::string& row : rows) {
+    EXPECT_NE(one_job.find(row), std::string::npos) << row << "\n" << one_job.substr(0, 2000);
+  }
+  EXPECT_EQ(one_job.find(made), one_job.rfind(made));
+  for (int run = 0; run < 20; ++run) {
+    const std::string four_jobs = run_site("4");
+    ASSERT_EQ(four_jobs, one_job) << "run " << run;
+  }
 }
 
 TEST_F(QuorvelCheckTest, AFailedRewriteSaysWhyAndExitsWithThree) {
@@ -450,7 +505,8 @@ TEST_F(QuorvelCheckTest, TheSettingsStoreIsReadOnlyAndCheckedBeforeUse) {
     ASSERT_TRUE(opened.ok()) << opened.error().Message();
     auto& store = *opened;
     for (int i = 0; i < 30; ++i) {
-      store->SaveSetting("ObjectsSizes", "EXT" + std::to_string(i), std::string(400, 'v'));
+      EXPECT_TRUE(
+          store->SaveSetting("ObjectsSizes", "EXT" + std::to_string(i), std::string(400, 'v')));
     }
   }
   std::string damaged = work_.Read("config/Quorvel/settings.db");
@@ -602,17 +658,13 @@ class SiteRunTest : public QuorvelCheckTest {
   }
 
   /// Every file below the log folder with its bytes.
-  std::string Logs() const {
-    std::string all;
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(logs_.path())) {
-      if (entry.is_regular_file()) names.push_back(entry.path().string());
-    }
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-      all += name + "\n" + logs_.Read(name.substr(logs_.path().size() + 1)) + "\n";
-    }
-    return all;
+  std::string Logs() const { return quorvel::testing::FilesBelow(logs_.path()); }
+
+  bool Valid(const std::string& kind, const std::string& report) {
+    const std::string file = work_.Write("report." + kind, report);
+    const std::string command = std::string("python3 '") + QUORVEL_SCHEMA_DIR +
+                                "/validate_report.py' " + kind + " '" + file + "' >&2";
+    return std::system(command.c_str()) == 0;
   }
 };
 

@@ -1,6 +1,7 @@
 #include "cli/site_run.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "cli/ordered_pool.h"
+#include "cli/ordered_repairs.h"
+#include "cli/site_rewrites.h"
 #include "foundation/file_system.h"
 #include "foundation/replacing_file.h"
 #include "foundation/text_utils.h"
@@ -18,23 +21,6 @@
 namespace quorvel::cli {
 
 namespace {
-
-/// Lets page runs on several threads share one repairer, which may ask the
-/// user: one repair at a time.
-class SerialRepairer final : public BrokenLinkRepairer {
- public:
-  explicit SerialRepairer(BrokenLinkRepairer* inner) : inner_(inner) {}
-  Status Repair(const std::string& page, const std::string& link, const std::string& out_file,
-                const std::string& confine_folder) override {
-    if (inner_ == nullptr) return Error{"cannot repair " + link, "repairs are off"};
-    std::lock_guard lock(mutex_);
-    return inner_->Repair(page, link, out_file, confine_folder);
-  }
-
- private:
-  BrokenLinkRepairer* inner_;
-  std::mutex mutex_;
-};
 
 /// Things a page is done with, kept for the next pages: the room of its
 /// report's text (see PagePart::TakeRoom) and its thread's file lookups.
@@ -134,6 +120,22 @@ class LogIndex final {
   bool html_;
 };
 
+/// A page as the checks get it: with its rewrites' outcome when the run
+/// made them beforehand.
+struct QueuedPage {
+  SitePage page;
+  const Result<PageRewrites>* rewritten = nullptr;
+};
+
+/// A page's check, and how it stood with the repairs when it ran.
+struct CheckedPage {
+  QueuedPage queued;
+  PageResult result;
+  /// Only for a check made ahead of its turn (see OrderedRepairs).
+  std::optional<std::uint64_t> mark;
+  bool wanted_repair = false;
+};
+
 }  // namespace
 
 std::string SiteLogFolder(const std::string& log_folder) {
@@ -150,7 +152,6 @@ SiteRunOutcome RunSite(PageSource& pages, const RunOptions& options, const RunSe
       !FileExists(services.data_folder + std::string(kReportTemplateName));
   const bool web_log = options.web_log && !template_missing;
   SiteContext site;
-  SerialRepairer repairer(services.repairer);
   // Pages share log folders: each folder is made once, by the first page
   // that logs into it.
   std::mutex log_folders_mutex;
@@ -162,15 +163,40 @@ SiteRunOutcome RunSite(PageSource& pages, const RunOptions& options, const RunSe
     return made->second;
   };
 
-  // A run that changes no file can trust what earlier pages found on disk.
-  const bool changes_files = options.action_bl == BrokenLinkAction::kAutoRepair ||
-                             options.opt_for_local || options.erase_empty_lines;
+  // Every page is rewritten before any is checked, so no page's rows depend
+  // on whether a page it links to was rewritten yet.
+  const bool rewrites = options.opt_for_local || options.erase_empty_lines;
+  std::vector<SitePage> listed;
+  std::vector<Result<PageRewrites>> rewritten;
+  if (rewrites) {
+    while (std::optional<SitePage> page = pages.Next()) listed.push_back(std::move(*page));
+    rewritten = RewriteSite(listed, options, jobs);
+  }
+  std::size_t next_listed = 0;
+  const auto next = [&]() -> std::optional<QueuedPage> {
+    if (!rewrites) {
+      std::optional<SitePage> page = pages.Next();
+      if (!page) return std::nullopt;
+      return QueuedPage{std::move(*page), nullptr};
+    }
+    if (next_listed == listed.size()) return std::nullopt;
+    const std::size_t i = next_listed++;
+    return QueuedPage{std::move(listed[i]), &rewritten[i]};
+  };
+
+  // Repairs are the only files that change while pages are checked: without
+  // them every page can trust what earlier pages found on disk.
+  const bool repairs = options.action_bl == BrokenLinkAction::kAutoRepair;
+  OrderedRepairs ordered_repairs(services.repairer, site);
+  // One job checks every page in its turn; more check ahead of it.
+  const bool ahead = repairs && jobs > 1;
   // Pages in flight: at most `jobs` being checked and 2 * `jobs` waiting.
   const std::size_t in_flight = 3 * static_cast<std::size_t>(std::max(jobs, 1));
   KeptForReuse<std::unique_ptr<FileLookup>> lookups(in_flight);
   KeptForReuse<std::string> spare_room(in_flight);
 
-  const auto check = [&](const SitePage& page) {
+  const auto check = [&](const QueuedPage& queued, BrokenLinkRepairer& repairer) {
+    const SitePage& page = queued.page;
     RunOptions page_options = options;
     page_options.log_file = log_root + '/' + LogNameOf(page.name, options.web_log);
     page_options.log_folder = FolderOf(page_options.log_file);
@@ -180,7 +206,7 @@ SiteRunOutcome RunSite(PageSource& pages, const RunOptions& options, const RunSe
     page_services.repairer = &repairer;
     page_services.site = &site;
     std::unique_ptr<FileLookup> lookup;
-    if (!changes_files) {
+    if (!repairs) {
       // Room for the targets many pages share: the pages of a folder, their
       // pictures, style sheets and scripts.
       constexpr std::size_t kAnswers = 4096;
@@ -196,7 +222,10 @@ SiteRunOutcome RunSite(PageSource& pages, const RunOptions& options, const RunSe
     part->TakeRoom(spare_room.Take().value_or(std::string()));
     PageReport report(std::move(part), options.check_web);
     page_services.view = &report;
-    result.outcome = ProcessPage(page.path, page_options, page_services);
+    result.outcome =
+        queued.rewritten != nullptr
+            ? ProcessRewrittenPage(page.path, *queued.rewritten, page_options, page_services)
+            : ProcessPage(page.path, page_options, page_services);
     result.text = report.Finish(SummaryOf(page.path, result.outcome));
     if (lookup) lookups.Give(std::move(lookup));
     // A log folder that could not be made is the better reason for a log
@@ -211,9 +240,29 @@ SiteRunOutcome RunSite(PageSource& pages, const RunOptions& options, const RunSe
   outcome.totals.index = log_root + (web_log ? "/index.html" : "/index.txt");
   LogIndex index(outcome.totals.index, web_log);
   std::set<std::string> notices_seen;
-  RunInOrder<PageResult>(
-      [&pages] { return pages.Next(); }, jobs, check,
-      [&](PageResult&& result) {
+  RunInOrder<CheckedPage>(
+      next, jobs,
+      [&](QueuedPage queued) {
+        CheckedPage checked;
+        if (ahead) {
+          checked.mark = ordered_repairs.Mark();
+          HeldRepairs held;
+          checked.result = check(queued, held);
+          checked.wanted_repair = held.wanted();
+        } else {
+          checked.result = check(queued, ordered_repairs);
+        }
+        checked.queued = std::move(queued);
+        return checked;
+      },
+      [&](CheckedPage&& checked) {
+        if (ahead && (checked.wanted_repair || !ordered_repairs.Unchanged(checked.mark))) {
+          // The page's turn: the files are now as the pages before it left
+          // them, and its own repairs are made.
+          spare_room.Give(std::move(checked.result.text.body));
+          checked.result = check(checked.queued, ordered_repairs);
+        }
+        PageResult& result = checked.result;
         outcome.totals.Add(result);
         index.Add(result.name, result.outcome, options.web_log);
         for (const RunNotice& notice : result.outcome.notices) {

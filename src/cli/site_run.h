@@ -25,12 +25,14 @@ struct SiteRunOutcome {
 /// The folder of a site run's logs inside `log_folder`.
 std::string SiteLogFolder(const std::string& log_folder);
 
-/// Checks the pages `pages` gives with `jobs` pages at once, one log per page below the log
-/// folder's quorvel-site/ folder plus an index, and hands each page, its
-/// part of the report in `format` made meanwhile, to `writer` in the order
-/// of `pages`. `services` is shared: its repairer is
-/// called by one page at a time. A viewer, when the options ask for one,
-/// shows the index.
+/// Checks the pages `pages` gives with `jobs` pages at once, one log per
+/// page below the log folder's quorvel-site/ folder plus an index, and
+/// hands each page, its part of the report in `format` made meanwhile, to
+/// `writer` in the order of `pages`. Runs that change files end the same
+/// whatever `jobs` is: the rewrites the options ask for are made on every
+/// page before any page is checked, and `services`' repairer is called in
+/// page order, one repair at a time. A viewer, when the options ask for
+/// one, shows the index.
 SiteRunOutcome RunSite(PageSource& pages, const RunOptions& options, const RunServices& services,
                        int jobs, OutputFormat format, ReportWriter& writer);
 

@@ -24,21 +24,21 @@ std::string MemorySettingsStore::GetSetting(const std::string& section, const st
   return row == rows_.end() ? fallback : row->value;
 }
 
-bool MemorySettingsStore::SaveSetting(const std::string& section, const std::string& key,
-                                      const std::string& value) {
+Status MemorySettingsStore::SaveSetting(const std::string& section, const std::string& key,
+                                        const std::string& value) {
   if (auto row = Find(section, key); row != rows_.end()) {
     row->value = value;
   } else {
     rows_.push_back({section, key, value});
   }
-  return true;
+  return {};
 }
 
-bool MemorySettingsStore::DeleteSetting(const std::string& section, const std::string& key) {
+Status MemorySettingsStore::DeleteSetting(const std::string& section, const std::string& key) {
   const auto row = Find(section, key);
-  if (row == rows_.end()) return false;
+  if (row == rows_.end()) return Error{"no setting " + section + "/" + key + " to delete", {}};
   rows_.erase(row);
-  return true;
+  return {};
 }
 
 SettingsStore::Pairs MemorySettingsStore::GetAllSettings(const std::string& section) const {

@@ -13,9 +13,9 @@ class MemorySettingsStore final : public SettingsStore {
  public:
   std::string GetSetting(const std::string& section, const std::string& key,
                          const std::string& fallback = {}) const override;
-  bool SaveSetting(const std::string& section, const std::string& key,
-                   const std::string& value) override;
-  bool DeleteSetting(const std::string& section, const std::string& key) override;
+  Status SaveSetting(const std::string& section, const std::string& key,
+                     const std::string& value) override;
+  Status DeleteSetting(const std::string& section, const std::string& key) override;
   Pairs GetAllSettings(const std::string& section) const override;
 
  private:

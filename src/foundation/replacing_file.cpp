@@ -21,9 +21,9 @@ ReplacingFile::ReplacingFile(std::string path) : path_(std::move(path)) {}
 
 ReplacingFile::~ReplacingFile() { Abandon(); }
 
-bool ReplacingFile::Open() {
-  if (fd_ >= 0) return true;
-  if (failed_) return false;
+Status ReplacingFile::Open() {
+  if (fd_ >= 0) return {};
+  if (failed_) return error_;
   FileOps& ops = CurrentFileOps();
   const std::string folder = FolderOf(path_);
   temp_ = folder + "." + FileTitle(path_) + ".quorvel-XXXXXX";
@@ -32,13 +32,13 @@ bool ReplacingFile::Open() {
     error_ = SystemError("cannot create a temporary file in", folder.empty() ? "." : folder, errno);
     failed_ = true;
     temp_.clear();
-    return false;
+    return error_;
   }
   // The umask is read once: reading it costs a read of /proc, which takes
   // the process's memory lock, and a site run makes a file for every page.
   static const mode_t mode = NewFileMode();
   ::fchmod(fd_, mode);
-  return true;
+  return {};
 }
 
 void ReplacingFile::Flush() {
@@ -77,7 +77,11 @@ void ReplacingFile::Write(std::string_view text) {
 
 Status ReplacingFile::Commit() {
   if (done_) return Error{"the file " + path_ + " was already closed", {}};
-  Open();
+  // An empty file is made all the same.
+  if (Status opened = Open(); !opened) {
+    Abandon();
+    return opened;
+  }
   Flush();
   FileOps& ops = CurrentFileOps();
   if (fd_ >= 0) {

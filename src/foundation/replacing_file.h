@@ -32,7 +32,8 @@ class ReplacingFile final {
   void Abandon();
 
  private:
-  bool Open();
+  /// Makes the temporary file, once.
+  Status Open();
   void Flush();
 
   std::string path_;

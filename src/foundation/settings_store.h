@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/error.h"
+
 namespace quorvel {
 
 /// The per-user store of options and rules: string values addressed by
@@ -17,10 +19,10 @@ class SettingsStore {
   virtual std::string GetSetting(const std::string& section, const std::string& key,
                                  const std::string& fallback = {}) const = 0;
   /// Creates or replaces a value; an empty value is kept as such.
-  virtual bool SaveSetting(const std::string& section, const std::string& key,
-                           const std::string& value) = 0;
-  /// Removes a key; false when it was not there or could not be removed.
-  virtual bool DeleteSetting(const std::string& section, const std::string& key) = 0;
+  virtual Status SaveSetting(const std::string& section, const std::string& key,
+                             const std::string& value) = 0;
+  /// Removes a key; an error when it was not there or could not be removed.
+  virtual Status DeleteSetting(const std::string& section, const std::string& key) = 0;
   /// The section's pairs in the order their keys were first created; the
   /// same on every read of an unchanged section.
   virtual Pairs GetAllSettings(const std::string& section) const = 0;

@@ -1,5 +1,7 @@
 #include "optimizer/optimization_run.h"
 
+#include <memory>
+#include <optional>
 #include <string_view>
 
 #include "foundation/file_system.h"
@@ -21,6 +23,10 @@ namespace quorvel {
 namespace {
 
 constexpr std::string_view kBrokenAnchorMessage = ": Anchor not found in the linked document.";
+
+std::string UnreadableAnchorsMessage(const Error& error) {
+  return ": The anchors of the linked document cannot be read: " + error.Message() + ".";
+}
 
 /// A log message ("`: text`", possibly wrapped) as one plain line.
 std::string PlainMessage(std::string_view message) {
@@ -227,14 +233,25 @@ class PageRun final {
       }
       const std::string real =
           options_.strict_case || (page && fragment) ? RealName(target) : target.path;
-      const bool anchor_broken = page && fragment && !AnchorFound(site_.AnchorsOf(real), *fragment);
-      if (anchor_broken) object.kind = ObjectKind::kBrokenAnchor;
+      // A target that cannot be read has no anchors to find: it says why.
+      std::optional<std::string> anchor_message;
+      if (page && fragment) {
+        const std::shared_ptr<const Result<AnchorSet>> anchors = site_.AnchorsOf(real);
+        if (!*anchors) {
+          anchor_message = UnreadableAnchorsMessage(anchors->error());
+        } else if (!AnchorFound(**anchors, *fragment)) {
+          anchor_message = std::string(kBrokenAnchorMessage);
+        }
+      }
+      if (anchor_message) object.kind = ObjectKind::kBrokenAnchor;
       object.over_size_limit = target.kind == TargetKind::kFile && OverSizeLimit(object, target);
       const std::size_t index = services_.view->AddRow(object);
       CheckLetterCase(index, object, target, real);
-      if (anchor_broken) {
-        log_.AppendFinding(Severity::kError, ++errors_, object.line, kBrokenAnchorMessage);
-        Report(FindingKind::kBrokenAnchor, Severity::kError, index, object, kBrokenAnchorMessage);
+      if (anchor_message) {
+        log_.AppendFinding(
+            Severity::kError, ++errors_, object.line,
+            log_.form() == LogForm::kHtml ? EscapeHtml(*anchor_message) : *anchor_message);
+        Report(FindingKind::kBrokenAnchor, Severity::kError, index, object, *anchor_message);
       }
       if (target.kind == TargetKind::kFile) CheckTargetSize(index, object, target);
       return;
@@ -280,14 +297,18 @@ class PageRun final {
 
   void Repair(std::size_t index, LinkObject object, const LinkTarget& target) {
     // A folder has no document to create.
-    const bool repaired =
-        target.kind == TargetKind::kFile && services_.repairer != nullptr &&
-        services_.repairer->Repair(base_.page, object.link, target.path, confine_folder_).ok();
+    bool repaired = false;
+    if (target.kind == TargetKind::kFile && services_.repairer != nullptr) {
+      repaired =
+          services_.repairer->Repair(base_.page, object.link, target.path, confine_folder_).ok();
+      // Even a repair that failed may have made folders and copied files.
+      lookup_.Forget();
+      site_.FilesChanged();
+    }
     if (!repaired) {
       log_.AppendRepairOutcome(kNotRepairedOutcome);
       return;
     }
-    lookup_.Forget();
     object.kind = ObjectKind::kRepairedLink;
     object.size = FileSize(target.path).value_or(0);
     services_.view->UpdateRow(index, object);
@@ -352,18 +373,22 @@ class PageRun final {
   FindingTally findings_;
 };
 
-}  // namespace
-
-RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
-                       const RunServices& services) {
+RunOutcome UnreadablePage(const Error& error) {
   RunOutcome outcome;
+  outcome.page_error = error;
+  outcome.notices.push_back({RunNotice::Kind::kPageUnreadable, error.Message()});
+  return outcome;
+}
+
+/// The run after the rewrites, if any (`rewrites` is null when none were
+/// asked for).
+RunOutcome CheckPage(const std::string& page, const PageRewrites* rewrites,
+                     const RunOptions& options, const RunServices& services) {
+  // The scan reads the page as the rewrites left it.
   Result<std::string> read = ReadFile(page);
-  if (!read) {
-    outcome.page_error = read.error();
-    outcome.notices.push_back({RunNotice::Kind::kPageUnreadable, read.error().Message()});
-    return outcome;
-  }
+  if (!read) return UnreadablePage(read.error());
   std::string contents = std::move(read).value();
+  RunOutcome outcome;
   services.view->SetBusy(true);
   outcome.log_file = options.log_file;
   outcome.viewer = options.default_viewer.empty() ? kDefaultViewer : options.default_viewer;
@@ -379,35 +404,19 @@ RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
 
   const std::string page_title = FileTitle(page);
   // The header names the page's size before any rewrite.
-  const std::string page_size = std::to_string(contents.size());
+  const std::string page_size =
+      std::to_string(rewrites != nullptr ? rewrites->size_before : contents.size());
   SiteContext own_site;
   SiteContext& site = services.site != nullptr ? *services.site : own_site;
   PageRun run(page, options, services, site, web_log ? LogForm::kHtml : LogForm::kPlainText);
   if (!web_log) run.log().Append(ReportHeader(page_title, page_size));
   services.view->SetProgress(10);
 
-  bool rewritten = false;
-  if (options.opt_for_local) {
-    const Result<LocalUseOutcome> local = OptimizeForLocalUse(page, options.site_root);
-    if (!local) {
-      outcome.rewrite_error = local.error();
-      outcome.notices.push_back({RunNotice::Kind::kLocalUseFailed,
-                                 LocalUseFailureMessage(page, local.error().Message())});
-    }
-    rewritten = local && *local == LocalUseOutcome::kRewritten;
+  if (rewrites != nullptr) {
+    outcome.rewrite_error = rewrites->error;
+    outcome.notices.insert(outcome.notices.end(), rewrites->notices.begin(),
+                           rewrites->notices.end());
   }
-  if (options.erase_empty_lines) {
-    if (const Status erased = EraseEmptyLines(page); erased) {
-      rewritten = true;
-    } else {
-      outcome.rewrite_error = erased.error();
-      outcome.notices.push_back(
-          {RunNotice::Kind::kEmptyLinesFailed,
-           "cannot erase the empty lines of " + page + ": " + erased.error().Message()});
-    }
-  }
-  // The scan reads the page as the rewrites left it.
-  if (rewritten) contents = ReadWholeFile(page);
   // The log is a numbered copy of every line and the findings: it goes out
   // to its file as it grows rather than being kept.
   LogWriter log_writer(options.log_file, web_log ? LogForm::kHtml : LogForm::kPlainText);
@@ -478,6 +487,46 @@ RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
   }
   services.view->SetBusy(false);
   return outcome;
+}
+
+}  // namespace
+
+Result<PageRewrites> RewriteForRun(const std::string& page, const RunOptions& options) {
+  const Result<std::string> read = ReadFile(page);
+  if (!read) return read.error();
+  PageRewrites rewrites;
+  rewrites.size_before = read->size();
+  if (options.opt_for_local) {
+    if (const Result<LocalUseOutcome> local = OptimizeForLocalUse(page, options.site_root);
+        !local) {
+      rewrites.error = local.error();
+      rewrites.notices.push_back({RunNotice::Kind::kLocalUseFailed,
+                                  LocalUseFailureMessage(page, local.error().Message())});
+    }
+  }
+  if (options.erase_empty_lines) {
+    if (const Status erased = EraseEmptyLines(page); !erased) {
+      rewrites.error = erased.error();
+      rewrites.notices.push_back(
+          {RunNotice::Kind::kEmptyLinesFailed,
+           "cannot erase the empty lines of " + page + ": " + erased.error().Message()});
+    }
+  }
+  return rewrites;
+}
+
+RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
+                       const RunServices& services) {
+  if (options.opt_for_local || options.erase_empty_lines) {
+    return ProcessRewrittenPage(page, RewriteForRun(page, options), options, services);
+  }
+  return CheckPage(page, nullptr, options, services);
+}
+
+RunOutcome ProcessRewrittenPage(const std::string& page, const Result<PageRewrites>& rewritten,
+                                const RunOptions& options, const RunServices& services) {
+  if (!rewritten) return UnreadablePage(rewritten.error());
+  return CheckPage(page, &*rewritten, options, services);
 }
 
 }  // namespace quorvel

@@ -89,11 +89,34 @@ struct RunOutcome {
 /// The title of message boxes.
 inline constexpr const char* kApplicationTitle = "Quorvel 98";
 
+/// What the rewrites a run asks for (RunOptions::opt_for_local and
+/// erase_empty_lines) did to a page.
+struct PageRewrites {
+  /// The page's size before them, which its log names.
+  std::uint64_t size_before = 0;
+  /// Why a rewrite failed (the page is unchanged by it).
+  std::optional<Error> error;
+  /// The failures as the user is told them.
+  std::vector<RunNotice> notices;
+};
+
+/// Reads `page` and makes the rewrites `options` ask for. Fails, changing
+/// nothing, when the page is not a readable regular file. A run over many
+/// pages rewrites every page this way before it checks any, so that each
+/// page sees the others as they end up, whatever order pages run in.
+Result<PageRewrites> RewriteForRun(const std::string& page, const RunOptions& options);
+
 /// One optimization run over `page`, which must exist: optional rewrites, a
 /// row per linked object, layout findings, rating, log file and viewer. A
 /// page that is not a readable regular file stops the run at once, with
 /// only `page_error` and its notice set.
 RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
                        const RunServices& services);
+
+/// ProcessPage over a page whose rewrites RewriteForRun has made already:
+/// `rewritten` is what it gave, and its error stops the run as an
+/// unreadable page does.
+RunOutcome ProcessRewrittenPage(const std::string& page, const Result<PageRewrites>& rewritten,
+                                const RunOptions& options, const RunServices& services);
 
 }  // namespace quorvel

@@ -564,6 +564,25 @@ TEST_F(OptimizationRunTest, AnchorsMustNameAnIdOrANamedLinkExactly) {
   EXPECT_EQ(Run("<a href=\"guide.htm#nowhere\">\n").errors, 0);
 }
 
+// "Anchor not found" would send the user looking for a missing id.
+TEST_F(OptimizationRunTest, AnAnchorTargetThatCannotBeReadSaysWhy) {
+  options_.check_anchors = true;
+  const std::string fifo = site_ / "a&b.htm";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  UseHtmlLog();
+  const RunOutcome outcome = Run("<a href=\"a&amp;b.htm#x\">\n");
+  EXPECT_EQ(outcome.errors, 1);
+  ASSERT_EQ(view_.rows.size(), 1u);
+  EXPECT_EQ(view_.rows[0].kind, ObjectKind::kBrokenAnchor);
+  ASSERT_EQ(view_.findings.size(), 1u);
+  EXPECT_EQ(view_.findings[0].kind, FindingKind::kBrokenAnchor);
+  EXPECT_EQ(view_.findings[0].message, "The anchors of the linked document cannot be read: " +
+                                           fifo + " is not a regular file.");
+  EXPECT_NE(Log().find("cannot be read: " + site_.path() + "/a&amp;b.htm is not"),
+            std::string::npos)
+      << Log();
+}
+
 TEST_F(OptimizationRunTest, LetterCaseWarningNamesTheFileAsOnDisk) {
   site_.Write("Docs/Guide.htm", "g");
   site_.Write("img/Logo.GIF", "g");
@@ -625,6 +644,15 @@ TEST_F(OptimizationRunTest, SiteContextReadsEachTargetPageOnce) {
   Run("<a href=\"a.htm#x\">\n<a href=\"a.htm#y\">\n", "one.htm");
   Run("<a href=\"A.htm#x\">\n", "two.htm");
   EXPECT_EQ(site.pages_read(), 1u);
+
+  // Once files may have changed (a repair wrote some), it is read again.
+  site_.Write("a.htm", "<p id=y>");
+  site.FilesChanged();
+  view_ = {};
+  Run("<a href=\"a.htm#y\">\n", "three.htm");
+  ASSERT_EQ(view_.rows.size(), 1u);
+  EXPECT_EQ(view_.rows[0].kind, ObjectKind::kExistingDocument);
+  EXPECT_EQ(site.pages_read(), 2u);
 }
 
 TEST_F(OptimizationRunTest, UnwritableLogIsReported) {

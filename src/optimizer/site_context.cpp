@@ -5,22 +5,34 @@
 
 namespace quorvel {
 
-const AnchorSet& SiteContext::AnchorsOf(const std::string& path) {
-  AnchorEntry* entry = nullptr;
+std::shared_ptr<const Result<AnchorSet>> SiteContext::AnchorsOf(const std::string& path) {
+  std::shared_ptr<AnchorEntry> entry;
   {
     std::lock_guard lock(mutex_);
-    auto& slot = anchors_[path];
-    if (!slot) slot = std::make_unique<AnchorEntry>();
-    entry = slot.get();
+    std::shared_ptr<AnchorEntry>& slot = anchors_[path];
+    if (!slot || slot->generation != generation_) {
+      slot = std::make_shared<AnchorEntry>();
+      slot->generation = generation_;
+    }
+    entry = slot;
   }
   // Reading happens outside the map's lock: other pages go on meanwhile, and
   // only those waiting for this same page wait for it.
   std::call_once(entry->read, [&] {
-    entry->anchors = CollectAnchors(ReadWholeFile(path));
+    const Result<std::string> contents = ReadFile(path);
+    entry->anchors.emplace(contents ? Result<AnchorSet>(CollectAnchors(*contents))
+                                    : Result<AnchorSet>(contents.error()));
     std::lock_guard lock(mutex_);
     ++pages_read_;
   });
-  return entry->anchors;
+  // The entry lives as long as its anchors are looked at, even when a
+  // FilesChanged makes a newer one meanwhile.
+  return {entry, &*entry->anchors};
+}
+
+void SiteContext::FilesChanged() {
+  std::lock_guard lock(mutex_);
+  ++generation_;
 }
 
 std::size_t SiteContext::pages_read() const {

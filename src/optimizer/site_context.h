@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -22,8 +24,13 @@ class SiteContext final {
   SiteContext& operator=(const SiteContext&) = delete;
 
   /// The anchors of the page at `path` (as resolved on disk), read on the
-  /// first call; an unreadable page has none.
-  const AnchorSet& AnchorsOf(const std::string& path);
+  /// first call after the last FilesChanged, or why the page could not be
+  /// read.
+  std::shared_ptr<const Result<AnchorSet>> AnchorsOf(const std::string& path);
+
+  /// Tells that files of the site may have changed since pages were read
+  /// (a repair wrote some), so each page is read again when next asked for.
+  void FilesChanged();
 
   /// Copies the log banner into `log_folder` the first time the folder is
   /// named, so pages logging into one folder do not write the same file at
@@ -36,11 +43,14 @@ class SiteContext final {
  private:
   struct AnchorEntry {
     std::once_flag read;
-    AnchorSet anchors;
+    std::optional<Result<AnchorSet>> anchors;
+    /// The FilesChanged count when the entry was made: an older one is stale.
+    std::uint64_t generation = 0;
   };
 
   mutable std::mutex mutex_;
-  std::map<std::string, std::unique_ptr<AnchorEntry>> anchors_;
+  std::map<std::string, std::shared_ptr<AnchorEntry>> anchors_;
+  std::uint64_t generation_ = 0;
   std::size_t pages_read_ = 0;
   std::mutex banner_mutex_;
   std::set<std::string> banner_folders_;

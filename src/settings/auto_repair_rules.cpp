@@ -18,7 +18,7 @@ std::vector<Error> StoreAutoRepairRules(SettingsStore& store,
   const std::string section = settings::kAutoRepair;
   for (const std::string& criteria : removed) {
     // A rule never stored has no key, and deleting an absent key is harmless.
-    store.DeleteSetting(section, TrimBlanks(criteria));
+    static_cast<void>(store.DeleteSetting(section, TrimBlanks(criteria)));
   }
   for (const auto& [criteria, template_name] : rules) {
     const std::string key = TrimBlanks(criteria);

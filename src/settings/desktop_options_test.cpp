@@ -78,9 +78,9 @@ TEST(DesktopOptionsTest, WhatIsSavedLoadsBackUnderTheKnownKeys) {
 
 TEST(DesktopOptionsTest, StoredNumbersAreReadAsTheProgramWroteThem) {
   MemorySettingsStore store;
-  store.SaveSetting("Options", "FillMode", "7");  // not a known action: Ignore
-  store.SaveSetting("Options", "LayoutChecks", " 2.6");
-  store.SaveSetting("LogFile", "ShowLog", "0.4");
+  EXPECT_TRUE(store.SaveSetting("Options", "FillMode", "7"));  // not a known action: Ignore
+  EXPECT_TRUE(store.SaveSetting("Options", "LayoutChecks", " 2.6"));
+  EXPECT_TRUE(store.SaveSetting("LogFile", "ShowLog", "0.4"));
   const DesktopOptions options = LoadDesktopOptions(store, {});
   EXPECT_EQ(options.run.action_bl, BrokenLinkAction::kIgnore);
   EXPECT_TRUE(options.run.layout);

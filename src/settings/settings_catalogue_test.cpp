@@ -49,14 +49,14 @@ TEST(LoadRunOptionsTest, EmptyStoreGivesFirstStartDefaults) {
 
 TEST(LoadRunOptionsTest, SavedOptionsComeBack) {
   MemorySettingsStore store;
-  store.SaveSetting("Options", "FillMode", "1");
-  store.SaveSetting("Options", "LayoutChecks", " 1");
-  store.SaveSetting("Options", "EraseEmptyLines", "1");
-  store.SaveSetting("LogFile", "LogFilePath", "/var/log/q");
-  store.SaveSetting("LogFile", "DefaultViewer", "firefox");
-  store.SaveSetting("LogFile", "HTMLLog", "1");
-  store.SaveSetting("ObjectsSizes", "GIF", "500");
-  store.SaveSetting("ObjectsSizes", "jpg", "");
+  EXPECT_TRUE(store.SaveSetting("Options", "FillMode", "1"));
+  EXPECT_TRUE(store.SaveSetting("Options", "LayoutChecks", " 1"));
+  EXPECT_TRUE(store.SaveSetting("Options", "EraseEmptyLines", "1"));
+  EXPECT_TRUE(store.SaveSetting("LogFile", "LogFilePath", "/var/log/q"));
+  EXPECT_TRUE(store.SaveSetting("LogFile", "DefaultViewer", "firefox"));
+  EXPECT_TRUE(store.SaveSetting("LogFile", "HTMLLog", "1"));
+  EXPECT_TRUE(store.SaveSetting("ObjectsSizes", "GIF", "500"));
+  EXPECT_TRUE(store.SaveSetting("ObjectsSizes", "jpg", ""));
   const RunOptions options = LoadRunOptions(store, "/tmp");
   EXPECT_EQ(options.action_bl, BrokenLinkAction::kAutoRepair);
   EXPECT_TRUE(options.layout);
@@ -68,7 +68,7 @@ TEST(LoadRunOptionsTest, SavedOptionsComeBack) {
   EXPECT_EQ(options.ext_max_sizes[1].extension, "jpg");
   EXPECT_EQ(options.ext_max_sizes[1].max_size, "");
 
-  store.SaveSetting("Options", "FillMode", "7");
+  EXPECT_TRUE(store.SaveSetting("Options", "FillMode", "7"));
   EXPECT_EQ(LoadRunOptions(store, "/tmp").action_bl, BrokenLinkAction::kIgnore);
 }
 

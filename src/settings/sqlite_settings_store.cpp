@@ -134,6 +134,11 @@ void SqliteSettingsStore::Remember(const std::string& what) const {
   last_error_ = what + ": " + sqlite3_errmsg(db_);
 }
 
+Error SqliteSettingsStore::Failed(const std::string& what) const {
+  Remember(what);
+  return Error{what, sqlite3_errmsg(db_)};
+}
+
 std::string SqliteSettingsStore::last_error() const {
   std::lock_guard lock(mutex_);
   return last_error_;
@@ -155,8 +160,8 @@ std::string SqliteSettingsStore::GetSetting(const std::string& section, const st
   return fallback;
 }
 
-bool SqliteSettingsStore::SaveSetting(const std::string& section, const std::string& key,
-                                      const std::string& value) {
+Status SqliteSettingsStore::SaveSetting(const std::string& section, const std::string& key,
+                                        const std::string& value) {
   std::lock_guard lock(mutex_);
   Statement upsert(db_,
                    "INSERT INTO settings (section, key, value) VALUES (?1, ?2, ?3) "
@@ -165,26 +170,24 @@ bool SqliteSettingsStore::SaveSetting(const std::string& section, const std::str
     upsert.Bind(1, section);
     upsert.Bind(2, key);
     upsert.Bind(3, value);
-    if (upsert.Step() == SQLITE_DONE) return true;
+    if (upsert.Step() == SQLITE_DONE) return {};
   }
-  Remember("cannot save setting " + section + "/" + key);
-  return false;
+  return Failed("cannot save setting " + section + "/" + key);
 }
 
-bool SqliteSettingsStore::DeleteSetting(const std::string& section, const std::string& key) {
+Status SqliteSettingsStore::DeleteSetting(const std::string& section, const std::string& key) {
   std::lock_guard lock(mutex_);
   Statement remove(db_, "DELETE FROM settings WHERE section = ?1 AND key = ?2");
   if (remove.ok()) {
     remove.Bind(1, section);
     remove.Bind(2, key);
     if (remove.Step() == SQLITE_DONE) {
-      if (sqlite3_changes(db_) > 0) return true;
+      if (sqlite3_changes(db_) > 0) return {};
       last_error_ = "no setting " + section + "/" + key + " to delete";
-      return false;
+      return Error{last_error_, {}};
     }
   }
-  Remember("cannot delete setting " + section + "/" + key);
-  return false;
+  return Failed("cannot delete setting " + section + "/" + key);
 }
 
 SettingsStore::Pairs SqliteSettingsStore::GetAllSettings(const std::string& section) const {

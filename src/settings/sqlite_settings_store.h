@@ -33,9 +33,9 @@ class SqliteSettingsStore final : public SettingsStore {
 
   std::string GetSetting(const std::string& section, const std::string& key,
                          const std::string& fallback = {}) const override;
-  bool SaveSetting(const std::string& section, const std::string& key,
-                   const std::string& value) override;
-  bool DeleteSetting(const std::string& section, const std::string& key) override;
+  Status SaveSetting(const std::string& section, const std::string& key,
+                     const std::string& value) override;
+  Status DeleteSetting(const std::string& section, const std::string& key) override;
   Pairs GetAllSettings(const std::string& section) const override;
 
   /// Why the last failing operation failed.
@@ -44,6 +44,8 @@ class SqliteSettingsStore final : public SettingsStore {
  private:
   explicit SqliteSettingsStore(sqlite3* db) : db_(db) {}
   void Remember(const std::string& what) const;
+  /// Remember, and the error it names.
+  Error Failed(const std::string& what) const;
 
   sqlite3* db_;
   mutable std::mutex mutex_;

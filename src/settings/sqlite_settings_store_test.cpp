@@ -57,8 +57,8 @@ TEST_F(SqliteSettingsStoreTest, SectionsListKeysInTheOrderTheyWereCreated) {
       {"*", "star"},
   };
   for (const auto& [key, value] : rules) EXPECT_TRUE(store->SaveSetting("AutoRepair", key, value));
-  store->SaveSetting("Other", "k", "v");
-  store->SaveSetting("AutoRepair", "news", "changed");  // an update keeps the place
+  EXPECT_TRUE(store->SaveSetting("Other", "k", "v"));
+  EXPECT_TRUE(store->SaveSetting("AutoRepair", "news", "changed"));  // an update keeps the place
   SettingsStore::Pairs expected = rules;
   expected[0].second = "changed";
   EXPECT_EQ(store->GetAllSettings("AutoRepair"), expected);
@@ -77,7 +77,9 @@ TEST_F(SqliteSettingsStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
       auto store = SqliteSettingsStore::Open(folder_ / "Quorvel/settings.db");
       bool ok = store.ok();
       for (int i = 0; ok && i < kKeys; ++i) {
-        ok = (*store)->SaveSetting("Load", std::to_string(child) + "-" + std::to_string(i), "v");
+        ok = (*store)
+                 ->SaveSetting("Load", std::to_string(child) + "-" + std::to_string(i), "v")
+                 .ok();
       }
       ::_exit(ok ? 0 : 1);
     }
@@ -103,7 +105,7 @@ TEST_F(SqliteSettingsStoreTest, ReadOnlyOpeningCreatesAndChangesNothing) {
   {
     auto store = SqliteSettingsStore::Open(folder_ / "settings.db");
     ASSERT_TRUE(Succeeded(store));
-    (*store)->SaveSetting("Options", "Layout", "1");
+    EXPECT_TRUE((*store)->SaveSetting("Options", "Layout", "1"));
   }
   const std::string before = folder_.Read("settings.db");
   auto opened = SqliteSettingsStore::OpenReadOnly(folder_ / "settings.db");

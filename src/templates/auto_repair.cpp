@@ -7,9 +7,9 @@
 #include "foundation/file_system.h"
 #include "foundation/safe_files.h"
 #include "foundation/text_utils.h"
-#include "log/report.h"
 #include "templates/confined_path.h"
 #include "templates/data_index.h"
+#include "templates/document_filling.h"
 #include "templates/template_choice.h"
 #include "templates/template_expansion.h"
 
@@ -26,9 +26,8 @@ Status AutoRepair(const TemplateStore& store, UserPrompts& prompts, const std::s
   // Both template files are checked before anything is made, so a broken
   // template leaves no empty folders behind.
   const std::string page_template = store.PagePath(template_name);
-  if (const Result<std::string> page = ReadFile(page_template); !page) {
-    return Rephrase("cannot read the template page " + page_template, page.error());
-  }
+  const Result<std::string> page = ReadFile(page_template);
+  if (!page) return Rephrase("cannot read the template page " + page_template, page.error());
   Result<std::vector<TemplateField>> fields = ReadDataIndex(store.IndexPath(template_name));
   if (!fields) return fields.error();
 
@@ -45,7 +44,7 @@ Status AutoRepair(const TemplateStore& store, UserPrompts& prompts, const std::s
     field.value = ExpandValue(field.value, context, store, prompts);
   }
   const Status written =
-      WriteInsideFolder(confine_folder, document, FillTemplate(page_template, *fields) + "\r\n");
+      WriteInsideFolder(confine_folder, document, FillDocument(*page, *fields) + "\r\n");
   if (!written) return Rephrase("cannot write " + document, written.error());
   return {};
 }

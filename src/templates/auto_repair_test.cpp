@@ -25,7 +25,8 @@ class AutoRepairTest : public ::testing::Test {
     root_.Write("Templates/base/base.dat",
                 "@Description:Plain page\r\nTitle=@filetitle\r\nBody=@include:body.htm\r\n"
                 "Logo=@file:logo.gif\r\nMaker=@generator\r\n");
-    // The included text quotes placeholders, which stay as they are.
+    // The included text holds the placeholder of a later key, which is
+    // filled, and of an earlier one, which stays.
     root_.Write("Templates/base/body.htm", "by #%Maker%# on #%Title%#");
     root_.Write("Data/logo.gif", "GIF89a");
     page_ = root_.Write("site/index.htm", "<html></html>");
@@ -44,8 +45,9 @@ class AutoRepairTest : public ::testing::Test {
 
 TEST_F(AutoRepairTest, MakesTheFoldersAndWritesTheFilledTemplate) {
   EXPECT_TRUE(Repair("sub/dir/new.htm"));
-  EXPECT_EQ(root_.Read("site/sub/dir/new.htm"),
-            "<h1>New</h1>\r\nby #%Maker%# on #%Title%#\r\n<img src=\"logo.gif\">\r\n\r\n");
+  EXPECT_EQ(
+      root_.Read("site/sub/dir/new.htm"),
+      "<h1>New</h1>\r\nby Tavrolin Quorvel 98 on #%Title%#\r\n<img src=\"logo.gif\">\r\n\r\n");
   EXPECT_EQ(root_.Read("site/sub/dir/logo.gif"), "GIF89a");
 }
 
@@ -174,7 +176,7 @@ TEST(TemplateRepairer, UsesTheTemplateTheRulesChoose) {
   const std::string page = root.Write("site/index.htm", "");
   const TemplateStore store(root / "Templates", root / "Data");
   MemorySettingsStore settings;
-  settings.SaveSetting("AutoRepair", "news", "news");
+  EXPECT_TRUE(settings.SaveSetting("AutoRepair", "news", "news"));
   RecordingPrompts prompts;
   TemplateRepairer repairer(store, settings, prompts);
 

@@ -34,8 +34,9 @@ TEST(SuitableTemplate, FirstRuleWhoseTextOccursInTheLowerCasedLinkWins) {
   };
   for (const auto& c : cases) {
     MemorySettingsStore settings;
-    settings.SaveSetting("Options", "news", "not a rule");
-    for (const auto& [criteria, name] : c.rules) settings.SaveSetting("AutoRepair", criteria, name);
+    EXPECT_TRUE(settings.SaveSetting("Options", "news", "not a rule"));
+    for (const auto& [criteria, name] : c.rules)
+      EXPECT_TRUE(settings.SaveSetting("AutoRepair", criteria, name));
     EXPECT_EQ(SuitableTemplate(settings, c.link), c.chosen) << c.link;
   }
 }

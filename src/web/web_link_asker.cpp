@@ -16,10 +16,11 @@ WebLinkStatus StatusOf(const WebAnswer& answer) {
 void CheckerWebLinkAsker::Ask(const std::vector<std::string>& urls, const OnAnswer& on_answer) {
   const std::lock_guard lock(mutex_);
   std::size_t answered = 0;
-  checker_.Check(urls, [&](std::size_t index, const WebAnswer& answer) {
+  // A cancelled check leaves links without an answer, as Ask allows.
+  static_cast<void>(checker_.Check(urls, [&](std::size_t index, const WebAnswer& answer) {
     on_answer(index, StatusOf(answer));
     if (progress_) progress_(++answered, urls.size());
-  });
+  }));
 }
 
 }  // namespace quorvel::web

@@ -567,11 +567,13 @@ WebLinkChecker::WebLinkChecker(WebCheckOptions options, std::vector<std::regex> 
 
 WebLinkChecker::~WebLinkChecker() { curl_multi_cleanup(static_cast<CURLM*>(multi_)); }
 
-bool WebLinkChecker::Check(const std::vector<std::string>& urls,
-                           const WebAnswerCallback& on_answer) {
-  if (cancelled()) return false;
-  Run run(*this, urls, on_answer);
-  return run.Go();
+Status WebLinkChecker::Check(const std::vector<std::string>& urls,
+                             const WebAnswerCallback& on_answer) {
+  if (!cancelled()) {
+    Run run(*this, urls, on_answer);
+    if (run.Go()) return {};
+  }
+  return Error{"web links were left unasked", "the check was cancelled"};
 }
 
 void WebLinkChecker::Cancel() {

@@ -65,13 +65,13 @@ class WebLinkChecker final {
 
   /// Asks the links and calls `on_answer` once for each, as its answer comes
   /// in (those that need no request first, in list order). Blocks until every
-  /// link is answered (true) or Cancel stops it (false); a desktop program
-  /// runs it on a worker thread. Only one Check at a time, and `on_answer`
-  /// must not call Check.
-  bool Check(const std::vector<std::string>& urls, const WebAnswerCallback& on_answer);
+  /// link is answered, or Cancel stops it (an error); a desktop program runs
+  /// it on a worker thread. Only one Check at a time, and `on_answer` must
+  /// not call Check.
+  Status Check(const std::vector<std::string>& urls, const WebAnswerCallback& on_answer);
 
   /// Stops a running Check at once, from any thread, and makes later ones
-  /// return false without asking anything; answers of requests it cut off
+  /// fail without asking anything; answers of requests it cut off
   /// are neither given nor kept. An answer being given on the checking thread
   /// as Cancel is called may still arrive; none after it. The checker must
   /// outlive the call.

@@ -323,11 +323,12 @@ TEST_F(WebLinkCheckerTest, CancelStopsEveryRequestAtOnce) {
   });
   Answers answers;
   const auto started = std::chrono::steady_clock::now();
-  const bool finished = checker->Check(urls, answers.Callback());
+  const Status finished = checker->Check(urls, answers.Callback());
   const auto took = std::chrono::steady_clock::now() - started;
   canceller.join();
 
-  EXPECT_FALSE(finished);
+  ASSERT_FALSE(finished.ok());
+  EXPECT_EQ(finished.error().why, "the check was cancelled");
   EXPECT_TRUE(answers.by_index.empty());
   EXPECT_GE(server_->TotalCount(), 4);
   // The server holds every reply for 60 s: returning well before that shows

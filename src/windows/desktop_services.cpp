@@ -147,8 +147,11 @@ std::string QtDesktopServices::DefaultBrowser() {
   return ProgramOfDesktopEntry(ReadWholeFile(path.toStdString()));
 }
 
-bool QtDesktopServices::MoveToTrash(const std::string& path) {
-  return QFile::moveToTrash(QString::fromStdString(path));
+Status QtDesktopServices::MoveToTrash(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  if (!file.moveToTrash())
+    return Error{"cannot move " + path + " to the trash", file.errorString().toStdString()};
+  return {};
 }
 
 }  // namespace quorvel

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/error.h"
+
 class QWidget;
 
 namespace quorvel {
@@ -37,8 +39,8 @@ class DesktopServices {
   virtual std::string BrowseForFolder(const std::string& title, QWidget* owner) = 0;
   /// The program the desktop opens web pages with, or empty when none is set.
   virtual std::string DefaultBrowser() = 0;
-  /// Moves a file to the desktop's trash; false when it could not.
-  virtual bool MoveToTrash(const std::string& path) = 0;
+  /// Moves a file to the desktop's trash.
+  virtual Status MoveToTrash(const std::string& path) = 0;
 };
 
 /// The real thing: Qt's file dialogs, the XDG handler of text/html and the
@@ -49,7 +51,7 @@ class QtDesktopServices final : public DesktopServices {
                              const std::string& initial_folder) override;
   std::string BrowseForFolder(const std::string& title, QWidget* owner) override;
   std::string DefaultBrowser() override;
-  bool MoveToTrash(const std::string& path) override;
+  Status MoveToTrash(const std::string& path) override;
 };
 
 /// The program named by the Exec line of a desktop entry's text, or empty.

@@ -62,7 +62,8 @@ class FrmAutoRepairTest : public ::testing::Test {
   }
 
   void Store(const Pairs& rules) {
-    for (const auto& [criteria, name] : rules) store_.SaveSetting("AutoRepair", criteria, name);
+    for (const auto& [criteria, name] : rules)
+      EXPECT_TRUE(store_.SaveSetting("AutoRepair", criteria, name));
   }
   /// What the main window stores once the dialog has closed.
   Pairs Stored() {

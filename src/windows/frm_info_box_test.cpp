@@ -32,7 +32,9 @@ TEST(ShowInfoBoxTest, NonZeroStoredNumberSilencesTheNotice) {
   };
   for (const Case& c : cases) {
     MemorySettingsStore settings;
-    if (c.stored) settings.SaveSetting("General", "InfoOnBrowser", *c.stored);
+    if (c.stored) {
+      EXPECT_TRUE(settings.SaveSetting("General", "InfoOnBrowser", *c.stored));
+    }
     RecordingPrompts prompts;
     prompts.info_answers.push_back({2, false});
     const bool ok = ShowInfoBox(settings, prompts, "Set the browser?", 12, "InfoOnBrowser",

@@ -132,7 +132,9 @@ TEST_F(FrmRepairTest, SuggestSelectsTheRuleTemplateWhenItIsListed) {
   };
   for (const Case& c : cases) {
     MemorySettingsStore settings;
-    if (c.criteria != nullptr) settings.SaveSetting("AutoRepair", c.criteria, c.rule_template);
+    if (c.criteria != nullptr) {
+      EXPECT_TRUE(settings.SaveSetting("AutoRepair", c.criteria, c.rule_template));
+    }
     const auto open = Open(c.link, settings, prompts_);
     FrmRepair& dialog = *open;
     Select(dialog, c.before);

@@ -139,7 +139,9 @@ TEST_F(FrmTemplateWizardTest, CreateRefusesMissingInputAndNamesAlreadyTaken) {
   };
   for (const Case& c : cases) {
     MemorySettingsStore settings;
-    if (c.notice_silenced) settings.SaveSetting("General", "InfoOnTemplWiz", "1");
+    if (c.notice_silenced) {
+      EXPECT_TRUE(settings.SaveSetting("General", "InfoOnTemplWiz", "1"));
+    }
     RecordingPrompts prompts;
     FrmTemplateWizard wizard(settings, templates_, prompts, desktop_, "/opt/quorvel", create_);
     wizard.show();

@@ -83,7 +83,9 @@ FrmTipOfDay::FrmTipOfDay(SettingsStore& settings, const std::string& tips_file, 
 }
 
 void FrmTipOfDay::done(int result) {
-  settings_.SaveSetting(settings::kGeneral, settings::kLastTip, std::to_string(current_));
+  // A tip number not saved only means the same tip comes again.
+  static_cast<void>(
+      settings_.SaveSetting(settings::kGeneral, settings::kLastTip, std::to_string(current_)));
   QDialog::done(result);
 }
 
@@ -94,8 +96,10 @@ void FrmTipOfDay::ShowNextTip() {
 }
 
 void FrmTipOfDay::CloseClicked() {
-  if (chkDontShow_->isChecked())
-    settings_.SaveSetting(settings::kGeneral, settings::kShowTips, "1");
+  // Not worth a message of its own: the tips only come back next time.
+  if (chkDontShow_->isChecked()) {
+    static_cast<void>(settings_.SaveSetting(settings::kGeneral, settings::kShowTips, "1"));
+  }
   accept();
 }
 

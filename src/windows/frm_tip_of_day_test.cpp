@@ -71,13 +71,13 @@ TEST_F(FrmTipOfDayTest, EachOpeningShowsTheTipAfterTheLastOne) {
   const Case cases[] = {{"2", "third"},  {"3", "first"},   {"9", "first"},
                         {"-4", "first"}, {"abc", "first"}, {" 1 ", "second"}};
   for (const Case& c : cases) {
-    settings_.SaveSetting("General", "LastTip", c.last_tip);
+    EXPECT_TRUE(settings_.SaveSetting("General", "LastTip", c.last_tip));
     EXPECT_EQ(OpenAndClose(PressClose), QString::fromUtf8(c.shown)) << c.last_tip;
   }
 }
 
 TEST_F(FrmTipOfDayTest, NextTipWrapsAndTheTipOnViewIsRemembered) {
-  settings_.SaveSetting("General", "LastTip", "2");
+  EXPECT_TRUE(settings_.SaveSetting("General", "LastTip", "2"));
   FrmTipOfDay window(settings_, tips_file_);
   window.show();
   auto* next = window.findChild<QPushButton*>(QStringLiteral("cmdNextTip"));
@@ -115,7 +115,7 @@ TEST_F(FrmTipOfDayTest, OnlyCloseWithTheBoxTickedTurnsTheWindowOff) {
 
 TEST_F(FrmTipOfDayTest, MissingOrEmptyFileShowsANoticeInPlaceOfATip) {
   for (const std::string& file : {folder_ / "none.txt", folder_.Write("empty.txt", "")}) {
-    settings_.SaveSetting("General", "LastTip", "2");
+    EXPECT_TRUE(settings_.SaveSetting("General", "LastTip", "2"));
     FrmTipOfDay window(settings_, file);
     window.show();
     EXPECT_EQ(Tip(window), "Tips' file not found, empty or improperly modified!") << file;

@@ -13,7 +13,10 @@ bool ShowInfoBox(SettingsStore& settings, UserPrompts& prompts, const std::strin
       prompts.AskInfoBox(title.empty() ? strings::kAppTitle : title, message, icon,
                          buttons == InfoBoxButtons::kOkOnly);
   // Whichever button closed the box, a ticked box silences the notice.
-  if (answer.dont_show_again) settings.SaveSetting(settings::kGeneral, key, "1");
+  // A choice that cannot be saved only brings the notice back next time.
+  if (answer.dont_show_again) {
+    static_cast<void>(settings.SaveSetting(settings::kGeneral, key, "1"));
+  }
   // The prompt answers 1 for OK and 2 for Cancel.
   return answer.button != 2;
 }

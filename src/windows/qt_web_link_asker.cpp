@@ -30,11 +30,12 @@ void QtWebLinkAsker::Ask(const std::vector<std::string>& urls, const OnAnswer& o
   // Answers and the end are posted to this thread in the order they happen,
   // so every answer is given before the loop quits.
   std::thread worker([&] {
-    checker_->Check(urls, [&](std::size_t index, const web::WebAnswer& answer) {
+    // A cancelled check leaves links without an answer, as Ask allows.
+    static_cast<void>(checker_->Check(urls, [&](std::size_t index, const web::WebAnswer& answer) {
       QMetaObject::invokeMethod(
           this, [&on_answer, index, status = web::StatusOf(answer)] { on_answer(index, status); },
           Qt::QueuedConnection);
-    });
+    }));
     QMetaObject::invokeMethod(
         this, [&loop] { loop.quit(); }, Qt::QueuedConnection);
   });

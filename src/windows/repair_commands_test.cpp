@@ -120,7 +120,7 @@ TEST_F(RepairCommandsTest, TheRunLeavesBrokenLinksToRepair) {
 
 TEST_F(RepairCommandsTest, AutoRepairWritesWhereTheRunLookedAndMarksTheRow) {
   // The rules see the link lower-cased, as the run's own repair does.
-  settings_.SaveSetting("AutoRepair", "gone.htm", "news");
+  EXPECT_TRUE(settings_.SaveSetting("AutoRepair", "gone.htm", "news"));
   struct Case {
     const char* link;
     const char* document;
@@ -146,7 +146,9 @@ TEST_F(RepairCommandsTest, FailedAutoRepairNamesTheLinkAndLeavesTheRow) {
   const Case cases[] = {{"a/../../out.htm", nullptr}, {"sub/dir/page.htm", "page"}};
   for (const Case& c : cases) {
     prompts_.messages.clear();
-    if (c.rule != nullptr) settings_.SaveSetting("AutoRepair", c.rule, "nosuch");
+    if (c.rule != nullptr) {
+      EXPECT_TRUE(settings_.SaveSetting("AutoRepair", c.rule, "nosuch"));
+    }
     const LinkObject before = Entry(c.link);
     emit window_.autoRepairRequested(RowOf(c.link));
     ExpectOnlyFailure(c.link);
