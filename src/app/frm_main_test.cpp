@@ -318,7 +318,7 @@ TEST_F(FrmMainTest, EachControlShowsAndSavesItsOwnStoredOption) {
     const Control& c = controls[i];
     MemorySettingsStore store;
     const QString changed = c.box != nullptr ? QString::number(first_start[i] == "0") : "/changed";
-    store.SaveSetting(c.section, c.key, changed.toStdString());
+    EXPECT_TRUE(store.SaveSetting(c.section, c.key, changed.toStdString()));
     auto window = MakeWindow(&store);
     QStringList expected = first_start;
     expected[i] = changed;

@@ -139,16 +139,18 @@ void Take(CommandLine& out, const Option& option, const std::string& value) {
       const auto absolute = std::filesystem::absolute(value, ec);
       if (!ec) text = absolute.lexically_normal().string();
     }
-    out.given.SaveSetting(section, std::string(option.key), text);
+    // The given options live in memory, where saving cannot fail.
+    static_cast<void>(out.given.SaveSetting(section, std::string(option.key), text));
   } else {
     const auto [key, text] = *SplitPair(option, value);
-    out.given.SaveSetting(section, key, text);
+    static_cast<void>(out.given.SaveSetting(section, key, text));
   }
 }
 
 void TakeSwitch(CommandLine& out, const Option& option, bool on) {
   if (option.IsStoredValue()) {
-    out.given.SaveSetting(std::string(option.section), std::string(option.key), on ? "1" : "0");
+    static_cast<void>(out.given.SaveSetting(std::string(option.section), std::string(option.key),
+                                            on ? "1" : "0"));
   } else if (const auto* member = std::get_if<bool CommandOptions::*>(&option.field)) {
     out.** member = on;
   }

@@ -75,11 +75,11 @@ TEST(CommandLineTest, ARelativeLogFolderIsMadeAbsolute) {
 
 TEST(CommandLineTest, FlagsStandOverTheSavedOptionsTheyName) {
   MemorySettingsStore saved;
-  saved.SaveSetting("Options", "LayoutChecks", "1");
-  saved.SaveSetting("Options", "CheckAnchors", "1");
-  saved.SaveSetting("ObjectsSizes", "GIF", "500");
-  saved.SaveSetting("ObjectsSizes", "JPG", "900");
-  saved.SaveSetting("AutoRepair", "news", "news");
+  EXPECT_TRUE(saved.SaveSetting("Options", "LayoutChecks", "1"));
+  EXPECT_TRUE(saved.SaveSetting("Options", "CheckAnchors", "1"));
+  EXPECT_TRUE(saved.SaveSetting("ObjectsSizes", "GIF", "500"));
+  EXPECT_TRUE(saved.SaveSetting("ObjectsSizes", "JPG", "900"));
+  EXPECT_TRUE(saved.SaveSetting("AutoRepair", "news", "news"));
 
   RunOptions options = Parsed({"p.htm"}, saved);
   EXPECT_TRUE(options.layout);

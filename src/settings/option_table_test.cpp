@@ -110,7 +110,7 @@ TEST(OptionTableTest, EachKeyLoadsAndSavesItsOwnOption) {
     // A value other than the default: a switch turned over, a path.
     const std::string fallback = pinned.fallback;
     const std::string value = fallback == "0" ? "1" : fallback == "1" ? "0" : "/changed";
-    store.SaveSetting(pinned.section, pinned.key, value);
+    EXPECT_TRUE(store.SaveSetting(pinned.section, pinned.key, value));
     const DesktopOptions loaded = LoadDesktopOptions(store, kFolders);
     const Option* option = FindOption(pinned.field);
     ASSERT_NE(option, nullptr) << pinned.key;
@@ -124,13 +124,13 @@ TEST(OptionTableTest, EachKeyLoadsAndSavesItsOwnOption) {
 
 TEST(OverlaySettingsStoreTest, GivenValuesWinAndGivenListsReplace) {
   MemorySettingsStore saved;
-  saved.SaveSetting("Options", "LayoutChecks", "1");
-  saved.SaveSetting("Options", "EveryLink", "0");
-  saved.SaveSetting("ObjectsSizes", "GIF", "500");
-  saved.SaveSetting("AutoRepair", "news", "news");
+  EXPECT_TRUE(saved.SaveSetting("Options", "LayoutChecks", "1"));
+  EXPECT_TRUE(saved.SaveSetting("Options", "EveryLink", "0"));
+  EXPECT_TRUE(saved.SaveSetting("ObjectsSizes", "GIF", "500"));
+  EXPECT_TRUE(saved.SaveSetting("AutoRepair", "news", "news"));
   MemorySettingsStore given;
-  given.SaveSetting("options", "layoutchecks", "0");
-  given.SaveSetting("ObjectsSizes", "png", "90");
+  EXPECT_TRUE(given.SaveSetting("options", "layoutchecks", "0"));
+  EXPECT_TRUE(given.SaveSetting("ObjectsSizes", "png", "90"));
   OverlaySettingsStore overlay(given, saved);
 
   EXPECT_EQ(overlay.GetSetting("Options", "LayoutChecks"), "0");

@@ -7,11 +7,14 @@ std::string OverlaySettingsStore::GetSetting(const std::string& section, const s
   return over_.GetSetting(section, key, under_.GetSetting(section, key, fallback));
 }
 
-bool OverlaySettingsStore::SaveSetting(const std::string&, const std::string&, const std::string&) {
-  return false;
+Status OverlaySettingsStore::SaveSetting(const std::string& section, const std::string& key,
+                                         const std::string&) {
+  return Error{"the options of this run are not saved: " + section + "/" + key, {}};
 }
 
-bool OverlaySettingsStore::DeleteSetting(const std::string&, const std::string&) { return false; }
+Status OverlaySettingsStore::DeleteSetting(const std::string& section, const std::string& key) {
+  return Error{"the options of this run are not saved: " + section + "/" + key, {}};
+}
 
 SettingsStore::Pairs OverlaySettingsStore::GetAllSettings(const std::string& section) const {
   Pairs pairs = over_.GetAllSettings(section);

@@ -17,9 +17,9 @@ class OverlaySettingsStore final : public SettingsStore {
   std::string GetSetting(const std::string& section, const std::string& key,
                          const std::string& fallback = {}) const override;
   /// Writes nothing: the saved options are not this run's to change.
-  bool SaveSetting(const std::string& section, const std::string& key,
-                   const std::string& value) override;
-  bool DeleteSetting(const std::string& section, const std::string& key) override;
+  Status SaveSetting(const std::string& section, const std::string& key,
+                     const std::string& value) override;
+  Status DeleteSetting(const std::string& section, const std::string& key) override;
   Pairs GetAllSettings(const std::string& section) const override;
 
  private:
