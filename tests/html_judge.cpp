@@ -494,24 +494,6 @@ const char* DifferenceName(Difference kind) {
   return "?";
 }
 
-const char* LinkSourceName(LinkSource source) {
-  switch (source) {
-    case LinkSource::kHref:
-      return "href";
-    case LinkSource::kSrc:
-      return "src";
-    case LinkSource::kSrcset:
-      return "srcset";
-    case LinkSource::kPoster:
-      return "poster";
-    case LinkSource::kObjectData:
-      return "data";
-    case LinkSource::kMetaRefresh:
-      return "refresh";
-  }
-  return "?";
-}
-
 std::string CompareWithJudge(const JudgedPage& judged, const std::vector<PageLink>& scanned) {
   const std::vector<JudgedLink>& links = judged.links;
   std::size_t compared = links.size();

@@ -77,7 +77,6 @@ struct JudgedPage {
 JudgedPage JudgePage(std::string_view page);
 
 const char* DifferenceName(Difference kind);
-const char* LinkSourceName(LinkSource source);
 
 /// The scanner's links of a page, less those of a tag the page ends inside:
 /// a browser drops that tag, while a run, reading line by line, has listed

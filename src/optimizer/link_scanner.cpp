@@ -830,6 +830,24 @@ std::vector<FoundAttribute> ScanLinkAttributes(std::string_view line) {
   return ScanLinkAttributes(line, state);
 }
 
+const char* LinkSourceName(LinkSource source) {
+  switch (source) {
+    case LinkSource::kHref:
+      return "href";
+    case LinkSource::kSrc:
+      return "src";
+    case LinkSource::kSrcset:
+      return "srcset";
+    case LinkSource::kPoster:
+      return "poster";
+    case LinkSource::kObjectData:
+      return "data";
+    case LinkSource::kMetaRefresh:
+      return "refresh";
+  }
+  return "?";
+}
+
 std::vector<PageLink> ScanPageLinks(std::string_view page, std::size_t* of_open_tag) {
   std::vector<PageLink> links;
   ScanState state;

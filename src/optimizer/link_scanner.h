@@ -19,6 +19,10 @@ enum class LinkAttribute { kHref, kSrc };
 /// The attribute a link was read from.
 enum class LinkSource { kHref, kSrc, kSrcset, kPoster, kObjectData, kMetaRefresh };
 
+/// The attribute's name ("href", "srcset", ...; "data" for `<object data>`,
+/// "refresh" for a meta refresh).
+const char* LinkSourceName(LinkSource source);
+
 /// One link found on a line.
 struct FoundAttribute {
   LinkAttribute attribute = LinkAttribute::kHref;

@@ -9,30 +9,12 @@
 namespace quorvel {
 namespace {
 
-const char* SourceName(LinkSource source) {
-  switch (source) {
-    case LinkSource::kHref:
-      return "href";
-    case LinkSource::kSrc:
-      return "src";
-    case LinkSource::kSrcset:
-      return "srcset";
-    case LinkSource::kPoster:
-      return "poster";
-    case LinkSource::kObjectData:
-      return "data";
-    case LinkSource::kMetaRefresh:
-      return "refresh";
-  }
-  return "?";
-}
-
 /// "kind[line:column]=value ..." for a page's links, columns 1-based.
 std::string Describe(std::string_view page) {
   std::string out;
   for (const PageLink& l : ScanPageLinks(page)) {
     if (!out.empty()) out += ' ';
-    out += SourceName(l.found.source);
+    out += LinkSourceName(l.found.source);
     out += "[" + std::to_string(l.line) + ":" + std::to_string(l.found.offset + 1) +
            "]=" + l.found.written;
   }
