@@ -3,8 +3,8 @@
 # Usage: bash --norc --noprofile tests/complete_in_bash.sh COMPLETION_FILE LINE...
 source "$1" || exit 1
 command_name=${2%% *}
-spec=$(complete -p "$command_name") || exit 1
-function=${spec#*-F }
+registered=$(complete -p "$command_name") || exit 1
+function=${registered#*-F }
 function=${function%% *}
 shift
 

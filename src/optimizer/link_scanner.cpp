@@ -13,9 +13,18 @@ namespace {
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
-/// The tokenizer's whitespace. A CR inside a line is a line break to a
-/// browser, so it separates too.
-bool IsTagBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+/// True where a tag's name ends: a blank (a CR inside a line is a line
+/// break to a browser, so it separates too), '/' or '>'.
+bool EndsTagName(char c) { return IsHtmlBlank(c) || c == '/' || c == '>'; }
+
+/// The letters at `*at`, which it moves past, are "script" in any case and
+/// end a tag's name.
+bool IsScriptName(std::string_view line, std::size_t* at) {
+  const std::size_t begin = *at;
+  while (*at < line.size() && IsAsciiLetter(line[*at])) ++*at;
+  return *at - begin == 6 && EqualsIgnoreCaseAscii(line.substr(begin, 6), "script") &&
+         EndsTagName(*at < line.size() ? line[*at] : '\n');
+}
 
 /// A tag or attribute name, lower-cased; names longer than any the scanner
 /// looks for are kept only as "too long".
@@ -99,8 +108,6 @@ bool IsPlainUrl(std::string_view raw) {
   return true;
 }
 
-bool IsUrlBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-
 /// A URL of a value, as [begin, end) byte positions of the decoded value.
 struct ValueSpan {
   std::size_t begin = 0;
@@ -115,10 +122,10 @@ std::vector<ValueSpan> SrcsetUrls(std::string_view value) {
   std::size_t i = 0;
   const std::size_t n = value.size();
   while (true) {
-    while (i < n && (IsUrlBlank(value[i]) || value[i] == ',')) ++i;
+    while (i < n && (IsHtmlBlank(value[i]) || value[i] == ',')) ++i;
     if (i >= n) return urls;
     const std::size_t begin = i;
-    while (i < n && !IsUrlBlank(value[i])) ++i;
+    while (i < n && !IsHtmlBlank(value[i])) ++i;
     std::size_t end = i;
     if (value[end - 1] == ',') {
       while (end > begin && value[end - 1] == ',') --end;
@@ -149,7 +156,7 @@ std::optional<ValueSpan> RefreshUrl(std::string_view value) {
   std::size_t i = 0;
   const std::size_t n = value.size();
   const auto skip_blanks = [&] {
-    while (i < n && IsUrlBlank(value[i])) ++i;
+    while (i < n && IsHtmlBlank(value[i])) ++i;
   };
   const auto at = [&](char lower) { return i < n && LowerAscii(value[i]) == lower; };
   skip_blanks();
@@ -157,7 +164,7 @@ std::optional<ValueSpan> RefreshUrl(std::string_view value) {
   while (i < n && IsAsciiDigit(value[i])) ++i;
   if (i == time && !at('.')) return std::nullopt;
   while (i < n && (IsAsciiDigit(value[i]) || value[i] == '.')) ++i;
-  if (i < n && !IsUrlBlank(value[i]) && !at(';') && !at(',')) return std::nullopt;
+  if (i < n && !IsHtmlBlank(value[i]) && !at(';') && !at(',')) return std::nullopt;
   skip_blanks();
   if (at(';') || at(',')) ++i;
   skip_blanks();
@@ -471,8 +478,7 @@ std::size_t ScanState::Tokenizer::MatchTextEnd(std::string_view line, std::size_
     if (LowerAscii(At(line, j)) != c) return 0;
     ++j;
   }
-  const char next = At(line, j);
-  return IsTagBlank(next) || next == '/' || next == '>' ? j : 0;
+  return EndsTagName(At(line, j)) ? j : 0;
 }
 
 std::size_t ScanState::Tokenizer::ScanRawText(std::string_view line, std::size_t i) {
@@ -531,13 +537,10 @@ std::size_t ScanState::Tokenizer::ScanScript(std::string_view line, std::size_t 
       // "<script" inside the hidden part starts a script within the script,
       // whose "</script>" does not end the outer one.
       std::size_t j = i + 1;
-      std::string letters;
-      while (IsAsciiLetter(At(line, j))) letters += LowerAscii(line[j++]);
-      if (letters.empty() && At(line, j) == '/') {
+      if (At(line, j) == '/') {
         ++j;
         while (IsAsciiLetter(At(line, j))) ++j;
-      } else if (letters == "script" &&
-                 (IsTagBlank(At(line, j)) || At(line, j) == '/' || At(line, j) == '>')) {
+      } else if (IsScriptName(line, &j)) {
         script_part = ScriptPart::kDoubleEscaped;
         ++j;
       }
@@ -548,10 +551,7 @@ std::size_t ScanState::Tokenizer::ScanScript(std::string_view line, std::size_t 
     std::size_t j = i + 1;
     if (At(line, j) == '/') {
       ++j;
-      std::string letters;
-      while (IsAsciiLetter(At(line, j))) letters += LowerAscii(line[j++]);
-      if (letters == "script" &&
-          (IsTagBlank(At(line, j)) || At(line, j) == '/' || At(line, j) == '>')) {
+      if (IsScriptName(line, &j)) {
         script_part = ScriptPart::kEscaped;
         ++j;
       }
@@ -623,7 +623,7 @@ void ScanState::Tokenizer::Scan(std::string_view line) {
       }
       case State::kTagName: {
         const char c = At(line, i);
-        if (IsTagBlank(c)) {
+        if (IsHtmlBlank(c)) {
           state = State::kBeforeAttributeName;
         } else if (c == '/') {
           state = State::kSelfClosingTag;
@@ -637,7 +637,7 @@ void ScanState::Tokenizer::Scan(std::string_view line) {
       }
       case State::kBeforeAttributeName: {
         const char c = At(line, i);
-        if (IsTagBlank(c)) {
+        if (IsHtmlBlank(c)) {
           ++i;
         } else if (c == '/' || c == '>') {
           state = State::kAfterAttributeName;
@@ -652,7 +652,7 @@ void ScanState::Tokenizer::Scan(std::string_view line) {
       }
       case State::kAttributeName: {
         const char c = At(line, i);
-        if (IsTagBlank(c) || c == '/' || c == '>') {
+        if (IsHtmlBlank(c) || c == '/' || c == '>') {
           state = State::kAfterAttributeName;
         } else if (c == '=') {
           state = State::kBeforeAttributeValue;
@@ -665,7 +665,7 @@ void ScanState::Tokenizer::Scan(std::string_view line) {
       }
       case State::kAfterAttributeName: {
         const char c = At(line, i);
-        if (IsTagBlank(c)) {
+        if (IsHtmlBlank(c)) {
           ++i;
         } else if (c == '/') {
           state = State::kSelfClosingTag;
@@ -683,7 +683,7 @@ void ScanState::Tokenizer::Scan(std::string_view line) {
       }
       case State::kBeforeAttributeValue: {
         const char c = At(line, i);
-        if (IsTagBlank(c)) {
+        if (IsHtmlBlank(c)) {
           ++i;
         } else if (c == '"' || c == '\'') {
           state = c == '"' ? State::kDoubleQuotedValue : State::kSingleQuotedValue;
@@ -720,7 +720,7 @@ void ScanState::Tokenizer::Scan(std::string_view line) {
       }
       case State::kUnquotedValue: {
         std::size_t end = i;
-        while (end < n && !IsTagBlank(line[end]) && line[end] != '>') ++end;
+        while (end < n && !IsHtmlBlank(line[end]) && line[end] != '>') ++end;
         if (keep_value) value.append(line.substr(i, end - i));
         EndValue();
         if (end < n && line[end] == '>') {
@@ -734,7 +734,7 @@ void ScanState::Tokenizer::Scan(std::string_view line) {
       }
       case State::kAfterQuotedValue: {
         const char c = At(line, i);
-        if (IsTagBlank(c)) {
+        if (IsHtmlBlank(c)) {
           state = State::kBeforeAttributeName;
           ++i;
         } else if (c == '/') {
