@@ -5,11 +5,11 @@
 #include <optional>
 #include <vector>
 
+#include "checker/optimization_run.h"
+#include "checker/run_interfaces.h"
+#include "checker/run_options.h"
 #include "foundation/app_paths.h"
 #include "foundation/shell.h"
-#include "optimizer/optimization_run.h"
-#include "optimizer/run_interfaces.h"
-#include "optimizer/run_options.h"
 
 namespace quorvel::bench {
 namespace {

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "bench/page_generator.h"
+#include "checker/optimization_run.h"
 #include "foundation/shell.h"
-#include "optimizer/optimization_run.h"
-#include "windows/frm_optimize_progress.h"
-#include "windows/qt_user_prompts.h"
+#include "gui/qt_user_prompts.h"
+#include "gui/run_progress_window.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   run(no_view);
   std::printf("the engine alone: %.0f ms\n", MillisecondsSince(t));
 
-  FrmOptimizeProgress window(prompts, [&](FrmOptimizeProgress& view) { run(view); });
+  RunProgressWindow window(prompts, [&](RunProgressWindow& view) { run(view); });
   window.show();
   QApplication::processEvents();
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "checker/link_scanner.h"
 #include "html_judge.h"
-#include "optimizer/link_scanner.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quorvel;

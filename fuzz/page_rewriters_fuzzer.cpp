@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "checker/local_use_rewriter.h"
+#include "checker/page_rewriter.h"
 #include "foundation/file_system.h"
 #include "fuzz_support.h"
-#include "optimizer/local_use_rewriter.h"
-#include "optimizer/page_rewriter.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
+#include "checker/optimization_run.h"
 #include "fakes.h"
 #include "fuzz_support.h"
-#include "optimizer/optimization_run.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "checker/run_interfaces.h"
 #include "foundation/shell.h"
 #include "foundation/user_prompts.h"
-#include "optimizer/run_interfaces.h"
 
 namespace quorvel::testing {
 

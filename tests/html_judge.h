@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "optimizer/link_scanner.h"
+#include "checker/link_scanner.h"
 
 /// An HTML5 parser as the judge of the link scanner: the link attributes a
 /// browser without scripts finds in a page, read from the parsed tree.

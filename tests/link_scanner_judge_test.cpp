@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "checker/link_scanner.h"
 #include "html_judge.h"
-#include "optimizer/link_scanner.h"
 
 namespace quorvel::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "windows/desktop_services.h"
+#include "gui/desktop_services.h"
 
 namespace quorvel::testing {
 

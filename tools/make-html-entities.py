@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Writes src/optimizer/html_entities.inc: the named character references of
+"""Writes src/checker/html_entities.inc: the named character references of
 HTML (Python's copy of the WHATWG list), sorted by name for binary search.
 
-Usage: tools/make-html-entities.py > src/optimizer/html_entities.inc
+Usage: tools/make-html-entities.py > src/checker/html_entities.inc
 """
 import html.entities
 

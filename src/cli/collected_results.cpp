@@ -4,10 +4,10 @@
 #include <array>
 #include <charconv>
 
+#include "checker/object_display.h"
 #include "cli/finding_words.h"
 #include "cli/report_text.h"
 #include "cli/terminal_text.h"
-#include "optimizer/object_display.h"
 
 namespace quorvel::cli {
 

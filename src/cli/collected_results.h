@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "optimizer/optimization_run.h"
-#include "optimizer/run_interfaces.h"
+#include "checker/optimization_run.h"
+#include "checker/run_interfaces.h"
 
 namespace quorvel::cli {
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "optimizer/link_object.h"
-#include "optimizer/run_interfaces.h"
+#include "checker/link_object.h"
+#include "checker/run_interfaces.h"
 
 namespace quorvel::cli {
 

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "checker/optimization_run.h"
 #include "cli/cli_options.h"
 #include "cli/collected_results.h"
 #include "cli/page_discovery.h"
@@ -22,7 +23,6 @@
 #include "foundation/file_system.h"
 #include "foundation/memory_settings_store.h"
 #include "foundation/shell.h"
-#include "optimizer/optimization_run.h"
 #include "settings/app_folders.h"
 #include "settings/overlay_settings_store.h"
 #include "settings/settings_catalogue.h"

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "optimizer/run_interfaces.h"
-#include "optimizer/site_context.h"
+#include "checker/run_interfaces.h"
+#include "checker/site_context.h"
 
 namespace quorvel::cli {
 

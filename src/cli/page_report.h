@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "checker/run_interfaces.h"
 #include "cli/collected_results.h"
-#include "optimizer/run_interfaces.h"
 
 namespace quorvel::cli {
 

@@ -4,9 +4,9 @@
 #include <span>
 #include <vector>
 
+#include "checker/object_display.h"
 #include "cli/finding_words.h"
 #include "cli/report_text.h"
-#include "optimizer/object_display.h"
 
 namespace quorvel::cli {
 

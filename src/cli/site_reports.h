@@ -6,10 +6,10 @@
 #include <ostream>
 #include <string>
 
+#include "checker/optimization_run.h"
 #include "cli/cli_options.h"
 #include "cli/collected_results.h"
 #include "cli/page_report.h"
-#include "optimizer/optimization_run.h"
 
 namespace quorvel::cli {
 

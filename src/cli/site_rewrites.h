@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "checker/optimization_run.h"
+#include "checker/run_options.h"
 #include "cli/page_discovery.h"
 #include "foundation/error.h"
-#include "optimizer/optimization_run.h"
-#include "optimizer/run_options.h"
 
 namespace quorvel::cli {
 

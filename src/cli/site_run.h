@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "checker/optimization_run.h"
 #include "cli/page_discovery.h"
 #include "cli/site_reports.h"
-#include "optimizer/optimization_run.h"
 
 namespace quorvel::cli {
 

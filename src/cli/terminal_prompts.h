@@ -2,8 +2,8 @@
 
 #include <iosfwd>
 
+#include "checker/run_interfaces.h"
 #include "foundation/user_prompts.h"
-#include "optimizer/run_interfaces.h"
 
 namespace quorvel::cli {
 

@@ -16,7 +16,7 @@ inline constexpr const char* kCaptionSeparator = " - ";
 /// Put before the menu item caption shown in the main window's banner.
 inline constexpr const char* kTwoBlanks = "  ";
 
-// Shut-down progress dialog (frmProgressDialog)
+// Shut-down progress dialog (ProgressDialog)
 inline constexpr const char* kShutdownCaption = "Application Shutdown";
 inline constexpr const char* kShutdownHeadline = "Closing Quorvel 98.";
 inline constexpr const char* kShutdownGettingReady = "Getting ready to free resources...";
@@ -25,7 +25,7 @@ inline constexpr const char* kShutdownSavingSettings = "Saving settings to regis
 inline constexpr const char* kShutdownSetting = "Setting:";
 inline constexpr const char* kShutdownCancel = "Cancel";
 
-// Main window (frmMain)
+// Main window (MainWindow)
 inline constexpr const char* kMainAbout = "&About...";
 inline constexpr const char* kMainOptimize = "&Optimize";
 inline constexpr const char* kMainClose = "Close";
@@ -95,7 +95,7 @@ inline constexpr const char* kObjectsRemove = "&Remove";
 inline constexpr const char* kObjectsColumnExtension = "File Extension";
 inline constexpr const char* kObjectsColumnMaxSize = "Maximum Size";
 
-// Optimization progress window (frmOptimizeProgress)
+// Optimization progress window (RunProgressWindow)
 /// Followed by the page's file title.
 inline constexpr const char* kProgressCaptionPrefix = "Optimizing Process - ";
 inline constexpr const char* kProgressProcessedObjects = "Processed Objects:";
@@ -125,7 +125,7 @@ inline constexpr const char* kProgressMenuCopyUrl = "Copy &URL";
 inline constexpr const char* kProgressUnableToRepair = "Unable to repair ";
 inline constexpr const char* kProgressUnableToOpen = "Unable to open ";
 
-// Repair dialog (frmRepair)
+// Repair dialog (RepairDialog)
 inline constexpr const char* kRepairCaption = "Select a template...";
 inline constexpr const char* kRepairBrokenLink = "Broken Link:";
 inline constexpr const char* kRepairHint =
@@ -138,7 +138,7 @@ inline constexpr const char* kRepairCancel = "Cancel";
 /// Followed by the link that could not be repaired.
 inline constexpr const char* kRepairUnableToRepair = "Unable to repair ";
 
-// AutoRepair configuration dialog (frmAutoRepair)
+// AutoRepair configuration dialog (AutoRepairDialog)
 inline constexpr const char* kAutoRepairCaption = "AutoRepair Configuration";
 inline constexpr const char* kAutoRepairIntro =
     "AutoRepair System is able to repair broken links checking for the name of the missing "
@@ -157,7 +157,7 @@ inline constexpr const char* kAutoRepairMenuEditPage = "Edit Template &Page";
 inline constexpr const char* kAutoRepairMenuEditDataIndex = "Edit Template &Data Index";
 inline constexpr const char* kAutoRepairMenuSetEditor = "Set Default &editor...";
 
-// Template wizard (frmTemplateWizard)
+// Template wizard (TemplateWizard)
 inline constexpr const char* kWizardCaption = "Template Wizard";
 inline constexpr const char* kWizardBack = "< &Back";
 inline constexpr const char* kWizardNext = "&Next >";
@@ -190,12 +190,12 @@ inline constexpr const char* kWizardAlreadyExists =
 /// Put above the reason a template could not be made.
 inline constexpr const char* kWizardNotCreated = "The template was not created.";
 
-// Info box (frmInfoBox)
+// Info box (InfoBoxDialog)
 inline constexpr const char* kInfoBoxOK = "OK";
 inline constexpr const char* kInfoBoxCancel = "Cancel";
 inline constexpr const char* kInfoBoxDontShow = "Don't show this message in future";
 
-// Tip of the day (frmTipOfDay)
+// Tip of the day (TipOfDayDialog)
 inline constexpr const char* kTipCaption = "Tip of the Day";
 inline constexpr const char* kTipDidYouKnow = "Did you know...";
 inline constexpr const char* kTipNextTip = "&Next Tip";
@@ -204,7 +204,7 @@ inline constexpr const char* kTipDontShow = "Don't show this dialog in future";
 inline constexpr const char* kTipFileProblem =
     "Tips' file not found, empty or improperly modified!";
 
-// About box (frmAbout)
+// About box (AboutDialog)
 inline constexpr const char* kAboutCaption = "About Quorvel";
 inline constexpr const char* kAboutProduct = "Quorvel\u2122 98 Version 1.0";
 inline constexpr const char* kAboutOwnership = "\u00A9 1998 Tavrolin Software";

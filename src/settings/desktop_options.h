@@ -5,8 +5,8 @@
 #include <variant>
 #include <vector>
 
+#include "checker/run_options.h"
 #include "foundation/settings_store.h"
-#include "optimizer/run_options.h"
 #include "settings/auto_repair_rules.h"
 
 namespace quorvel {

@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "optimizer/run_options.h"
+#include "checker/run_options.h"
 #include "settings/desktop_options.h"
 
 namespace quorvel {

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "checker/run_options.h"
 #include "foundation/error.h"
 #include "foundation/settings_store.h"
-#include "optimizer/run_options.h"
 
 namespace quorvel {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "checker/run_interfaces.h"
 #include "foundation/settings_store.h"
 #include "foundation/user_prompts.h"
-#include "optimizer/run_interfaces.h"
 #include "templates/template_store.h"
 
 namespace quorvel {

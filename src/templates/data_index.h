@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "foundation/error.h"
-#include "log/report.h"
+#include "templates/template_filler.h"
 
 namespace quorvel {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "log/report.h"
+#include "templates/template_filler.h"
 
 namespace quorvel {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <mutex>
 
-#include "optimizer/run_interfaces.h"
+#include "checker/run_interfaces.h"
 #include "web/web_answer.h"
 #include "web/web_link_checker.h"
 

@@ -1,0 +1,152 @@
+#include "gui/about_dialog.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <algorithm>
+
+#include "gui/dialog_look.h"
+#include "gui/twips.h"
+#include "resources/resources.h"
+#include "resources/strings.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr int kWidth = 5655;
+constexpr int kHeight = 3855;
+// The product lines are centred over the text column right of the picture.
+constexpr int kColumnLeft = 1440;
+constexpr int kColumnRight = 5520;
+
+QLabel* AddPlainLabel(QWidget* parent, const char* name, const char* text, const QFont& font) {
+  QLabel* label = AddLabel(parent, name, text, Qt::PlainText);
+  label->setFont(font);
+  return label;
+}
+
+void PlaceCentred(QLabel* label, int y) {
+  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  label->setGeometry(Twips(kColumnLeft), y, Twips(kColumnRight - kColumnLeft),
+                     label->sizeHint().height());
+}
+
+// The platform line must fit the narrow picture: a desktop font too large
+// for its longest word is made smaller.
+void FitWords(QLabel* label, int width) {
+  QFont font = label->font();
+  const QStringList words = label->text().split(QLatin1Char(' '));
+  while (font.pointSizeF() > 5) {
+    const QFontMetrics metrics(font);
+    const bool fits = std::all_of(words.begin(), words.end(), [&](const QString& word) {
+      return metrics.horizontalAdvance(word) <= width;
+    });
+    if (fits) break;
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+  }
+  label->setFont(font);
+}
+
+void MakeLink(QLabel* label) {
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+  label->setPalette(palette);
+  QFont font = label->font();
+  font.setUnderline(true);
+  label->setFont(font);
+}
+
+}  // namespace
+
+AboutDialog::AboutDialog(Shell& shell, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      shell_(shell),
+      imgPic_(new QLabel(this)),
+      lblTavrolinMail_(AddPlainLabel(this, "lblTavrolinMail", strings::kAboutMail, font())),
+      lblTavrolinLink_(AddPlainLabel(this, "lblTavrolinLink", strings::kAboutHomeLink, font())),
+      cmdOk_(new QPushButton(QString::fromUtf8(strings::kAboutOK), this)) {
+  setWindowTitle(QString::fromUtf8(strings::kAboutCaption));
+  imgPic_->setObjectName(QStringLiteral("imgPic"));
+  cmdOk_->setObjectName(QStringLiteral("cmdOk"));
+
+  imgPic_->setFrameShape(QFrame::Box);
+  imgPic_->setScaledContents(true);
+  PlaceTwips(imgPic_, 120, 120, 1185, 3060);
+  imgPic_->setPixmap(resources::Bitmap(301, imgPic_->size() * devicePixelRatioF()));
+
+  const QFont heading = DesignFont(font(), 9, true);
+  QLabel* product = AddPlainLabel(this, "lblLabel0", strings::kAboutProduct, heading);
+  PlaceCentred(product, Twips(120));
+  QLabel* ownership = AddPlainLabel(this, "lblLabel1", strings::kAboutOwnership, heading);
+  PlaceCentred(ownership, Below(product, 360, 1));
+  QLabel* rights = AddPlainLabel(this, "lblLabel5", strings::kAboutRightsReserved, heading);
+  PlaceCentred(rights, Below(ownership, 600, 1));
+
+  QLabel* support = AddPlainLabel(this, "lblLabel3", strings::kAboutSupport, font());
+  PlaceWrapped(support, 1440, Below(rights, 960, 4), 4005);
+  QLabel* maker = AddPlainLabel(this, "lblLabel4", strings::kAboutMaker, font());
+  PlaceTwips(maker, 1440, 1560);
+  KeepBelow(maker, support, 1);
+  MakeLink(lblTavrolinMail_);
+  PlaceTwips(lblTavrolinMail_, 1440, 1750);
+  KeepBelow(lblTavrolinMail_, maker, 1);
+  QLabel* legal = AddPlainLabel(this, "lblLabel2", strings::kAboutLegal, DesignFont(font(), 6.75));
+  PlaceWrapped(legal, 1440, Below(lblTavrolinMail_, 2160, 4), 4080);
+  const int push = std::max(0, legal->geometry().bottom() + Twips(60) - Twips(3240));
+
+  // The platform line lies on the lower part of the product picture.
+  QLabel* platforms = AddPlainLabel(this, "lblLabel6", strings::kAboutPlatforms, font());
+  platforms->setAttribute(Qt::WA_TranslucentBackground);
+  FitWords(platforms, Twips(945));
+  PlaceWrapped(platforms, 240, Twips(2040), 945);
+
+  QFrame* separator = EtchedRule(this, 120, 3240, 5520 - 120);
+  separator->move(separator->x(), separator->y() + push);
+
+  MakeLink(lblTavrolinLink_);
+  PlaceTwips(lblTavrolinLink_, 120, 3360);
+  PlaceTwips(cmdOk_, 4440, 3360, 1095, 340);
+  for (QWidget* bottom_row :
+       {static_cast<QWidget*>(lblTavrolinLink_), static_cast<QWidget*>(cmdOk_)}) {
+    bottom_row->move(bottom_row->x(), bottom_row->y() + push);
+  }
+  cmdOk_->setDefault(true);
+
+  const QCursor hand = resources::Cursor(500);
+  for (QWidget* clickable :
+       {static_cast<QWidget*>(imgPic_), static_cast<QWidget*>(lblTavrolinMail_),
+        static_cast<QWidget*>(lblTavrolinLink_)}) {
+    clickable->setCursor(hand);
+    clickable->installEventFilter(this);
+  }
+  cmdOk_->setCursor(hand);
+
+  setFixedSize(std::max(Twips(kWidth), cmdOk_->geometry().right() + Twips(120)),
+               std::max(Twips(kHeight), cmdOk_->geometry().bottom() + Twips(120)));
+  CentreOnScreen(this);
+  connect(cmdOk_, &QPushButton::clicked, this, &AboutDialog::accept);
+}
+
+bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::MouseButtonRelease ||
+      static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
+    return QDialog::eventFilter(watched, event);
+  }
+  if (watched == imgPic_) {
+    shell_.Open(strings::kAboutProductPage, "", "");
+  } else if (watched == lblTavrolinLink_) {
+    shell_.Open(strings::kAboutHomePage, "", "");
+  } else if (watched == lblTavrolinMail_) {
+    shell_.Open(strings::kAboutMailTo + lblTavrolinMail_->text().toStdString(), "", "");
+  } else {
+    return QDialog::eventFilter(watched, event);
+  }
+  return true;
+}
+
+}  // namespace quorvel

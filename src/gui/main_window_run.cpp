@@ -1,0 +1,178 @@
+// The main window's hand-over to the progress window, and its shut-down.
+#include <QApplication>
+#include <QCheckBox>
+#include <QEventLoop>
+#include <QLineEdit>
+
+#include "checker/link_target.h"
+#include "checker/optimization_run.h"
+#include "foundation/file_system.h"
+#include "foundation/text_utils.h"
+#include "foundation/user_prompts.h"
+#include "gui/about_dialog.h"
+#include "gui/auto_repair_dialog.h"
+#include "gui/desktop_services.h"
+#include "gui/error_message.h"
+#include "gui/main_window.h"
+#include "gui/progress_dialog.h"
+#include "gui/qt_web_link_asker.h"
+#include "gui/repair_commands.h"
+#include "gui/run_progress_window.h"
+#include "log/report.h"
+#include "resources/resources.h"
+#include "resources/strings.h"
+#include "settings/auto_repair_rules.h"
+#include "templates/auto_repair.h"
+#include "templates/template_store.h"
+
+namespace quorvel {
+
+void MainWindow::OpenProgressWindow(const QString& page) {
+  auto* window = new RunProgressWindow(
+      *services_.prompts,
+      // The run takes the page box as it is when Start is pressed.
+      [this](RunProgressWindow& view) { RunPage(view, txtPage_->text().toStdString()); });
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  // The window owns its repair commands. The page cannot change before Start:
+  // the main window stays hidden while the progress window is open.
+  new RepairCommands(*window, SiteRootOf({page.toStdString(), CurrentRunOptions().site_root}),
+                     TemplateStore(services_.templates_folder, services_.data_folder),
+                     *services_.store, *services_.prompts, *services_.desktop, *services_.shell,
+                     options_.template_editor, services_.application_folder);
+  window->setWindowTitle(QString::fromUtf8(strings::kProgressCaptionPrefix) +
+                         QString::fromStdString(FileTitle(page.toStdString())));
+  window->RestoreSize(QSize(options_.results_width, options_.results_height));
+  connect(window, &RunProgressWindow::closed, this, [this, window] {
+    options_.results_width = window->width();
+    options_.results_height = window->height();
+    progress_window_ = nullptr;
+    show();
+  });
+  progress_window_ = window;
+  window->show();
+}
+
+void MainWindow::RunPage(RunProgressWindow& window, const std::string& page) {
+  const RunOptions options = CurrentRunOptions();
+  const TemplateStore templates(services_.templates_folder, services_.data_folder);
+  TemplateRepairer repairer(templates, *services_.store, *services_.prompts);
+  RunServices run;
+  run.data_folder = services_.data_folder;
+  run.view = &window;
+  run.shell = services_.shell;
+  run.repairer = &repairer;
+  QtWebLinkAsker web_links(web::WebCheckOptions{});
+  connect(&window, &RunProgressWindow::cancelRequested, &web_links, &QtWebLinkAsker::Cancel);
+  if (options.check_web) run.web_links = &web_links;
+  const RunOutcome outcome = ProcessPage(page, options, run);
+  if (!web_links.error().empty()) {
+    services_.prompts->ShowMessage(MessageIcon::kCritical, strings::kAppTitle,
+                                   "Web links were not asked: " + web_links.error());
+  }
+  for (const RunNotice& notice : outcome.notices) {
+    MessageIcon icon = MessageIcon::kCritical;
+    if (notice.kind == RunNotice::Kind::kReportTemplateMissing) icon = MessageIcon::kInformation;
+    if (notice.kind == RunNotice::Kind::kBannerNotCopied) icon = MessageIcon::kExclamation;
+    services_.prompts->ShowMessage(icon, strings::kAppTitle, notice.text);
+  }
+  txtDefaultViewer_->setText(QString::fromStdString(outcome.viewer));
+}
+
+void MainWindow::ShowAbout() {
+  AboutDialog about(*services_.shell, this);
+  run_dialog_(about);
+}
+
+void MainWindow::ShowAutoRepairConfiguration() {
+  const TemplateStore templates(services_.templates_folder, services_.data_folder);
+  const auto create_template = [this, &templates](const NewTemplate& request) {
+    const Status created = templates.Create(request);
+    if (!created) ShowError(*services_.prompts, created.error(), strings::kWizardNotCreated);
+    return created;
+  };
+  AutoRepairDialog dialog(options_.auto_repair_rules, *services_.store, templates,
+                          *services_.prompts, *services_.shell, *services_.desktop,
+                          options_.template_editor, options_.editor_folder,
+                          services_.application_folder, create_template, this);
+  run_dialog_(dialog);
+  // Removed rules go whichever way the dialog closed; the list only on OK.
+  const std::vector<AutoRepairRule> rules =
+      dialog.result() == QDialog::Accepted ? dialog.Rules() : std::vector<AutoRepairRule>();
+  const std::vector<Error> failures =
+      StoreAutoRepairRules(*services_.store, rules, dialog.RemovedCriteria());
+  // The store decides how rules of the same criteria merge.
+  options_.auto_repair_rules = LoadAutoRepairRules(*services_.store);
+  if (!failures.empty()) {
+    std::string text = "These rules could not be saved:";
+    for (const Error& failure : failures) text += "\r\n" + failure.Message();
+    services_.prompts->ShowMessage(MessageIcon::kCritical, strings::kAppTitle, text);
+  }
+}
+
+std::vector<Error> MainWindow::RemoveLog() {
+  std::vector<Error> failures;
+  if (FileExists(log_file_)) {
+    if (chkSentRecycleBin_->isChecked()) {
+      if (Status trashed = services_.desktop->MoveToTrash(log_file_); !trashed) {
+        failures.push_back(trashed.error());
+      }
+    } else if (Status removed = RemoveFile(log_file_); !removed) {
+      failures.push_back(removed.error());
+    }
+  }
+  // The banner the HTML log copied beside it goes for good either way.
+  const std::string banner = FolderOf(log_file_) + std::string(kBannerName);
+  if (FileExists(banner)) {
+    if (Status removed = RemoveFile(banner); !removed) failures.push_back(removed.error());
+  }
+  return failures;
+}
+
+void MainWindow::ShutDown() {
+  shut_down_ = true;
+  hide();
+  ProgressDialog dialog;
+  dialog.SetIcon(windowIcon());
+  dialog.SetCaption(QString::fromUtf8(strings::kShutdownCaption));
+  dialog.SetLabel(ProgressDialog::kHeadline, QString::fromUtf8(strings::kShutdownHeadline));
+  dialog.SetLabel(ProgressDialog::kActivity, QString::fromUtf8(strings::kShutdownGettingReady));
+  dialog.SetCancelEnabled(false);
+  dialog.show();
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+  std::vector<Error> failures;
+  if (!found_other_instance_) {
+    if (chkRemoveLog_->isChecked()) {
+      dialog.SetIcon(resources::Icon(255));
+      dialog.SetLabel(ProgressDialog::kActivity, QString::fromUtf8(strings::kShutdownDeletingLog));
+      failures = RemoveLog();
+      dialog.SetPercent(10);
+    }
+    dialog.SetIcon(windowIcon());
+    dialog.SetLabel(ProgressDialog::kActivity, QString::fromUtf8(strings::kShutdownSavingSettings));
+    dialog.SetLabel(ProgressDialog::kDetailCaption, QString::fromUtf8(strings::kShutdownSetting));
+    std::vector<Error> unsaved = SaveSettings([&](const QString& key, int percent) {
+      const bool recent = key == QLatin1String("RecentFiles");
+      const bool sizes = key == QLatin1String("ObjectsSizes");
+      if (percent < 0) {
+        if (recent) dialog.SetIcon(resources::Icon(9));
+        if (sizes) dialog.SetIcon(resources::Icon(11));
+        dialog.SetLabel(ProgressDialog::kDetail, key);
+        return;
+      }
+      if (recent || sizes) dialog.SetIcon(windowIcon());
+      dialog.SetPercent(percent);
+    });
+    failures.insert(failures.end(), unsaved.begin(), unsaved.end());
+  }
+  dialog.SetPercent(100);
+  dialog.close();
+
+  if (!failures.empty()) {
+    std::string text = "These could not be removed or saved:";
+    for (const Error& failure : failures) text += "\r\n" + failure.Message();
+    services_.prompts->ShowMessage(MessageIcon::kCritical, strings::kAppTitle, text);
+  }
+}
+
+}  // namespace quorvel

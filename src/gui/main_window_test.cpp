@@ -1,0 +1,683 @@
+#include "gui/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "fakes.h"
+#include "foundation/memory_settings_store.h"
+#include "gui/application_setup.h"
+#include "gui/auto_repair_dialog.h"
+#include "gui/desktop_services.h"
+#include "gui/layout_expectations.h"
+#include "gui/run_progress_window.h"
+#include "gui/sorting_tree.h"
+#include "gui/template_wizard.h"
+#include "gui/vertical_menu.h"
+#include "recording_desktop.h"
+#include "temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+using testing::RecordingDesktop;
+using testing::RecordingPrompts;
+using testing::RecordingShell;
+using testing::TempFolder;
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<MainWindow> MakeWindow(SettingsStore* store = nullptr) {
+    MainWindowServices services;
+    services.store = store != nullptr ? store : &store_;
+    services.prompts = &prompts_;
+    services.shell = &shell_;
+    services.desktop = &desktop_;
+    services.application_folder = app_.path();
+    services.data_folder = app_.path() + "/Data/";
+    services.templates_folder = app_.path() + "/Templates/";
+    auto window = std::make_unique<MainWindow>(services);
+    window->LoadSettings();
+    return window;
+  }
+
+  static QStringList Column(QTreeWidget* tree, int column) {
+    QStringList cells;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+      cells << tree->topLevelItem(i)->text(column);
+    return cells;
+  }
+
+  void TearDown() override {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* progress = qobject_cast<RunProgressWindow*>(widget)) progress->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  TempFolder app_, site_;
+  MemorySettingsStore store_;
+  RecordingPrompts prompts_;
+  RecordingShell shell_;
+  RecordingDesktop desktop_;
+};
+
+TEST_F(MainWindowTest, StartsOnTheOpenPanelAndTheMenuSwitchesPanels) {
+  auto window = MakeWindow();
+  EXPECT_EQ(window->lblBanner()->text(), QStringLiteral("  Open"));
+  EXPECT_EQ(window->tabs()->currentIndex(), 0);
+  EXPECT_FALSE(window->cmdOptimize()->isEnabled());
+  QTest::keyClick(window->txtPage(), Qt::Key_A);
+  EXPECT_TRUE(window->cmdOptimize()->isEnabled());
+  QTest::keyClick(window->txtPage(), Qt::Key_Backspace);
+  EXPECT_FALSE(window->cmdOptimize()->isEnabled());
+
+  struct Case {
+    int bar, item, panel;
+    const char* banner;
+  };
+  const Case cases[] = {{2, 2, 3, "  Objects"},
+                        {1, 2, 1, "  Recent"},
+                        {3, 1, 4, "  Log"},
+                        {2, 1, 2, "  Layout"},
+                        {1, 1, 0, "  Open"}};
+  for (const Case& c : cases) {
+    window->verticalMenu()->ChooseItem(c.bar, c.item);
+    EXPECT_EQ(window->tabs()->currentIndex(), c.panel) << c.banner;
+    EXPECT_EQ(window->lblBanner()->text(), QString::fromUtf8(c.banner));
+  }
+  window->verticalMenu()->ChooseItem(3, 2);
+  EXPECT_EQ(window->lblBanner()->text(), QStringLiteral("  "));
+  EXPECT_EQ(window->tabs()->currentIndex(), 0);
+}
+
+TEST_F(MainWindowTest, OptimizeReportsAMissingPageUnlessSilenced) {
+  auto window = MakeWindow();
+  window->txtPage()->setText(QString::fromStdString(site_ / "none.htm"));
+  window->Optimize();
+  ASSERT_EQ(prompts_.info_boxes.size(), 1u);
+  EXPECT_EQ(prompts_.info_boxes[0].message.substr(0, 1), "\"");
+  EXPECT_NE(prompts_.info_boxes[0].message.find("none.htm\" is not found. May be"),
+            std::string::npos);
+  EXPECT_EQ(prompts_.info_boxes[0].icon, 7);
+  EXPECT_TRUE(prompts_.info_boxes[0].ok_only);
+  EXPECT_EQ(window->ProgressWindow(), nullptr);
+
+  EXPECT_TRUE(store_.SaveSetting("General", "InfoNoPage", "1"));
+  window->Optimize();
+  EXPECT_EQ(prompts_.info_boxes.size(), 1u);
+}
+
+TEST_F(MainWindowTest, OptimizeOffersTheBrowserForHtmlLogsAndNotepadForText) {
+  const std::string page = site_.Write("index.htm", "<a href=\"gone.htm\">\r\n");
+  desktop_.browser = "firefox";
+  struct Case {
+    bool web_log;
+    const char* viewer;
+    int answer;
+    int icon;  // 0: no question
+    const char* viewer_after;
+  };
+  const Case cases[] = {
+      {true, "notepad.exe", 1, 12, "firefox"},     {true, "notepad.exe", 2, 12, "notepad.exe"},
+      {true, "firefox", 1, 0, "firefox"},          {false, "/usr/bin/FireFox", 1, 253, "Notepad"},
+      {false, "notepad.exe", 1, 0, "notepad.exe"},
+  };
+  for (const Case& c : cases) {
+    auto window = MakeWindow();
+    window->chkWebLog()->setChecked(c.web_log);
+    window->txtDefaultViewer()->setText(QString::fromUtf8(c.viewer));
+    window->txtPage()->setText(QString::fromStdString(page));
+    prompts_.info_boxes.clear();
+    prompts_.info_answers = {InfoBoxAnswer{c.answer, false}};
+    window->Optimize();
+    ASSERT_EQ(prompts_.info_boxes.size(), c.icon == 0 ? 0u : 1u) << c.viewer;
+    if (c.icon != 0) {
+      EXPECT_EQ(prompts_.info_boxes[0].icon, c.icon);
+    }
+    EXPECT_EQ(window->txtDefaultViewer()->text(), QString::fromUtf8(c.viewer_after));
+    ASSERT_NE(window->ProgressWindow(), nullptr);
+    EXPECT_FALSE(window->isVisible());
+    window->ProgressWindow()->close();
+  }
+}
+
+TEST_F(MainWindowTest, StartRunsThePageIntoTheProgressWindow) {
+  site_.Write("about.htm", "hello");
+  const std::string page =
+      site_.Write("index.htm", "<a href=\"about.htm\">\r\n<a href=\"gone.htm\">\r\n");
+  auto window = MakeWindow();
+  window->txtLogFolder()->setText(QString::fromStdString(site_.path()));
+  window->chkWebLog()->click();  // derives the log file again
+  window->chkWebLog()->click();
+  window->txtPage()->setText(QString::fromStdString(page));
+  window->Optimize();
+  RunProgressWindow* progress = window->ProgressWindow();
+  ASSERT_NE(progress, nullptr);
+  EXPECT_EQ(progress->windowTitle(), QStringLiteral("Optimizing Process - index.htm"));
+
+  QPushButton* start = nullptr;
+  for (QPushButton* button : progress->findChildren<QPushButton*>()) {
+    if (button->text() == QStringLiteral("&Start")) start = button;
+  }
+  ASSERT_NE(start, nullptr);
+  start->click();
+  EXPECT_EQ(start->text(), QStringLiteral("OK"));
+  EXPECT_EQ(progress->Results().rowCount(), 2);
+  EXPECT_NE(site_.Read("log.txt").find("Number of errors: 1"), std::string::npos);
+
+  start->click();  // OK closes and brings the main window back
+  EXPECT_EQ(window->ProgressWindow(), nullptr);
+  EXPECT_TRUE(window->isVisible());
+  window->hide();
+  EXPECT_EQ(Column(window->recents(), 0), QStringList{QStringLiteral("index.htm")});
+}
+
+TEST_F(MainWindowTest, RecentPagesAddedInARunStandOnTopInTheirOrder) {
+  EXPECT_TRUE(store_.SaveSetting("RecentFiles", "1", "/old/one.htm"));
+  EXPECT_TRUE(store_.SaveSetting("RecentFiles", "3", "/old/two.htm"));
+  EXPECT_TRUE(store_.SaveSetting("RecentFiles", "12", "/old/never.htm"));
+  auto window = MakeWindow();
+  window->RecordPage(QStringLiteral("/new/a.htm"));
+  window->RecordPage(QStringLiteral("/new/b.htm"));
+  window->RecordPage(QStringLiteral("/old/one.htm"));
+  window->RecordPage(QStringLiteral("/OLD/one.htm"));
+  EXPECT_EQ(Column(window->recents(), 0),
+            (QStringList{"a.htm", "b.htm", "one.htm", "one.htm", "two.htm"}));
+  EXPECT_EQ(Column(window->recents(), 1),
+            (QStringList{"/new/", "/new/", "/OLD/", "/old/", "/old/"}));
+
+  QTreeWidgetItem* row = window->recents()->topLevelItem(4);
+  emit window->recents()->itemClicked(row, 0);
+  EXPECT_EQ(window->txtPage()->text(), QStringLiteral("/old/two.htm"));
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Tavrolin Quorvel 98 - two.htm"));
+  EXPECT_TRUE(window->cmdOptimize()->isEnabled());
+}
+
+TEST_F(MainWindowTest, SetAndRemoveEditTheSizeTable) {
+  EXPECT_TRUE(store_.SaveSetting("ObjectsSizes", "gif", "900"));
+  auto window = MakeWindow();
+  const auto set = [&](const char* ext, const char* size) {
+    window->txtFileExt()->setText(QString::fromUtf8(ext));
+    window->txtMaxSize()->setText(QString::fromUtf8(size));
+    window->cmdSet()->click();
+  };
+  set("GIF", "5000");
+  set("gif", "800");
+  set("", "1");
+  set("JPG", "");
+  EXPECT_EQ(Column(window->lvwExtMaxSizes(), 0), (QStringList{"gif", "GIF", "JPG"}));
+  EXPECT_EQ(Column(window->lvwExtMaxSizes(), 1), (QStringList{"800", "5000", ""}));
+  EXPECT_TRUE(window->txtFileExt()->text().isEmpty());
+
+  window->cmdRemove()->click();  // nothing clicked yet: nothing goes
+  EXPECT_EQ(window->lvwExtMaxSizes()->topLevelItemCount(), 3);
+  window->lvwExtMaxSizes()->setCurrentItem(window->lvwExtMaxSizes()->topLevelItem(0));
+  EXPECT_EQ(window->txtFileExt()->text(), QStringLiteral("gif"));
+  window->cmdRemove()->click();
+  EXPECT_EQ(Column(window->lvwExtMaxSizes(), 0), (QStringList{"GIF", "JPG"}));
+  // Deleted from the store at once, not at exit.
+  EXPECT_EQ(store_.GetSetting("ObjectsSizes", "gif", "gone"), "gone");
+}
+
+TEST_F(MainWindowTest, HeaderClicksFlipTheSortDirection) {
+  auto window = MakeWindow();
+  SortingTree* sizes = window->lvwExtMaxSizes();
+  for (const char* ext : {"b", "a", "c"})
+    sizes->AddRow({QString::fromUtf8(ext), QStringLiteral("1")});
+  sizes->ClickHeader(0);
+  EXPECT_EQ(Column(sizes, 0), (QStringList{"c", "b", "a"}));
+  sizes->ClickHeader(0);
+  EXPECT_EQ(Column(sizes, 0), (QStringList{"a", "b", "c"}));
+  sizes->AddRow({QStringLiteral("ab"), QStringLiteral("100")});
+  EXPECT_EQ(Column(sizes, 0), (QStringList{"a", "ab", "b", "c"}));
+  sizes->ClickHeader(1);  // another column: the direction still flips
+  EXPECT_EQ(Column(sizes, 1).first(), QStringLiteral("100"));
+}
+
+TEST_F(MainWindowTest, SettingsSurviveCloseAndReopen) {
+  {
+    auto window = MakeWindow();
+    window->show();
+    window->cmbActionBL()->setCurrentIndex(1);
+    window->chkLayout()->setChecked(true);
+    window->chkEraseEL()->setChecked(true);
+    window->txtLogFolder()->setText(QStringLiteral("/var/tmp/logs"));
+    window->txtDefaultViewer()->setText(QStringLiteral("firefox"));
+    window->chkShowLog()->setChecked(true);
+    window->chkWebLog()->click();
+    window->txtFileExt()->setText(QStringLiteral(" gif "));
+    window->txtMaxSize()->setText(QStringLiteral(" 500 "));
+    window->cmdSet()->click();
+    window->RecordPage(QStringLiteral("/site/index.htm"));
+    window->close();
+    EXPECT_TRUE(prompts_.messages.empty());
+  }
+  auto window = MakeWindow();
+  EXPECT_EQ(window->cmbActionBL()->currentIndex(), 1);
+  EXPECT_TRUE(window->cmdCfgBL()->isEnabled());
+  EXPECT_TRUE(window->chkLayout()->isChecked());
+  EXPECT_FALSE(window->chkOptForLocal()->isChecked());
+  EXPECT_TRUE(window->chkEraseEL()->isChecked());
+  EXPECT_EQ(window->txtLogFolder()->text(), QStringLiteral("/var/tmp/logs"));
+  EXPECT_EQ(window->LogFile(), "/var/tmp/logs/log.html");
+  EXPECT_EQ(window->txtDefaultViewer()->text(), QStringLiteral("firefox"));
+  EXPECT_TRUE(window->chkShowLog()->isChecked());
+  EXPECT_EQ(Column(window->lvwExtMaxSizes(), 0), QStringList{QStringLiteral("gif")});
+  EXPECT_EQ(Column(window->lvwExtMaxSizes(), 1), QStringList{QStringLiteral("500")});
+  EXPECT_EQ(Column(window->recents(), 0), QStringList{QStringLiteral("index.htm")});
+}
+
+// A binding swapped between two boxes would survive a round trip; here each
+// control must show, and save back, the stored key it is named for.
+TEST_F(MainWindowTest, EachControlShowsAndSavesItsOwnStoredOption) {
+  using Box = QCheckBox* (MainWindow::*)() const;
+  using Text = QLineEdit* (MainWindow::*)() const;
+  struct Control {
+    Box box;
+    Text text;
+    const char* section;
+    const char* key;
+  };
+  const Control controls[] = {
+      {&MainWindow::chkLayout, nullptr, "Options", "LayoutChecks"},
+      {&MainWindow::chkOptForLocal, nullptr, "Options", "OptimizeLocal"},
+      {&MainWindow::chkEraseEL, nullptr, "Options", "EraseEmptyLines"},
+      {&MainWindow::chkEveryLink, nullptr, "Options", "EveryLink"},
+      {&MainWindow::chkCheckAnchors, nullptr, "Options", "CheckAnchors"},
+      {&MainWindow::chkStrictCase, nullptr, "Options", "StrictCase"},
+      {&MainWindow::chkCheckWeb, nullptr, "Options", "CheckWeb"},
+      {&MainWindow::chkShowLog, nullptr, "LogFile", "ShowLog"},
+      {&MainWindow::chkRemoveLog, nullptr, "LogFile", "RemoveLog"},
+      {&MainWindow::chkSentRecycleBin, nullptr, "LogFile", "SentToRecycleBin"},
+      {&MainWindow::chkWebLog, nullptr, "LogFile", "HTMLLog"},
+      {nullptr, &MainWindow::txtSiteRoot, "Options", "SiteRoot"},
+      {nullptr, &MainWindow::txtLogFolder, "LogFile", "LogFilePath"},
+      {nullptr, &MainWindow::txtDefaultViewer, "LogFile", "DefaultViewer"},
+  };
+  const auto shown = [&controls](const MainWindow& window) {
+    QStringList values;
+    for (const Control& c : controls) {
+      values << (c.box != nullptr ? QString::number((window.*c.box)()->isChecked())
+                                  : (window.*c.text)()->text());
+    }
+    return values;
+  };
+  const QStringList first_start = shown(*MakeWindow());
+  for (std::size_t i = 0; i < std::size(controls); ++i) {
+    const Control& c = controls[i];
+    MemorySettingsStore store;
+    const QString changed = c.box != nullptr ? QString::number(first_start[i] == "0") : "/changed";
+    EXPECT_TRUE(store.SaveSetting(c.section, c.key, changed.toStdString()));
+    auto window = MakeWindow(&store);
+    QStringList expected = first_start;
+    expected[i] = changed;
+    EXPECT_EQ(shown(*window), expected) << c.key;
+
+    if (c.box != nullptr) {
+      (window.get()->*c.box)()->setChecked(first_start[i] == "1");
+    } else {
+      (window.get()->*c.text)()->setText(QStringLiteral("/saved"));
+    }
+    EXPECT_TRUE(window->SaveSettings([](const QString&, int) {}).empty());
+    EXPECT_EQ(store.GetSetting(c.section, c.key),
+              c.box != nullptr ? first_start[i].toStdString() : "/saved")
+        << c.key;
+  }
+}
+
+TEST_F(MainWindowTest, ClosingAfterFindingAnotherInstanceWritesNothing) {
+  const std::string log = site_.Write("log.txt", "old log");
+  auto window = MakeWindow();
+  window->chkRemoveLog()->setChecked(true);
+  window->txtLogFolder()->setText(QString::fromStdString(site_.path()));
+  window->chkWebLog()->click();
+  window->chkWebLog()->click();
+  window->SetFoundOtherInstance(true);
+  window->close();
+  EXPECT_TRUE(store_.GetAllSettings("General").empty());
+  EXPECT_EQ(site_.Read("log.txt"), "old log");
+
+  auto second = MakeWindow();
+  second->chkRemoveLog()->setChecked(true);
+  second->chkSentRecycleBin()->setChecked(true);
+  second->txtLogFolder()->setText(QString::fromStdString(site_.path()));
+  second->chkWebLog()->click();
+  second->chkWebLog()->click();
+  site_.Write("quorvel98.gif", "GIF");
+  second->close();
+  EXPECT_EQ(desktop_.trashed, std::vector<std::string>{log});
+  EXPECT_EQ(site_.Read("quorvel98.gif"), "<missing>");
+  EXPECT_EQ(store_.GetSetting("LogFile", "RemoveLog"), "1");
+}
+
+TEST_F(MainWindowTest, ConfigureAndAboutOpenTheirDialogs) {
+  auto window = MakeWindow();
+  QStringList opened;
+  window->SetDialogRunner([&opened](QDialog& dialog) { opened << dialog.windowTitle(); });
+  window->cmdAbout()->click();
+  EXPECT_FALSE(window->cmdCfgBL()->isEnabled());
+  window->cmbActionBL()->setCurrentIndex(1);
+  ASSERT_TRUE(window->cmdCfgBL()->isEnabled());
+  window->cmdCfgBL()->click();
+  window->cmbActionBL()->setCurrentIndex(0);
+  EXPECT_FALSE(window->cmdCfgBL()->isEnabled());
+  EXPECT_EQ(opened, (QStringList{"About Quorvel", "AutoRepair Configuration"}));
+}
+
+TEST_F(MainWindowTest, TheMainWindowStoresWhatTheAutoRepairDialogCollected) {
+  EXPECT_TRUE(store_.SaveSetting("AutoRepair", "old", "base"));
+  EXPECT_TRUE(store_.SaveSetting("AutoRepair", "keep", "base"));
+  auto window = MakeWindow();
+  window->cmbActionBL()->setCurrentIndex(1);
+  struct Case {
+    bool ok;
+    SettingsStore::Pairs stored;
+  };
+  // Cancel: the removed rule goes all the same, the new one is not kept.
+  // OK: the list is stored.
+  const Case cases[] = {{false, {{"keep", "base"}}}, {true, {{"keep", "base"}, {"news", "x"}}}};
+  for (const Case& c : cases) {
+    window->SetDialogRunner([&c](QDialog& dialog) {
+      auto& rules = dynamic_cast<AutoRepairDialog&>(dialog);
+      SortingTree* list = rules.lvwARCfg();
+      for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        if (list->topLevelItem(i)->text(0) == QStringLiteral("old")) {
+          list->setCurrentItem(list->topLevelItem(i));
+          emit list->itemClicked(list->topLevelItem(i), 0);
+          rules.cmdRemove()->click();
+        }
+      }
+      list->AddRow({QStringLiteral(" news "), QStringLiteral("x")});
+      c.ok ? rules.cmdOK()->click() : rules.cmdCancel()->click();
+    });
+    window->cmdCfgBL()->click();
+    EXPECT_EQ(store_.GetAllSettings("AutoRepair"), c.stored) << c.ok;
+  }
+}
+
+TEST_F(MainWindowTest, TheMainWindowMakesTheTemplateTheWizardCollectedAndReportsAFailure) {
+  app_.Write("Templates/base/base.dat", "@Description:x\r\n");
+  const std::string page = site_.Write("index.htm", "<html></html>");
+  auto window = MakeWindow();
+  window->cmbActionBL()->setCurrentIndex(1);
+  struct Case {
+    const char* name;
+    bool made;
+  };
+  const Case cases[] = {{"fresh", true}, {"a/b", false}};
+  for (const Case& c : cases) {
+    prompts_.messages.clear();
+    bool wizard_closed = false;
+    window->SetDialogRunner([&](QDialog& dialog) {
+      auto& rules = dynamic_cast<AutoRepairDialog&>(dialog);
+      rules.itemNewTemplate()->trigger();
+      auto* wizard = rules.findChild<TemplateWizard*>();
+      ASSERT_NE(wizard, nullptr);
+      wizard->txtTemplName()->setText(QString::fromUtf8(c.name));
+      wizard->txtWebPage()->setText(QString::fromStdString(page));
+      wizard->cmdNext()->click();
+      wizard->cmdNext()->click();
+      wizard->cmdClose()->click();
+      wizard_closed = !wizard->isVisible();
+      wizard->close();
+    });
+    window->cmdCfgBL()->click();
+
+    EXPECT_EQ(wizard_closed, c.made) << c.name;
+    EXPECT_EQ(app_.Read(std::string("Templates/fresh/fresh.voz")), "<html></html>") << c.name;
+    if (c.made) {
+      EXPECT_TRUE(prompts_.messages.empty());
+    } else {
+      ASSERT_EQ(prompts_.messages.size(), 1u);
+      EXPECT_EQ(prompts_.messages[0].icon, MessageIcon::kCritical);
+      EXPECT_TRUE(prompts_.messages[0].text.starts_with(
+          "The template was not created.\r\ncannot make the template a/b: "))
+          << prompts_.messages[0].text;
+    }
+  }
+}
+
+/// A store whose writes of one key fail, as a full disk would make them.
+class StoreFailingOn final : public SettingsStore {
+ public:
+  StoreFailingOn(MemorySettingsStore& inner, std::string key)
+      : inner_(inner), key_(std::move(key)) {}
+  std::string GetSetting(const std::string& section, const std::string& key,
+                         const std::string& fallback) const override {
+    return inner_.GetSetting(section, key, fallback);
+  }
+  Status SaveSetting(const std::string& section, const std::string& key,
+                     const std::string& value) override {
+    if (key == key_) return Error{"cannot save setting " + section + "/" + key, "refused"};
+    return inner_.SaveSetting(section, key, value);
+  }
+  Status DeleteSetting(const std::string& section, const std::string& key) override {
+    return inner_.DeleteSetting(section, key);
+  }
+  Pairs GetAllSettings(const std::string& section) const override {
+    return inner_.GetAllSettings(section);
+  }
+
+ private:
+  MemorySettingsStore& inner_;
+  std::string key_;
+};
+
+TEST_F(MainWindowTest, AFailedWriteAtExitIsReportedOnceAndTheRestIsSaved) {
+  StoreFailingOn failing(store_, "LastPath2");
+  auto window = MakeWindow(&failing);
+  window->chkLayout()->setChecked(true);
+  window->close();
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].icon, MessageIcon::kCritical);
+  EXPECT_EQ(prompts_.messages[0].text,
+            "These could not be removed or saved:\r\ncannot save General/LastPath2");
+  EXPECT_EQ(store_.GetSetting("General", "LastPath2", "absent"), "absent");
+  EXPECT_EQ(store_.GetSetting("Options", "LayoutChecks"), "1");
+  EXPECT_EQ(store_.GetSetting("LogFile", "HTMLLog"), "0");
+}
+
+TEST_F(MainWindowTest, EveryPanelIsLaidOutCleanlyInTheDesktopFonts) {
+  for (const QFont& font : testing::DesktopFonts()) {
+    const testing::AppFont desktop_font(font);
+    auto window = MakeWindow();
+    window->show();
+    const std::string size = std::to_string(font.pointSize()) + " pt";
+    testing::ExpectLaidOutCleanly(*window, "main window " + size);
+    for (int panel = 0; panel < window->tabs()->count(); ++panel) {
+      window->tabs()->setCurrentIndex(panel);
+      // The panels' check boxes are drawn closer than their boxes are tall:
+      // only the edges are checked there.
+      testing::ExpectLaidOutCleanly(*window->tabs()->currentWidget(),
+                                    "panel " + std::to_string(panel) + " " + size, {}, false);
+    }
+    const auto* hint = window->findChild<QLabel*>(QStringLiteral("lblObjectsHint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_LT(hint->geometry().bottom(), window->lvwExtMaxSizes()->geometry().top()) << size;
+    EXPECT_LT(hint->geometry().bottom(), window->txtFileExt()->geometry().top()) << size;
+    window->hide();
+  }
+}
+
+TEST_F(MainWindowTest, CaptionsStandAsWrittenAndTheWindowIsCentred) {
+  SetUpApplication();
+  // A display name would be appended to every window's caption.
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), QGuiApplication::applicationName());
+
+  auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  const QRect screen = window->screen()->availableGeometry();
+  EXPECT_LE((window->frameGeometry().center() - screen.center()).manhattanLength(), 4);
+}
+
+TEST_F(MainWindowTest, EnterPressesTheFocusedButtonElseOptimize) {
+  auto window = MakeWindow();
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  window->txtPage()->setText(QString::fromStdString(site_ / "none.htm"));
+  window->txtPage()->setFocus();
+  QTest::keyClick(window->txtPage(), Qt::Key_Return);
+  ASSERT_EQ(prompts_.info_boxes.size(), 1u);  // Optimize looked for the page
+
+  QStringList opened;
+  window->SetDialogRunner([&opened](QDialog& dialog) { opened << dialog.windowTitle(); });
+  window->cmdAbout()->setFocus();
+  QTest::keyClick(window->cmdAbout(), Qt::Key_Enter);
+  EXPECT_EQ(opened, QStringList{"About Quorvel"});
+  EXPECT_EQ(prompts_.info_boxes.size(), 1u);
+}
+
+TEST_F(MainWindowTest, TheKeyboardReachesTheMenuAndEveryPanel) {
+  auto window = MakeWindow();
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+  // Tab reaches the menu's items, and Space chooses one.
+  window->txtPage()->setFocus();
+  QWidget* reached = nullptr;
+  for (int i = 0; i < 20 && reached == nullptr; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    if (QApplication::focusWidget() == window->verticalMenu()->ItemButton(1, 2)) {
+      reached = QApplication::focusWidget();
+    }
+  }
+  ASSERT_NE(reached, nullptr);
+  QTest::keyClick(reached, Qt::Key_Space);
+  EXPECT_EQ(window->tabs()->currentIndex(), 1);
+
+  // A hidden panel's underlined letter brings the panel forward and acts.
+  struct Case {
+    Qt::Key key;
+    int panel;
+    QWidget* focused;
+  };
+  const Case cases[] = {{Qt::Key_P, 2, window->chkLayout()},
+                        {Qt::Key_H, 4, window->chkWebLog()},
+                        {Qt::Key_M, 3, window->txtMaxSize()},
+                        {Qt::Key_F, 0, window->txtPage()}};
+  for (const Case& c : cases) {
+    QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
+    EXPECT_EQ(window->tabs()->currentIndex(), c.panel) << c.key;
+    EXPECT_EQ(QApplication::focusWidget(), c.focused) << c.key;
+  }
+  EXPECT_TRUE(window->chkLayout()->isChecked());
+  EXPECT_TRUE(window->chkWebLog()->isChecked());
+  // B is Browse here, and on two hidden panels: it stays on this one.
+  window->ChooseMenuItem(1, 2);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
+  EXPECT_EQ(window->tabs()->currentIndex(), 1);
+}
+
+TEST_F(MainWindowTest, RemoveAfterSortingRemovesTheHighlightedRow) {
+  EXPECT_TRUE(store_.SaveSetting("ObjectsSizes", "gif", "900"));
+  EXPECT_TRUE(store_.SaveSetting("ObjectsSizes", "jpg", "800"));
+  EXPECT_TRUE(store_.SaveSetting("ObjectsSizes", "png", "700"));
+  auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  window->ChooseMenuItem(2, 2);
+  SortingTree* sizes = window->lvwExtMaxSizes();
+  const auto click = [sizes](int row) {
+    QTest::mouseClick(sizes->viewport(), Qt::LeftButton, {},
+                      sizes->visualItemRect(sizes->topLevelItem(row)).center());
+  };
+  click(0);
+  EXPECT_EQ(window->txtFileExt()->text(), QStringLiteral("gif"));
+  sizes->ClickHeader(0);  // png, jpg, gif: the highlight moves with gif
+  window->cmdRemove()->click();
+  EXPECT_EQ(Column(sizes, 0), (QStringList{"png", "jpg"}));
+  EXPECT_EQ(store_.GetSetting("ObjectsSizes", "gif", "gone"), "gone");
+  EXPECT_EQ(store_.GetSetting("ObjectsSizes", "png", "gone"), "700");
+
+  // Arrow keys move the highlight too.
+  click(0);
+  QTest::keyClick(sizes, Qt::Key_Down);
+  EXPECT_EQ(window->txtFileExt()->text(), QStringLiteral("jpg"));
+  window->cmdRemove()->click();
+  EXPECT_EQ(Column(sizes, 0), QStringList{"png"});
+}
+
+/// Notes, at every write, the detail the shut-down dialog last painted.
+class StoreWatchingTheDialog final : public SettingsStore {
+ public:
+  explicit StoreWatchingTheDialog(MemorySettingsStore& inner) : inner_(inner) {}
+  std::string GetSetting(const std::string& section, const std::string& key,
+                         const std::string& fallback) const override {
+    return inner_.GetSetting(section, key, fallback);
+  }
+  Status SaveSetting(const std::string& section, const std::string& key,
+                     const std::string& value) override {
+    Watch();
+    painted_at_write.emplace_back(key, painted_);
+    return inner_.SaveSetting(section, key, value);
+  }
+  Status DeleteSetting(const std::string& section, const std::string& key) override {
+    return inner_.DeleteSetting(section, key);
+  }
+  Pairs GetAllSettings(const std::string& section) const override {
+    return inner_.GetAllSettings(section);
+  }
+
+  std::vector<std::pair<std::string, std::string>> painted_at_write;
+
+ private:
+  class PaintSpy final : public QObject {
+   public:
+    explicit PaintSpy(std::string& painted) : painted_(painted) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Paint) {
+        painted_ = static_cast<QLabel*>(watched)->text().toStdString();
+      }
+      return false;
+    }
+
+   private:
+    std::string& painted_;
+  };
+
+  void Watch() {
+    if (spy_ != nullptr) return;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* detail = widget->findChild<QLabel*>(QStringLiteral("lblPDLabel3"));
+      if (detail == nullptr || !widget->isVisible()) continue;
+      spy_ = std::make_unique<PaintSpy>(painted_);
+      detail->installEventFilter(spy_.get());
+      detail->repaint();
+    }
+  }
+
+  MemorySettingsStore& inner_;
+  std::unique_ptr<PaintSpy> spy_;
+  std::string painted_;
+};
+
+TEST_F(MainWindowTest, TheShutDownDialogPaintsEachStepBeforeItWaitsOnTheStore) {
+  StoreWatchingTheDialog watching(store_);
+  EXPECT_TRUE(watching.SaveSetting("AutoRepair", "news", "news"));
+  auto window = MakeWindow(&watching);
+  window->RecordPage(QStringLiteral("/site/index.htm"));
+  watching.painted_at_write.clear();
+  window->close();
+  ASSERT_GT(watching.painted_at_write.size(), 10u);
+  for (const auto& [key, painted] : watching.painted_at_write) {
+    const std::string step = key == "1" ? "RecentFiles" : key == "news" ? "AutoRepair" : key;
+    EXPECT_EQ(painted, step);
+  }
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,435 @@
+#include "gui/run_progress_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTreeView>
+#include <algorithm>
+#include <utility>
+
+#include "gui/dialog_look.h"
+#include "gui/progress_bar.h"
+#include "gui/twips.h"
+#include "resources/resources.h"
+#include "resources/strings.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr int kGap = 8;
+
+QString Text(const char* text) { return QString::fromUtf8(text); }
+
+QLabel* AutoSizeLabel(const char* text, QWidget* parent, const char* name) {
+  QLabel* label = AddLabel(parent, name, text);
+  label->adjustSize();
+  return label;
+}
+
+}  // namespace
+
+RunProgressWindow::RunProgressWindow(UserPrompts& prompts, RunPage run_page, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      prompts_(prompts),
+      run_page_(std::move(run_page)) {
+  setObjectName(QStringLiteral("RunProgressWindow"));
+  setModal(false);
+  setWindowIcon(resources::AppIcon());
+  setSizeGripEnabled(true);
+  Build();
+  BuildMenu();
+
+  // The captions end just before the counters; a wider font pushes the
+  // counters right instead of letting a caption run into them.
+  int caption_width = 0;
+  for (const QLabel* label : captions_) caption_width = std::max(caption_width, label->width());
+  counters_x_ = std::max(Twips(2640), Twips(240 + 480) + kGap + caption_width + kGap);
+  // The filter row sits between the button and the list, so the window is
+  // that much taller than drawn and the list keeps its drawn height.
+  const int filter_height =
+      std::max(cmbShow_->sizeHint().height(), txtFilter_->sizeHint().height());
+  const int button_height = std::max(Twips(340), cmdOK_->sizeHint().height());
+  const int list_top = std::max(Twips(1800), Twips(1320) + button_height + kGap);
+  const int filter_row = show_label_->width() + kGap +
+                         std::max(Twips(1800), cmbShow_->sizeHint().width()) + kGap + Twips(1500);
+  const int width = std::max(Twips(6975), Twips(240) + filter_row);
+  drawn_size_ = QSize(width, Twips(5310) + (list_top - Twips(1800)) + filter_height + kGap);
+  setMinimumSize(drawn_size_);
+  resize(drawn_size_);
+  LayOut();
+  CentreOnScreen(this);
+
+  connect(cmdOK_, &QPushButton::clicked, this, &RunProgressWindow::OnOkClicked);
+  connect(lvwObjects_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          &RunProgressWindow::OnCurrentRowChanged);
+  connect(lvwObjects_, &QAbstractItemView::doubleClicked, this,
+          &RunProgressWindow::OnRowDoubleClicked);
+  connect(lvwObjects_->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+    model_.SortByHeaderClick(column);
+    lvwObjects_->header()->setSortIndicatorShown(true);
+    lvwObjects_->header()->setSortIndicator(column, model_.Direction());
+  });
+  connect(cmbShow_, &QComboBox::currentIndexChanged, this, [this] {
+    txtFilter_->setEnabled(cmbShow_->currentIndex() == 2);
+    if (txtFilter_->isEnabled()) txtFilter_->setFocus();
+    ApplyFilter();
+  });
+  connect(txtFilter_, &QLineEdit::textChanged, this, &RunProgressWindow::ApplyFilter);
+}
+
+RunProgressWindow::~RunProgressWindow() {
+  if (busy_) QApplication::restoreOverrideCursor();
+}
+
+void RunProgressWindow::Build() {
+  picture_ = new QLabel(this);
+  picture_->setObjectName(QStringLiteral("Image1"));
+  picture_->setPixmap(
+      resources::Icon(15).pixmap(QSize(Twips(480), Twips(480)), devicePixelRatioF()));
+  captions_[0] = AutoSizeLabel(strings::kProgressProcessedObjects, this, "lblLabel0");
+  captions_[1] = AutoSizeLabel(strings::kProgressWarnings, this, "lblLabel1");
+  captions_[2] = AutoSizeLabel(strings::kProgressErrors, this, "lblLabel2");
+  lblProcObjs_ = AutoSizeLabel(strings::kProgressCounterStart, this, "lblProcObjs");
+  lblWarns_ = AutoSizeLabel(strings::kProgressCounterStart, this, "lblWarns");
+  lblErrs_ = AutoSizeLabel(strings::kProgressCounterStart, this, "lblErrs");
+  progress_bar_ = new ProgressBar(this);
+  progress_bar_->setObjectName(QStringLiteral("Bar"));
+  lblWebPending_ = new QLabel(this);
+  lblWebPending_->setObjectName(QStringLiteral("lblWebPending"));
+  lblWebPending_->hide();
+  cmdOK_ = new QPushButton(Text(strings::kProgressStart), this);
+  cmdOK_->setObjectName(QStringLiteral("cmdOK"));
+  cmdOK_->setDefault(true);
+
+  cmbShow_ = new QComboBox(this);
+  cmbShow_->setObjectName(QStringLiteral("cmbShow"));
+  cmbShow_->addItems({Text(strings::kProgressShowAll), Text(strings::kProgressShowProblems),
+                      Text(strings::kProgressShowText)});
+  show_label_ = AutoSizeLabel(strings::kProgressShow, this, "lblShow");
+  show_label_->setBuddy(cmbShow_);
+  txtFilter_ = new QLineEdit(this);
+  txtFilter_->setObjectName(QStringLiteral("txtFilter"));
+  txtFilter_->setEnabled(false);
+  txtFilter_->setClearButtonEnabled(true);
+
+  lvwObjects_ = new QTreeView(this);
+  lvwObjects_->setObjectName(QStringLiteral("lvwObjects"));
+  lvwObjects_->setModel(&model_);
+  lvwObjects_->setRootIsDecorated(false);
+  lvwObjects_->setItemsExpandable(false);
+  lvwObjects_->setUniformRowHeights(true);
+  lvwObjects_->setAllColumnsShowFocus(true);
+  lvwObjects_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  lvwObjects_->setSelectionMode(QAbstractItemView::SingleSelection);
+  lvwObjects_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  lvwObjects_->setIconSize(QSize(16, 16));
+  lvwObjects_->header()->setStretchLastSection(false);
+  lvwObjects_->header()->setSectionsClickable(true);
+  lvwObjects_->installEventFilter(this);
+  lvwObjects_->viewport()->installEventFilter(this);
+  const int column_width = Twips(6735) / 5;
+  for (int column = 0; column < ResultsModel::kLine; ++column) {
+    lvwObjects_->setColumnWidth(column, column_width);
+  }
+  lvwObjects_->setColumnWidth(ResultsModel::kLine, column_width / 2);
+}
+
+void RunProgressWindow::LayOut() {
+  picture_->setGeometry(Twips(240), Twips(120), Twips(480), Twips(480));
+  const std::array<int, 3> rows = {Twips(120), Twips(600), Twips(960)};
+  const std::array<QLabel*, 3> counters = {lblProcObjs_, lblWarns_, lblErrs_};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    captions_[i]->move(counters_x_ - kGap - captions_[i]->width(), rows[i]);
+    counters[i]->move(counters_x_, rows[i]);
+  }
+
+  // Everything keeps its drawn distance from the left and right edges.
+  const int right = width() - Twips(120);
+  const QSize button(std::max(Twips(1095), cmdOK_->sizeHint().width()),
+                     std::max(Twips(340), cmdOK_->sizeHint().height()));
+  const int button_x = right - button.width();
+  cmdOK_->setGeometry(button_x, Twips(1320), button.width(), button.height());
+  progress_bar_->setGeometry(Twips(1080), Twips(1320), button_x - Twips(105) - Twips(1080),
+                             Twips(255));
+
+  const int pending_top = progress_bar_->geometry().bottom() + 1 + 2;
+  lblWebPending_->setGeometry(progress_bar_->x(), pending_top, progress_bar_->width(),
+                              lblWebPending_->sizeHint().height());
+
+  const int filter_top = std::max({Twips(1800), cmdOK_->geometry().bottom() + 1 + kGap,
+                                   lblWebPending_->geometry().bottom() + 1 + kGap});
+  const int filter_height =
+      std::max(cmbShow_->sizeHint().height(), txtFilter_->sizeHint().height());
+  show_label_->move(Twips(120), filter_top + (filter_height - show_label_->height()) / 2);
+  const int combo_x = show_label_->geometry().right() + 1 + kGap;
+  const int combo_width = std::max(Twips(1800), cmbShow_->sizeHint().width());
+  cmbShow_->setGeometry(combo_x, filter_top, combo_width, filter_height);
+  const int text_x = combo_x + combo_width + kGap;
+  txtFilter_->setGeometry(text_x, filter_top, right - text_x, filter_height);
+
+  const int list_top = filter_top + filter_height + kGap;
+  const int list_bottom = height() - Twips(135);
+  lvwObjects_->setGeometry(Twips(120), list_top, right - Twips(120), list_bottom - list_top);
+}
+
+void RunProgressWindow::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (lvwObjects_ != nullptr) LayOut();
+}
+
+void RunProgressWindow::RestoreSize(const QSize& size) {
+  if (!size.isValid()) return;
+  resize(size.expandedTo(drawn_size_));
+  CentreOnScreen(this);
+}
+
+void RunProgressWindow::ApplyFilter() {
+  const int show = cmbShow_->currentIndex();
+  const std::string text = txtFilter_->text().toStdString();
+  if (show == 1) {
+    model_.SetFilter(ResultsModel::Show::kProblems);
+  } else if (show == 2 && !text.empty()) {
+    model_.SetFilter(ResultsModel::Show::kTextContains, text);
+  } else {
+    model_.SetFilter(ResultsModel::Show::kAll);
+  }
+}
+
+void RunProgressWindow::BuildMenu() {
+  menuOptimizer_ = new QMenu(this);
+  menuOptimizer_->setObjectName(QStringLiteral("menuOptimizer"));
+  const auto add = [this](const char* caption, const char* name) {
+    QAction* action = menuOptimizer_->addAction(Text(caption));
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+  };
+  itemAutoRepair_ = add(strings::kProgressMenuAutoRepair, "itemAutoRepair");
+  itemRepair_ = add(strings::kProgressMenuRepair, "itemRepair");
+  menuOptimizer_->addSeparator()->setObjectName(QStringLiteral("itemb0"));
+  itemReplaceWith_ = add(strings::kProgressMenuReplaceWith, "itemReplaceWith");
+  menuOptimizer_->addSeparator()->setObjectName(QStringLiteral("itemb1"));
+  itemEdit_ = add(strings::kProgressMenuEdit, "itemEdit");
+  itemCopyURL_ = add(strings::kProgressMenuCopyUrl, "itemCopyURL");
+  menuOptimizer_->setDefaultAction(itemRepair_);
+
+  connect(itemAutoRepair_, &QAction::triggered, this,
+          [this] { EmitForMenuRow(&RunProgressWindow::autoRepairRequested); });
+  connect(itemRepair_, &QAction::triggered, this,
+          [this] { EmitForMenuRow(&RunProgressWindow::repairRequested); });
+  connect(itemReplaceWith_, &QAction::triggered, this,
+          [this] { EmitForMenuRow(&RunProgressWindow::replaceWithRequested); });
+  connect(itemEdit_, &QAction::triggered, this,
+          [this] { EmitForMenuRow(&RunProgressWindow::editRequested); });
+  connect(itemCopyURL_, &QAction::triggered, this, &RunProgressWindow::CopyUrl);
+}
+
+std::size_t RunProgressWindow::AddRow(const LinkObject& object) {
+  // During a run rows reach the list in batches, a few times a second.
+  const std::size_t id = model_.AddEntry(object, running_);
+  if (running_ && since_shown_.elapsed() >= 250) {
+    ShowHeldRows();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    since_shown_.start();
+  }
+  return id;
+}
+
+void RunProgressWindow::UpdateRow(std::size_t index, const LinkObject& object) {
+  model_.ReplaceEntry(index, object);
+}
+
+void RunProgressWindow::IncrementProcessedObjects() {
+  ++held_count_;
+  if (!running_) ShowHeldRows();
+}
+
+void RunProgressWindow::ShowHeldRows() {
+  model_.ShowHeldEntries();
+  if (held_count_ == 0) return;
+  // The caption is the count: it is read back and written that much higher.
+  const qlonglong count = lblProcObjs_->text().toLongLong();
+  lblProcObjs_->setText(QString::number(count + held_count_));
+  lblProcObjs_->adjustSize();
+  held_count_ = 0;
+}
+
+void RunProgressWindow::SetTotals(std::int64_t warnings, std::int64_t errors) {
+  ShowHeldRows();
+  lblWarns_->setText(QString::number(warnings));
+  lblWarns_->adjustSize();
+  lblErrs_->setText(QString::number(errors));
+  lblErrs_->adjustSize();
+}
+
+void RunProgressWindow::SetProgress(int percent) {
+  ShowHeldRows();
+  progress_bar_->SetPercent(percent);
+  // The run holds the event loop; let the window paint but take no input.
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void RunProgressWindow::SetBusy(bool busy) {
+  if (busy == busy_) return;
+  busy_ = busy;
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+int RunProgressWindow::CurrentRow() const {
+  const QModelIndex current = lvwObjects_->currentIndex();
+  if (!current.isValid() || !lvwObjects_->selectionModel()->isRowSelected(current.row())) {
+    return -1;
+  }
+  return current.row();
+}
+
+void RunProgressWindow::MarkRepaired(int row, std::uint64_t size) {
+  model_.MarkRepaired(row, size);
+}
+
+void RunProgressWindow::reject() { close(); }
+
+void RunProgressWindow::SetWebLinksPending(std::size_t pending) {
+  ShowHeldRows();
+  const bool asking = pending > 0;
+  if (asking) {
+    lblWebPending_->setText(Text(strings::kProgressWebPending) + QString::number(pending));
+  }
+  if (asking == asking_web_) return;
+  asking_web_ = asking;
+  lblWebPending_->setVisible(asking);
+  // While the answers come in the window takes input again, so Cancel can
+  // be pressed.
+  cmdOK_->setText(Text(asking ? strings::kProgressCancel : strings::kProgressStart));
+  if (asking && busy_) QApplication::restoreOverrideCursor();
+  if (!asking && busy_) QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void RunProgressWindow::closeEvent(QCloseEvent* event) {
+  if (running_) {
+    // The run still uses the window: stop the web requests, then close once
+    // the run is over.
+    if (asking_web_) {
+      close_after_run_ = true;
+      emit cancelRequested();
+    }
+    event->ignore();
+    return;
+  }
+  event->accept();
+  emit closed();
+}
+
+bool RunProgressWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lvwObjects_->viewport()) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::RightButton) {
+        // The right button never moves the highlight: the menu acts on the
+        // highlighted row.
+        if (event->type() == QEvent::MouseButtonRelease) {
+          PopUpMenu(mouse->globalPosition().toPoint());
+        }
+        return true;
+      }
+    }
+  }
+  if (watched == lvwObjects_ || watched == lvwObjects_->viewport()) {
+    // The menu opens on the release of the right button and on the Menu key
+    // and Shift+F10 below; the platform's own context-menu event would open
+    // it a second time.
+    if (event->type() == QEvent::ContextMenu) return true;
+    if (event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      const bool shift_f10 = key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier;
+      if (key->key() == Qt::Key_Menu || shift_f10) {
+        OpenRowMenu();
+        return true;
+      }
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void RunProgressWindow::OpenRowMenu() {
+  const int row = CurrentRow();
+  QRect place = row >= 0 ? lvwObjects_->visualRect(model_.index(row, ResultsModel::kName))
+                         : QRect(QPoint(0, 0), QSize(1, 1));
+  place.setLeft(std::max(place.left(), 0));
+  PopUpMenu(lvwObjects_->viewport()->mapToGlobal(place.bottomLeft()));
+}
+
+void RunProgressWindow::OnOkClicked() {
+  if (asking_web_) {
+    emit cancelRequested();
+    return;
+  }
+  if (cmdOK_->text() != Text(strings::kProgressStart)) {
+    close();
+    return;
+  }
+  running_ = true;
+  since_shown_.start();
+  if (run_page_) run_page_(*this);
+  running_ = false;
+  ShowHeldRows();
+  cmdOK_->setText(Text(strings::kProgressOK));
+  if (close_after_run_) close();
+}
+
+void RunProgressWindow::OnCurrentRowChanged(const QModelIndex& current) {
+  lvwObjects_->setToolTip(
+      current.isValid() ? QString::fromStdString(model_.EntryAt(current.row()).link) : QString());
+}
+
+void RunProgressWindow::OnRowDoubleClicked() {
+  const int row = CurrentRow();
+  if (row < 0 || !OffersRepair(model_.EntryAt(row))) return;
+  emit repairRequested(row);
+}
+
+void RunProgressWindow::PopUpMenu(const QPoint& global_position) {
+  if (model_.rowCount() == 0) return;
+  const int row = CurrentRow();
+  if (row < 0) {
+    prompts_.ShowMessage(MessageIcon::kExclamation, strings::kAppTitle,
+                         strings::kProgressSelectItem);
+    return;
+  }
+  const LinkObject& object = model_.EntryAt(row);
+  itemAutoRepair_->setEnabled(OffersRepair(object));
+  itemRepair_->setEnabled(OffersRepair(object));
+  itemReplaceWith_->setEnabled(OffersRepair(object));
+  itemEdit_->setEnabled(OffersEdit(object));
+  itemCopyURL_->setEnabled(true);
+  menu_row_ = row;
+  menuOptimizer_->popup(global_position);
+}
+
+void RunProgressWindow::EmitForMenuRow(void (RunProgressWindow::*request)(int)) {
+  if (menu_row_ < 0 || menu_row_ >= model_.rowCount()) return;
+  emit(this->*request)(menu_row_);
+}
+
+void RunProgressWindow::CopyUrl() {
+  if (menu_row_ < 0 || menu_row_ >= model_.rowCount()) return;
+  QApplication::clipboard()->setText(QString::fromStdString(model_.EntryAt(menu_row_).link));
+}
+
+}  // namespace quorvel

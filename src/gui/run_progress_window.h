@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "checker/run_interfaces.h"
+#include "foundation/user_prompts.h"
+#include "gui/results_model.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTreeView;
+
+namespace quorvel {
+
+class ProgressBar;
+
+/// The window where one run is started and watched, and where its results
+/// stay on view: counters, a progress bar, the results list and the row menu
+/// whose commands repair broken links. One window serves one run. It opens
+/// at its drawn size and can be made larger; the list takes the room.
+class RunProgressWindow final : public QDialog, public ResultsView {
+  Q_OBJECT
+  Q_DISABLE_COPY_MOVE(RunProgressWindow)
+
+ public:
+  /// Runs the page with the window as its results view; returns when the run
+  /// is over.
+  using RunPage = std::function<void(RunProgressWindow&)>;
+
+  /// `prompts` must outlive the window.
+  RunProgressWindow(UserPrompts& prompts, RunPage run_page, QWidget* parent = nullptr);
+  ~RunProgressWindow() override;
+
+  // ResultsView
+  std::size_t AddRow(const LinkObject& object) override;
+  void UpdateRow(std::size_t index, const LinkObject& object) override;
+  void IncrementProcessedObjects() override;
+  void SetTotals(std::int64_t warnings, std::int64_t errors) override;
+  void SetProgress(int percent) override;
+  void SetBusy(bool busy) override;
+  void SetWebLinksPending(std::size_t pending) override;
+
+  /// The results list's rows; a row number is a place in it as shown.
+  const ResultsModel& Results() const { return model_; }
+  /// The highlighted row, however it was reached (click, arrow keys), or -1
+  /// when none is.
+  int CurrentRow() const;
+  /// Opens the window at `size` (a size it had before), never smaller than
+  /// its drawn size.
+  void RestoreSize(const QSize& size);
+  /// Opens the row menu for the highlighted row, as the Menu key does.
+  void OpenRowMenu();
+  /// Picture 2 and the new size; status and tag stay, so the row can be
+  /// repaired again.
+  void MarkRepaired(int row, std::uint64_t size);
+
+ signals:
+  void autoRepairRequested(int row);
+  void repairRequested(int row);
+  void replaceWithRequested(int row);
+  void editRequested(int row);
+  /// The window closed, by its button or its close box.
+  void closed();
+  /// Cancel was pressed, or the window asked to close, while web links were
+  /// being asked.
+  void cancelRequested();
+
+ public slots:
+  /// Escape closes the window the way the close box does.
+  void reject() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void Build();
+  /// Places the controls for the window's present size.
+  void LayOut();
+  void ApplyFilter();
+  /// Puts the rows and the count the run added since the last time on view.
+  void ShowHeldRows();
+  void BuildMenu();
+  void OnOkClicked();
+  void OnCurrentRowChanged(const QModelIndex& current);
+  void OnRowDoubleClicked();
+  void PopUpMenu(const QPoint& global_position);
+  /// Emits `request` for the row the menu was opened on.
+  void EmitForMenuRow(void (RunProgressWindow::*request)(int));
+  void CopyUrl();
+
+  UserPrompts& prompts_;
+  RunPage run_page_;
+  ResultsModel model_;
+  bool running_ = false;
+  /// Objects processed since the counter was last shown.
+  qlonglong held_count_ = 0;
+  QElapsedTimer since_shown_;
+  bool busy_ = false;
+  bool asking_web_ = false;
+  bool close_after_run_ = false;
+  int menu_row_ = -1;
+  /// The smallest size: the drawn one, grown for the desktop's font.
+  QSize drawn_size_;
+  int counters_x_ = 0;
+
+  QLabel* picture_ = nullptr;
+  std::array<QLabel*, 3> captions_{};
+  QLabel* lblProcObjs_ = nullptr;
+  QLabel* lblWarns_ = nullptr;
+  QLabel* lblErrs_ = nullptr;
+  ProgressBar* progress_bar_ = nullptr;
+  QLabel* lblWebPending_ = nullptr;
+  QPushButton* cmdOK_ = nullptr;
+  QLabel* show_label_ = nullptr;
+  QComboBox* cmbShow_ = nullptr;
+  QLineEdit* txtFilter_ = nullptr;
+  QTreeView* lvwObjects_ = nullptr;
+  QMenu* menuOptimizer_ = nullptr;
+  QAction* itemAutoRepair_ = nullptr;
+  QAction* itemRepair_ = nullptr;
+  QAction* itemReplaceWith_ = nullptr;
+  QAction* itemEdit_ = nullptr;
+  QAction* itemCopyURL_ = nullptr;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,423 @@
+#include "gui/run_progress_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include "checker/object_display.h"
+#include "checker/optimization_run.h"
+#include "fakes.h"
+#include "gui/progress_bar.h"
+#include "gui/qt_web_link_asker.h"
+#include "temp_folder.h"
+#include "web/loopback_http_server.h"
+
+namespace quorvel {
+namespace {
+
+using testing::RecordingPrompts;
+using testing::RecordingShell;
+using testing::TempFolder;
+
+LinkObject Row(const std::string& name, const std::string& tag, const std::string& path = "docs/") {
+  return testing::TaggedRow(name, tag, path);
+}
+
+std::string Name(const LinkObject& object) { return DisplayTexts(object).name; }
+
+class RunProgressWindowTest : public ::testing::Test {
+ protected:
+  ~RunProgressWindowTest() override { window_.close(); }
+
+  template <typename T>
+  T* Child(const char* name) {
+    T* child = window_.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+  }
+
+  QString Caption(const char* label) { return Child<QLabel>(label)->text(); }
+  QTreeView* List() { return Child<QTreeView>("lvwObjects"); }
+  QPoint RowCentre(int row) { return List()->visualRect(List()->model()->index(row, 1)).center(); }
+  void ClickRow(int row) {
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, RowCentre(row));
+  }
+  void ReleaseRightButton(int row) {
+    QTest::mouseRelease(List()->viewport(), Qt::RightButton, {}, RowCentre(row));
+  }
+  QMenu* Menu() { return Child<QMenu>("menuOptimizer"); }
+  QAction* Item(const char* name) { return Child<QAction>(name); }
+
+  void ShowWithRows(const std::vector<LinkObject>& rows) {
+    for (const LinkObject& row : rows) window_.AddRow(row);
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+  }
+
+  RecordingPrompts prompts_;
+  std::function<void(RunProgressWindow&)> run_;
+  RunProgressWindow window_{prompts_, [this](RunProgressWindow& w) {
+                              if (run_) run_(w);
+                            }};
+};
+
+TEST_F(RunProgressWindowTest, StartRunsThePageOnceThenTheButtonCloses) {
+  int runs = 0;
+  run_ = [&](RunProgressWindow& w) {
+    ++runs;
+    EXPECT_EQ(&w, &window_);
+    EXPECT_FALSE(w.close()) << "the window cannot close during its run";
+  };
+  QSignalSpy closed(&window_, &RunProgressWindow::closed);
+  window_.show();
+  QPushButton* ok = Child<QPushButton>("cmdOK");
+  EXPECT_EQ(ok->text(), "&Start");
+
+  ok->click();
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(ok->text(), "OK");
+  EXPECT_TRUE(window_.isVisible());
+  EXPECT_EQ(closed.count(), 0);
+
+  ok->click();
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(window_.isVisible());
+  EXPECT_EQ(closed.count(), 1);
+}
+
+TEST_F(RunProgressWindowTest, ClosingBeforeStartRunsNothing) {
+  bool ran = false;
+  run_ = [&](RunProgressWindow&) { ran = true; };
+  QSignalSpy closed(&window_, &RunProgressWindow::closed);
+  window_.show();
+  QTest::keyClick(&window_, Qt::Key_Escape);
+  EXPECT_FALSE(window_.isVisible());
+  EXPECT_EQ(closed.count(), 1);
+  EXPECT_FALSE(ran);
+}
+
+TEST_F(RunProgressWindowTest, ARealRunFillsTheListCountersAndBar) {
+  TempFolder site, data, logs, app;
+  data.Write("Log.voz", "<html>#%LogCore%#</html>\r\n");
+  site.Write("pic.gif", "GIF89a");
+  const std::string page =
+      site.Write("index.htm",
+                 "<a href=\"missing.htm\">gone</a>\r\n<img src=\"pic.gif\">\r\n"
+                 "<a href=\"http://example.com/\">web</a>\r\n");
+  RunOptions options;
+  options.log_folder = logs.path();
+  options.log_file = LogFileFor(logs.path(), false);
+  RecordingShell shell;
+  run_ = [&](RunProgressWindow& w) {
+    RunServices services;
+    services.data_folder = data.path() + "/";
+    services.view = &w;
+    services.shell = &shell;
+    ProcessPage(page, options, services);
+  };
+  window_.show();
+  Child<QPushButton>("cmdOK")->click();
+
+  EXPECT_EQ(Caption("lblProcObjs"), "2");  // web links are not counted
+  EXPECT_EQ(Caption("lblWarns"), "0");
+  EXPECT_EQ(Caption("lblErrs"), "1");
+  const ResultsModel& rows = window_.Results();
+  ASSERT_EQ(rows.rowCount(), 3);
+  EXPECT_EQ(Name(rows.EntryAt(0)), "missing.htm");
+  EXPECT_EQ(rows.EntryAt(0).kind, ObjectKind::kBrokenLink);
+  EXPECT_EQ(Name(rows.EntryAt(1)), "pic.gif");
+  EXPECT_EQ(Name(rows.EntryAt(2)), "http://example.com/");
+  const QImage& bar = Child<ProgressBar>("Bar")->Image();
+  EXPECT_EQ(bar.pixel(bar.width() - 1, 0), qRgb(0, 0, 128));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(RunProgressWindowTest, CancelAndClosingStopTheWebRequestsAtOnce) {
+  // A server that would keep every answer for a minute.
+  const auto started = web::LoopbackHttpServer::Start([](const web::HttpRequest&) {
+    web::HttpReply reply;
+    reply.delay = std::chrono::seconds(60);
+    return reply;
+  });
+  ASSERT_TRUE(started.ok()) << started.error().Message();
+  const auto& server = *started;
+  TempFolder site, data, logs, app;
+  data.Write("Log.voz", "<html>#%LogCore%#</html>\r\n");
+  const std::string page =
+      site.Write("index.htm", "<a href=\"" + server->Url("/a") + "\">\n<a href=\"" +
+                                  server->Url("/b") + "\">\n");
+  RunOptions options;
+  options.check_web = true;
+  options.log_folder = logs.path();
+  options.log_file = LogFileFor(logs.path(), false);
+  RecordingShell shell;
+  web::WebCheckOptions web_options;
+  web_options.timeout = std::chrono::seconds(120);
+  web_options.use_environment_proxy = false;
+  const RunProgressWindow::RunPage run = [&](RunProgressWindow& w) {
+    QtWebLinkAsker asker(web_options);
+    QObject::connect(&w, &RunProgressWindow::cancelRequested, &asker, &QtWebLinkAsker::Cancel);
+    RunServices services;
+    services.data_folder = data.path() + "/";
+    services.view = &w;
+    services.shell = &shell;
+    services.web_links = &asker;
+    ProcessPage(page, options, services);
+  };
+  // Cancel is pressed, or the window closed, once it says links are being
+  // asked; a window serves one run, so each case has its own.
+  for (const bool by_closing : {false, true}) {
+    RunProgressWindow window(prompts_, run);
+    window.show();
+    auto* pending = window.findChild<QLabel*>(QStringLiteral("lblWebPending"));
+    auto* button = window.findChild<QPushButton*>(QStringLiteral("cmdOK"));
+    ASSERT_NE(pending, nullptr);
+    QSignalSpy closed(&window, &RunProgressWindow::closed);
+    bool pressed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (pressed || !pending->isVisible() || server->TotalCount() < 2 * (by_closing ? 2 : 1)) {
+        return;
+      }
+      pressed = true;
+      EXPECT_EQ(pending->text(), "Web links still being asked: 2");
+      EXPECT_EQ(button->text(), "Cancel");
+      if (by_closing) {
+        window.close();
+        EXPECT_TRUE(window.isVisible());  // not while the run still uses it
+      } else {
+        button->click();
+      }
+    });
+    poll.start(10);
+    button->click();  // Start; returns when the run is over
+
+    EXPECT_TRUE(pressed);
+    EXPECT_FALSE(pending->isVisible());
+    EXPECT_EQ(closed.count(), by_closing ? 1 : 0);
+    const ResultsModel& rows = window.Results();
+    ASSERT_EQ(rows.rowCount(), 2);
+    for (int row = 0; row < rows.rowCount(); ++row) {
+      EXPECT_EQ(rows.EntryAt(row).kind, ObjectKind::kWebLink) << row;
+    }
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblErrs"))->text(), "0");
+    if (!by_closing) {
+      EXPECT_EQ(button->text(), "OK");
+      window.close();
+    }
+  }
+}
+
+TEST_F(RunProgressWindowTest, MenuOffersWhatTheRowsTagAllows) {
+  ShowWithRows({Row("a.htm", "1"), Row("b.htm", "2"), Row("c.htm", "3"),
+                Row("http://example.com/", "", "-")});
+  struct Case {
+    int row;
+    bool repair;  // AutoRepair, Repair and Replace With
+    bool edit;
+    const char* tooltip;
+  };
+  const Case cases[] = {{0, true, false, "docs/a.htm"},
+                        {1, true, true, "docs/b.htm"},
+                        {2, false, true, "docs/c.htm"},
+                        {3, false, false, "http://example.com/"}};
+  for (const Case& c : cases) {
+    ClickRow(c.row);
+    EXPECT_EQ(window_.CurrentRow(), c.row);
+    EXPECT_EQ(List()->toolTip(), c.tooltip);
+    ReleaseRightButton(c.row);
+    ASSERT_TRUE(Menu()->isVisible()) << c.row;
+    EXPECT_EQ(Item("itemAutoRepair")->isEnabled(), c.repair) << c.row;
+    EXPECT_EQ(Item("itemRepair")->isEnabled(), c.repair) << c.row;
+    EXPECT_EQ(Item("itemReplaceWith")->isEnabled(), c.repair) << c.row;
+    EXPECT_EQ(Item("itemEdit")->isEnabled(), c.edit) << c.row;
+    EXPECT_TRUE(Item("itemCopyURL")->isEnabled()) << c.row;
+    EXPECT_EQ(Menu()->defaultAction(), Item("itemRepair"));
+    Menu()->hide();
+  }
+  EXPECT_TRUE(prompts_.messages.empty());
+}
+
+TEST_F(RunProgressWindowTest, RightButtonBeforeAnyClickAsksForAnItem) {
+  window_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+  ReleaseRightButton(0);  // an empty list: nothing at all
+  EXPECT_TRUE(prompts_.messages.empty());
+
+  window_.AddRow(Row("a.htm", "1"));
+  QTest::mouseRelease(List()->viewport(), Qt::LeftButton, {}, RowCentre(0));
+  EXPECT_TRUE(prompts_.messages.empty());
+  ReleaseRightButton(0);
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].icon, MessageIcon::kExclamation);
+  EXPECT_EQ(prompts_.messages[0].title, "Quorvel 98");
+  EXPECT_EQ(prompts_.messages[0].text, "Please select an item.");
+  EXPECT_FALSE(Menu()->isVisible());
+}
+
+TEST_F(RunProgressWindowTest, CommandsReachTheirRow) {
+  ShowWithRows({Row("a.htm", "1"), Row("b.htm", "2"), Row("c.htm", "3"),
+                Row("http://example.com/", "", "-")});
+  QSignalSpy auto_repair(&window_, &RunProgressWindow::autoRepairRequested);
+  QSignalSpy repair(&window_, &RunProgressWindow::repairRequested);
+  QSignalSpy replace_with(&window_, &RunProgressWindow::replaceWithRequested);
+  QSignalSpy edit(&window_, &RunProgressWindow::editRequested);
+
+  // Double clicks repair broken and repaired links only.
+  for (int row = 0; row < 4; ++row) {
+    ClickRow(row);
+    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, RowCentre(row));
+    QTest::mouseRelease(List()->viewport(), Qt::LeftButton, {}, RowCentre(row));
+  }
+  ASSERT_EQ(repair.count(), 2);
+  EXPECT_EQ(repair[0][0].toInt(), 0);
+  EXPECT_EQ(repair[1][0].toInt(), 1);
+
+  ClickRow(1);
+  ReleaseRightButton(1);
+  Item("itemAutoRepair")->trigger();
+  Item("itemRepair")->trigger();
+  Item("itemReplaceWith")->trigger();
+  Item("itemEdit")->trigger();
+  for (QSignalSpy* spy : {&auto_repair, &replace_with, &edit}) {
+    ASSERT_EQ(spy->count(), 1);
+    EXPECT_EQ((*spy)[0][0].toInt(), 1);
+  }
+  EXPECT_EQ(repair.count(), 3);
+
+  ClickRow(3);
+  ReleaseRightButton(3);
+  Item("itemCopyURL")->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), "http://example.com/");
+  Menu()->hide();
+}
+
+TEST_F(RunProgressWindowTest, SortingKeepsTheCurrentRowWhichMarkRepairedChanges) {
+  ShowWithRows({Row("a.htm", "1"), Row("b.htm", "1"), Row("c.htm", "1")});
+  ClickRow(0);
+  QHeaderView* header = List()->header();
+  QTest::mouseClick(
+      header->viewport(), Qt::LeftButton, {},
+      QPoint(header->sectionViewportPosition(ResultsModel::kName) + 5, header->height() / 2));
+  const ResultsModel& rows = window_.Results();
+  EXPECT_EQ(rows.Direction(), Qt::DescendingOrder);
+  ASSERT_EQ(window_.CurrentRow(), 2);
+  EXPECT_EQ(Name(rows.EntryAt(2)), "a.htm");
+
+  window_.MarkRepaired(window_.CurrentRow(), 42);
+  const ObjectTexts repaired = DisplayTexts(rows.EntryAt(2));
+  EXPECT_EQ(repaired.size, "42");
+  EXPECT_EQ(repaired.icon, RowIcon::kRepairedLink);
+  EXPECT_EQ(repaired.status, "Broken link");
+  EXPECT_EQ(repaired.tag, "1");
+  EXPECT_EQ(DisplayTexts(rows.EntryAt(0)).size, "-");
+}
+
+TEST_F(RunProgressWindowTest, TheMenuActsOnTheHighlightedRowHoweverItWasReached) {
+  ShowWithRows({Row("news.htm", "1"), Row("vase.htm", "1")});
+  window_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  ClickRow(1);
+  QTest::keyClick(List(), Qt::Key_Up);
+  EXPECT_EQ(window_.CurrentRow(), 0);
+  EXPECT_EQ(List()->toolTip(), "docs/news.htm");
+
+  // The right button, the Menu key and Shift+F10 all open the menu there.
+  QSignalSpy repair(&window_, &RunProgressWindow::repairRequested);
+  ReleaseRightButton(1);
+  ASSERT_TRUE(Menu()->isVisible());
+  Item("itemCopyURL")->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), "docs/news.htm");
+  Menu()->hide();
+  for (const auto& [key, modifiers] :
+       {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+        std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+    QTest::keyClick(List(), key, modifiers);
+    ASSERT_TRUE(Menu()->isVisible()) << key;
+    Item("itemRepair")->trigger();
+    Menu()->hide();
+  }
+  ASSERT_EQ(repair.count(), 2);
+  EXPECT_EQ(repair[0][0].toInt(), 0);
+  EXPECT_EQ(repair[1][0].toInt(), 0);
+}
+
+TEST_F(RunProgressWindowTest, TheFilterHidesRowsAndTheCountersStay) {
+  LinkObject big = Row("big.gif", "");
+  big.kind = ObjectKind::kPresentSrc;
+  big.attribute = LinkAttribute::kSrc;
+  big.over_size_limit = true;
+  big.line = 12;
+  LinkObject broken = Row("gone.htm", "1");
+  broken.line = 3;
+  ShowWithRows({broken, Row("ok.htm", "3"), big, Row("http://example.com/", "", "-")});
+  window_.IncrementProcessedObjects();
+  window_.SetTotals(1, 1);
+  auto* show = Child<QComboBox>("cmbShow");
+  auto* text = Child<QLineEdit>("txtFilter");
+  EXPECT_FALSE(text->isEnabled());
+
+  const auto names = [this] {
+    std::vector<std::string> shown;
+    for (int row = 0; row < window_.Results().rowCount(); ++row) {
+      shown.push_back(Name(window_.Results().EntryAt(row)));
+    }
+    return shown;
+  };
+  show->setCurrentIndex(1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"gone.htm", "big.gif"}));
+  show->setCurrentIndex(2);
+  EXPECT_TRUE(text->isEnabled());
+  text->setText(QStringLiteral("EXAMPLE"));
+  EXPECT_EQ(names(), (std::vector<std::string>{"http://example.com/"}));
+  text->setText(QStringLiteral("existing"));
+  EXPECT_EQ(names(), (std::vector<std::string>{"ok.htm"}));
+  show->setCurrentIndex(0);
+  EXPECT_EQ(names().size(), 4u);
+  EXPECT_EQ(window_.Results().EntryCount(), 4u);
+  EXPECT_EQ(Caption("lblProcObjs"), "1");
+  EXPECT_EQ(Caption("lblErrs"), "1");
+
+  // The Line column shows the row's line and sorts as a number.
+  const QAbstractItemModel* model = List()->model();
+  EXPECT_EQ(model->headerData(ResultsModel::kLine, Qt::Horizontal).toString(), "Line");
+  EXPECT_EQ(model->index(0, ResultsModel::kLine).data().toString(), "3");
+  window_.AddRow(Row("late.htm", "3"));  // line 0
+  const_cast<ResultsModel&>(window_.Results()).sort(ResultsModel::kLine, Qt::DescendingOrder);
+  EXPECT_EQ(model->index(0, ResultsModel::kLine).data().toString(), "12");
+  EXPECT_EQ(model->index(1, ResultsModel::kLine).data().toString(), "3");
+}
+
+TEST_F(RunProgressWindowTest, GrowsAndGivesTheRoomToTheList) {
+  window_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+  const QSize drawn = window_.size();
+  EXPECT_EQ(window_.minimumSize(), drawn);
+  EXPECT_GT(window_.maximumWidth(), drawn.width());
+  const QRect list = List()->geometry();
+  const QRect button = Child<QPushButton>("cmdOK")->geometry();
+
+  window_.RestoreSize(drawn + QSize(300, 200));
+  EXPECT_EQ(window_.size(), drawn + QSize(300, 200));
+  EXPECT_EQ(List()->geometry().size(), list.size() + QSize(300, 200));
+  EXPECT_EQ(List()->geometry().topLeft(), list.topLeft());
+  EXPECT_EQ(Child<QPushButton>("cmdOK")->geometry(), button.translated(300, 0));
+
+  window_.RestoreSize(QSize(10, 10));  // never below the drawn size
+  EXPECT_EQ(window_.size(), drawn);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <string>
+
+#include "foundation/error.h"
+#include "foundation/settings_store.h"
+#include "foundation/user_prompts.h"
+#include "gui/desktop_services.h"
+#include "templates/template_store.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+
+namespace quorvel {
+
+class ProgressBar;
+
+/// Collects a new template in three steps: the name, the page it is made
+/// from and a description. Create hands them to the wizard's creator (the
+/// caller, which makes the template and reports a failure); the wizard
+/// closes when that succeeded and stays on the last step when it did not.
+class TemplateWizard final : public QDialog {
+  Q_OBJECT
+  Q_DISABLE_COPY_MOVE(TemplateWizard)
+
+ public:
+  /// Makes the template asked for; an error leaves the wizard open.
+  using Creator = std::function<Status(const NewTemplate&)>;
+
+  /// Everything passed by reference must outlive the wizard. Browse starts in
+  /// `application_folder`. `templates` is only read, to refuse a name that is
+  /// taken before anything is made.
+  TemplateWizard(SettingsStore& settings, const TemplateStore& templates, UserPrompts& prompts,
+                 DesktopServices& desktop, std::string application_folder, Creator create,
+                 QWidget* parent = nullptr);
+
+  /// What the inputs ask for now.
+  NewTemplate Request() const;
+
+  /// 1 (name), 2 (page and description) or 3 (ready to create).
+  int Step() const { return step_; }
+
+  QStackedWidget* steps() const { return steps_; }
+  QLineEdit* txtTemplName() const { return txtTemplName_; }
+  QLineEdit* txtWebPage() const { return txtWebPage_; }
+  QLineEdit* txtTmplDescr() const { return txtTmplDescr_; }
+  QPushButton* cmdBack() const { return cmdBack_; }
+  QPushButton* cmdNext() const { return cmdNext_; }
+  QPushButton* cmdClose() const { return cmdClose_; }
+  QPushButton* cmdBrowse() const { return cmdBrowse_; }
+  ProgressBar* Bar() const { return progress_bar_; }
+
+ signals:
+  /// A template was created under `name`; sent just before the wizard closes.
+  void templateCreated(const QString& name);
+
+ private:
+  QWidget* BuildStep1();
+  QWidget* BuildStep2();
+  QWidget* BuildStep3();
+  void Next();
+  void Back();
+  void Browse();
+  void CloseClicked();
+  void Create();
+
+  SettingsStore& settings_;
+  const TemplateStore& templates_;
+  UserPrompts& prompts_;
+  DesktopServices& desktop_;
+  std::string application_folder_;
+  Creator create_;
+  int step_ = 1;
+
+  QLabel* banner_ = nullptr;
+  QStackedWidget* steps_ = nullptr;
+  QLineEdit* txtTemplName_ = nullptr;
+  QLineEdit* txtWebPage_ = nullptr;
+  QLineEdit* txtTmplDescr_ = nullptr;
+  QPushButton* cmdBrowse_ = nullptr;
+  ProgressBar* progress_bar_ = nullptr;
+  QPushButton* cmdBack_ = nullptr;
+  QPushButton* cmdNext_ = nullptr;
+  QPushButton* cmdClose_ = nullptr;
+};
+
+}  // namespace quorvel
