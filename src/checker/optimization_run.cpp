@@ -483,7 +483,12 @@ RunOutcome CheckPage(const std::string& page, const PageRewrites* rewrites,
   services.view->SetProgress(100);
 
   if (options.show_log && !outcome.log_error) {
-    services.shell->Open(outcome.viewer, options.log_file, FolderOf(options.log_file));
+    if (const Status shown =
+            services.shell->Open(outcome.viewer, options.log_file, FolderOf(options.log_file));
+        !shown) {
+      outcome.notices.push_back({RunNotice::Kind::kViewerNotStarted,
+                                 "The log was not shown: " + shown.error().Message()});
+    }
   }
   services.view->SetBusy(false);
   return outcome;

@@ -44,6 +44,7 @@ struct RunNotice {
     kEmptyLinesFailed,       ///< critical: the page's empty lines could not be erased
     kLogNotWritten,          ///< critical: the log file could not be written
     kBannerNotCopied,        ///< exclamation: the HTML log went without its banner
+    kViewerNotStarted,       ///< exclamation: the log was written, its viewer did not start
   };
   Kind kind;
   std::string text;

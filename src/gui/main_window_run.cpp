@@ -72,7 +72,10 @@ void MainWindow::RunPage(RunProgressWindow& window, const std::string& page) {
   for (const RunNotice& notice : outcome.notices) {
     MessageIcon icon = MessageIcon::kCritical;
     if (notice.kind == RunNotice::Kind::kReportTemplateMissing) icon = MessageIcon::kInformation;
-    if (notice.kind == RunNotice::Kind::kBannerNotCopied) icon = MessageIcon::kExclamation;
+    if (notice.kind == RunNotice::Kind::kBannerNotCopied ||
+        notice.kind == RunNotice::Kind::kViewerNotStarted) {
+      icon = MessageIcon::kExclamation;
+    }
     services_.prompts->ShowMessage(icon, strings::kAppTitle, notice.text);
   }
   viewer_edit_->setText(QString::fromStdString(outcome.viewer));

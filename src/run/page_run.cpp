@@ -255,7 +255,10 @@ RunResult RunPages(PageSource& pages, const RunOptions& options, const RunServic
     const std::string viewer = options.default_viewer.empty() || template_missing
                                    ? kDefaultViewer
                                    : options.default_viewer;
-    services.shell->Open(viewer, logs.index, logs.folder);
+    if (const Status shown = services.shell->Open(viewer, logs.index, logs.folder); !shown) {
+      events.Notice({RunNotice::Kind::kViewerNotStarted,
+                     "The index of the logs was not shown: " + shown.error().Message()});
+    }
   }
   return result;
 }

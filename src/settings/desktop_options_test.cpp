@@ -15,8 +15,8 @@ TEST(DesktopOptionsTest, AnEmptyStoreGivesTheFirstStartDefaults) {
   EXPECT_TRUE(options.run.every_link);
   EXPECT_EQ(options.run.log_folder, "/tmp");
   EXPECT_EQ(options.run.log_file, "/tmp/log.txt");
-  EXPECT_EQ(options.run.default_viewer, "notepad.exe");
-  EXPECT_EQ(options.template_editor, "notepad.exe");
+  EXPECT_EQ(options.run.default_viewer, "xdg-open");
+  EXPECT_EQ(options.template_editor, "xdg-open");
   EXPECT_EQ(options.page_folder, "/opt/quorvel");
   EXPECT_EQ(options.viewer_folder, "/opt/quorvel");
   EXPECT_EQ(options.results_width, 0);
