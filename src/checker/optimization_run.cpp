@@ -395,7 +395,9 @@ RunOutcome CheckPage(const std::string& page, const PageRewrites* rewrites,
 
   const std::string report_template = services.data_folder + std::string(kReportTemplateName);
   bool web_log = options.web_log;
-  if (!FileExists(report_template)) {
+  if (!options.write_log) {
+    outcome.log_file.clear();
+  } else if (!FileExists(report_template)) {
     outcome.notices.push_back({RunNotice::Kind::kReportTemplateMissing, kMissingTemplateMessage});
     web_log = false;
     outcome.fell_back_to_plain_text = true;
@@ -418,8 +420,12 @@ RunOutcome CheckPage(const std::string& page, const PageRewrites* rewrites,
                            rewrites->notices.end());
   }
   // The log is a numbered copy of every line and the findings: it goes out
-  // to its file as it grows rather than being kept.
-  LogWriter log_writer(options.log_file, web_log ? LogForm::kHtml : LogForm::kPlainText);
+  // to its file as it grows rather than being kept, or is dropped as it
+  // grows when no log is written.
+  std::optional<LogWriter> log_writer;
+  if (options.write_log) {
+    log_writer.emplace(options.log_file, web_log ? LogForm::kHtml : LogForm::kPlainText);
+  }
   services.view->SetProgress(20);
 
   std::int64_t n = 0;
@@ -428,7 +434,11 @@ RunOutcome CheckPage(const std::string& page, const PageRewrites* rewrites,
   } else {
     ForEachLine(contents, [&](const TextLine& line) {
       run.ProcessLine(++n, line.text);
-      log_writer.Drain(run.log());
+      if (log_writer) {
+        log_writer->Drain(run.log());
+      } else {
+        run.log().Clear();
+      }
     });
   }
   run.AskWebLinks();
@@ -451,8 +461,13 @@ RunOutcome CheckPage(const std::string& page, const PageRewrites* rewrites,
   }
   services.view->SetTotals(outcome.warnings, outcome.errors);
 
+  if (!log_writer) {
+    services.view->SetProgress(100);
+    services.view->SetBusy(false);
+    return outcome;
+  }
   if (IsSameFile(options.log_file, page)) {
-    log_writer.Abandon();
+    log_writer->Abandon();
     outcome.log_error = Error{"the log file " + options.log_file + " is the page itself",
                               "choose another log folder"};
   } else {
@@ -460,11 +475,11 @@ RunOutcome CheckPage(const std::string& page, const PageRewrites* rewrites,
     if (web_log) {
       // A template that cannot be read gives an empty log, as FillTemplate does.
       const Result<std::string> template_text = ReadFile(report_template);
-      written = log_writer.FinishHtml(run.log(), template_text ? *template_text : std::string(),
-                                      ReportFields(page_title, page_size, outcome.warnings,
-                                                   outcome.errors, {}, outcome.rating));
+      written = log_writer->FinishHtml(run.log(), template_text ? *template_text : std::string(),
+                                       ReportFields(page_title, page_size, outcome.warnings,
+                                                    outcome.errors, {}, outcome.rating));
     } else {
-      written = log_writer.FinishPlainText(run.log());
+      written = log_writer->FinishPlainText(run.log());
     }
     if (!written) outcome.log_error = written.error();
   }
