@@ -187,33 +187,44 @@ class PageRun final {
     // A value that runs over lines is where it began.
     object.line = n - found.lines_before;
     object.column = static_cast<std::int64_t>(found.offset) + 1;
+    // A link to the deployed site names one of its files.
+    std::optional<std::string> local = SiteLinkAsLocal(object.link, options_.site_url);
     // Schemes are told apart on the lower-cased form, as they always were.
-    if (!IsLocalLink(found.link)) {
+    if (!local && !IsLocalLink(found.link)) {
       if (found.attribute == LinkAttribute::kSrc && IsInlineData(found.link)) return;
       object.kind = ObjectKind::kWebLink;
       const std::size_t index = services_.view->AddRow(object);
       web_rows_.push_back({index, std::move(object)});
       return;
     }
+    if (services_.exclusions != nullptr && services_.exclusions->Excludes(object.link)) {
+      object.kind = ObjectKind::kExcluded;
+      services_.view->AddRow(object);
+      return;
+    }
+    if (!local) local = object.link;
     if (found.attribute == LinkAttribute::kHref) {
       const std::optional<std::string> fragment =
-          options_.check_anchors ? FragmentOf(object.link) : std::nullopt;
-      CheckHref(std::move(object), fragment);
+          options_.check_anchors ? FragmentOf(*local) : std::nullopt;
+      CheckHref(std::move(object), *local, fragment);
     } else {
-      CheckSrc(std::move(object));
+      CheckSrc(std::move(object), *local);
     }
   }
 
-  void Resolve(LinkObject& object, LinkTarget& target) const {
-    target = ResolveLocalLink(object.link, base_);
+  /// `local` is the link as the local file it names: the link as written,
+  /// or the root-relative form of a link to the deployed site.
+  void Resolve(LinkObject& object, std::string_view local, LinkTarget& target) const {
+    target = ResolveLocalLink(local, base_);
     object.target = target.path;
     object.extension = target.extension;
     object.names_document = target.kind == TargetKind::kFile;
   }
 
-  void CheckHref(LinkObject object, const std::optional<std::string>& fragment) {
+  void CheckHref(LinkObject object, std::string_view local,
+                 const std::optional<std::string>& fragment) {
     LinkTarget target;
-    Resolve(object, target);
+    Resolve(object, local, target);
     services_.view->IncrementProcessedObjects();
     ++processed_;
 
@@ -315,9 +326,9 @@ class PageRun final {
     log_.AppendRepairOutcome(kRepairedOutcome);
   }
 
-  void CheckSrc(LinkObject object) {
+  void CheckSrc(LinkObject object, std::string_view local) {
     LinkTarget target;
-    Resolve(object, target);
+    Resolve(object, local, target);
     services_.view->IncrementProcessedObjects();
     ++processed_;
 
