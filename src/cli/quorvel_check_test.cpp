@@ -14,12 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "cli/quorvel_check_fixture.h"
 #include "settings/sqlite_settings_store.h"
 #include "temp_folder.h"
 #include "web/loopback_http_server.h"
 
 namespace {
 
+using quorvel::testing::Invocation;
+using quorvel::testing::QuorvelCheckTest;
 using quorvel::testing::TempFolder;
 using Json = nlohmann::json;
 
@@ -56,54 +59,6 @@ std::set<std::string> KeyPaths(const std::string& document) {
   AddKeyPaths(Json::parse(document), "", paths);
   return paths;
 }
-
-struct Invocation {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-class QuorvelCheckTest : public ::testing::Test {
- protected:
-  Invocation Check(const std::string& args, const std::string& home = {},
-                   const std::string& input = {}) {
-    const std::string err_file = work_ / "stderr.txt";
-    const std::string in_file = work_.Write("stdin.txt", input);
-    std::string command = "TMPDIR='" + work_.path() + "' XDG_CONFIG_HOME='" + (work_ / "config") +
-                          "' " + "no_proxy='*' NO_PROXY='*' ";
-    if (!home.empty()) command += "QUORVEL_HOME='" + home + "' ";
-    command += runner_ + std::string("'") + QUORVEL_CHECK_PATH + "' " + args + " <'" + in_file +
-               "' 2>'" + err_file + "'";
-    Invocation result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, got);
-    const int raw = ::pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.err = work_.Read("stderr.txt");
-    return result;
-  }
-
-  /// Runs the program as user nobody when the tests run as root, who can
-  /// read any file: the folders it needs are opened up first.
-  void RunAsAnotherUserWhenRoot() {
-    if (::geteuid() != 0) return;
-    for (const TempFolder* folder : {&site_, &logs_, &work_}) ::chmod(folder->path().c_str(), 0777);
-    runner_ = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-  }
-
-  /// The report checked against its schema in tests/data/schemas.
-  bool Valid(const std::string& kind, const std::string& report) {
-    const std::string file = work_.Write("report." + kind, report);
-    const std::string command = std::string("python3 '") + QUORVEL_SCHEMA_DIR +
-                                "/validate_report.py' " + kind + " '" + file + "' >&2";
-    return std::system(command.c_str()) == 0;
-  }
-
-  TempFolder site_, logs_, work_;
-  std::string runner_;
-};
 
 TEST_F(QuorvelCheckTest, JsonReportsRowsTotalsAndTheLog) {
   site_.Write("about.htm", "hello");
@@ -192,9 +147,9 @@ TEST_F(QuorvelCheckTest, HtmlLogUsesTheShippedTemplateAndBanner) {
 
 TEST_F(QuorvelCheckTest, UnwritableLogFolderIsAFailure) {
   const std::string page = site_.Write("index.htm", "x\r\n");
-  const Invocation run = Check("--log-folder '" + (site_ / "missing-folder") + "' '" + page + "'");
+  const Invocation run = Check("--log-folder '" + (site_ / "index.htm/logs") + "' '" + page + "'");
   EXPECT_EQ(run.status, 3);
-  EXPECT_NE(run.err.find("log"), std::string::npos);
+  EXPECT_NE(run.err.find("the log was not written: cannot"), std::string::npos) << run.err;
 }
 
 TEST_F(QuorvelCheckTest, AutoRepairCreatesDocumentsFromTheChosenTemplates) {
@@ -295,8 +250,8 @@ TEST_F(QuorvelCheckTest, EveryOutputShowsLinksInTheLetterCaseTheyWereWritten) {
         "{\"name\": \"HTTP://Example.invalid/OK\", \"path\": \"-\"",
         "{\"name\": \"Page.HTM\", \"path\": \"Gone/\""}},
       {"tsv", {"FAQ.html#Upper\tDocs/\t15\tExisting link\t", "Page.HTM\tGone/\t\tBroken link"}},
-      {"junit", {"line 1, column 10: Docs/FAQ.html#Upper", "line 2, column 10: Gone/Page.HTM"}},
-      {"sarif", {"(Docs/FAQ.html#Upper)", "(Gone/Page.HTM)"}},
+      {"junit", {"<testcase name=\"Docs/FAQ.html#Upper\"", "<testcase name=\"Gone/Page.HTM\""}},
+      {"sarif", {"'Docs/FAQ.html#Upper': ", "'Gone/Page.HTM': "}},
   };
   for (const auto& c : cases) {
     const Invocation run = Check(common + c.format);
@@ -925,7 +880,8 @@ TEST_F(SiteRunTest, OnePageIsASiteOfOnePageInJsonAndTsv) {
   const Invocation many = RunSite("--format json");
   EXPECT_EQ(KeyPaths(one.out), KeyPaths(many.out));
   // Nothing is asked: the link goes to the outside world.
-  EXPECT_EQ(KeyPaths(one_page("--check-web --exclude . --format json").out), KeyPaths(one.out));
+  EXPECT_EQ(KeyPaths(one_page("--check-web --exclude ^https: --format json").out),
+            KeyPaths(one.out));
   Json alone = Json::parse(one.out)["pages"][0];
   Json in_site;
   const Json site = Json::parse(many.out);
@@ -940,7 +896,7 @@ TEST_F(SiteRunTest, OnePageIsASiteOfOnePageInJsonAndTsv) {
   const std::string tsv = one_page("--format tsv").out;
   EXPECT_TRUE(tsv.starts_with(page + '\t')) << tsv;
   EXPECT_NE(RunSite("--format tsv").out.find(tsv), std::string::npos);
-  EXPECT_EQ(one_page("--check-web --exclude . --format tsv").out, tsv);
+  EXPECT_EQ(one_page("--check-web --exclude ^https: --format tsv").out, tsv);
 }
 
 }  // namespace
