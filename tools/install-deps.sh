@@ -17,6 +17,7 @@ packages=(
   libcurl4-openssl-dev
   nlohmann-json3-dev
   libcli11-dev
+  libtomlplusplus-dev
   libxml2-utils
   python3-jsonschema
   time
