@@ -67,11 +67,16 @@ Status TableWriter::Finish(const run::SiteTotals& totals) {
   return {};
 }
 
-void OnePageTablePart::AddRow(const LinkObject& row, std::span<const Finding> /*findings*/) {
-  rows_.push_back(row);
+std::size_t OnePageTable::AddRow(const LinkObject& object) {
+  rows_.push_back(object);
+  return rows_.size() - 1;
 }
 
-PageText OnePageTablePart::Finish(const RunSummary& summary) {
+void OnePageTable::UpdateRow(std::size_t index, const LinkObject& object) {
+  if (index < rows_.size()) rows_[index] = object;
+}
+
+PageText OnePageTable::Finish(const RunSummary& summary) {
   return {{}, {}, FormatTable(rows_, summary), {}};
 }
 
