@@ -25,8 +25,8 @@ RunSummary SummaryOf(const std::string& page, const RunOutcome& outcome) {
   summary.page = page;
   summary.log_file = outcome.log_file;
   summary.rating = outcome.rating;
-  summary.processed = outcome.processed + outcome.web_links_asked;
-  summary.web_links_asked = outcome.web_links_asked;
+  summary.processed = outcome.processed + outcome.web_links.asked;
+  summary.web_links = outcome.web_links;
   summary.unchecked = outcome.unchecked;
   summary.findings = outcome.findings;
   return summary;
@@ -71,6 +71,11 @@ std::optional<int> HttpStatusOf(const LinkObject& object) {
 std::optional<std::string> WebErrorOf(const LinkObject& object) {
   if (!object.web || !object.web->broken || object.web->http_status != 0) return std::nullopt;
   return object.web->error;
+}
+
+std::optional<std::string> RedirectedToOf(const LinkObject& object) {
+  if (!object.web || object.web->redirected_to.empty()) return std::nullopt;
+  return object.web->redirected_to;
 }
 
 }  // namespace
@@ -127,6 +132,9 @@ nlohmann::ordered_json ObjectJson(const LinkObject& object, std::span<const Find
   item["http_status"] = http_status ? nlohmann::ordered_json(*http_status) : nullptr;
   const std::optional<std::string> web_error = WebErrorOf(object);
   item["web_error"] = web_error ? nlohmann::ordered_json(*web_error) : nullptr;
+  const std::optional<std::string> redirected_to = RedirectedToOf(object);
+  item["redirected_to"] =
+      redirected_to ? nlohmann::ordered_json(ValidUtf8(*redirected_to)) : nullptr;
   item["findings"] = nlohmann::ordered_json::array();
   for (const Finding& finding : findings) item["findings"].push_back(FindingJson(finding));
   return item;
@@ -165,6 +173,12 @@ void AppendObjectJsonText(const LinkObject& object, std::span<const Finding> fin
   } else {
     out += "null";
   }
+  out += ", \"redirected_to\": ";
+  if (const std::optional<std::string> redirected_to = RedirectedToOf(object)) {
+    AppendJsonQuoted(*redirected_to, out, true);
+  } else {
+    out += "null";
+  }
   out += ", \"findings\": [";
   bool first = true;
   for (const Finding& finding : findings) {
@@ -181,7 +195,7 @@ std::string PageJsonHead(const RunSummary& summary) {
   page["log"] = summary.log_file.empty() ? nlohmann::ordered_json(nullptr)
                                          : nlohmann::ordered_json(ValidUtf8(summary.log_file));
   page["processed"] = summary.processed;
-  page["web_links_asked"] = summary.web_links_asked;
+  AddWebLinkCounts(summary.web_links, page);
   page["warnings"] = summary.findings.warnings;
   page["errors"] = summary.findings.errors;
   page["missing_objects"] = summary.findings.Of(FindingKind::kMissingObject);
@@ -193,11 +207,21 @@ std::string PageJsonHead(const RunSummary& summary) {
   return head;
 }
 
-std::string FindingTotalsText(std::int64_t web_links_asked, const FindingTally& findings) {
+void AddWebLinkCounts(const WebLinkTally& web_links, nlohmann::ordered_json& object) {
+  object["web_links_asked"] = web_links.asked;
+  object["web_links_fine"] = web_links.fine();
+  object["web_links_broken"] = web_links.broken;
+  object["web_links_excluded"] = web_links.excluded;
+  object["web_links_from_cache"] = web_links.from_cache;
+}
+
+std::string FindingTotalsText(const WebLinkTally& web_links, const FindingTally& findings) {
   std::string out;
-  if (web_links_asked > 0) {
-    out += "Web links:         " + std::to_string(web_links_asked) + " asked, " +
-           std::to_string(findings.Of(FindingKind::kBrokenWebLink)) + " broken\n";
+  if (web_links.asked > 0 || web_links.excluded > 0) {
+    out += "Web links:         " + std::to_string(web_links.asked) + " asked (" +
+           std::to_string(web_links.fine()) + " fine, " + std::to_string(web_links.broken) +
+           " broken; " + std::to_string(web_links.from_cache) + " from cache), " +
+           std::to_string(web_links.excluded) + " excluded\n";
   }
   out += "Warnings:          " + std::to_string(findings.warnings) + '\n';
   out += "Errors:            " + std::to_string(findings.errors) + '\n';
@@ -238,7 +262,7 @@ std::string FormatTable(const CollectedResults& results, const RunSummary& summa
   for (const ObjectTexts& row : rows) out += line({row.name, row.path, row.size, row.status});
   out += "\nPage:              " + ShowControlCharacters(summary.page) + '\n';
   out += "Processed objects: " + std::to_string(summary.processed) + '\n';
-  out += FindingTotalsText(summary.web_links_asked, summary.findings);
+  out += FindingTotalsText(summary.web_links, summary.findings);
   out += "Rating:            " + std::to_string(summary.rating) + "/5\n";
   if (summary.unchecked > 0) {
     out += "Links not checked: " + std::to_string(summary.unchecked) +

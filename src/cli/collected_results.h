@@ -38,7 +38,7 @@ struct RunSummary {
   int rating = 5;
   /// Local objects looked up and web links asked: what was checked.
   std::int64_t processed = 0;
-  std::int64_t web_links_asked = 0;
+  WebLinkTally web_links;
   /// Links passed over because they were not the first of their kind on a line.
   std::int64_t unchecked = 0;
   FindingTally findings;
@@ -50,10 +50,14 @@ RunSummary SummaryOf(const std::string& page, const RunOutcome& outcome);
 /// One page's rows as a table, then its totals.
 std::string FormatTable(const CollectedResults& results, const RunSummary& summary);
 
-/// The totals lines "Web links: ..." (when any were asked), "Warnings:",
-/// "Errors:" and "Missing objects:", as the one-page and the site tables
-/// print them.
-std::string FindingTotalsText(std::int64_t web_links_asked, const FindingTally& findings);
+/// The totals lines "Web links: ..." (when any were asked or excluded),
+/// "Warnings:", "Errors:" and "Missing objects:", as the one-page and the
+/// site tables print them.
+std::string FindingTotalsText(const WebLinkTally& web_links, const FindingTally& findings);
+
+/// Adds the web link counts to a JSON object: web_links_asked, _fine,
+/// _broken, _excluded and _from_cache.
+void AddWebLinkCounts(const WebLinkTally& web_links, nlohmann::ordered_json& object);
 
 /// A page's JSON document up to its first row: the rows follow, with ", "
 /// between them, then the page's findings about no row and "]}".

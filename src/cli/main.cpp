@@ -19,6 +19,7 @@
 #include "cli/site_reports.h"
 #include "cli/site_run.h"
 #include "cli/terminal_prompts.h"
+#include "cli/web_setup.h"
 #include "foundation/app_paths.h"
 #include "foundation/file_system.h"
 #include "foundation/memory_settings_store.h"
@@ -30,6 +31,7 @@
 #include "templates/auto_repair.h"
 #include "templates/template_choice.h"
 #include "templates/template_store.h"
+#include "web/web_answer_cache.h"
 #include "web/web_link_asker.h"
 
 namespace {
@@ -78,6 +80,12 @@ int main(int argc, char** argv) {
     std::cout << "quorvel-check " QUORVEL_VERSION "\n";
     return kExitClean;
   }
+  const Result<web::WebCheckOptions> web_options = WebCheckOptionsOf(command_line);
+  if (!web_options) {
+    std::cerr << "quorvel-check: " << web_options.error().Message()
+              << "\nTry 'quorvel-check --help'.\n";
+    return kExitUsage;
+  }
   MemorySettingsStore first_start;
   std::unique_ptr<SqliteSettingsStore> saved;
   if (!command_line.no_settings) saved = OpenSavedSettings();
@@ -111,15 +119,21 @@ int main(int argc, char** argv) {
 
   // One checker for the whole run, so each address is asked once however
   // many pages link to it.
+  std::unique_ptr<web::WebAnswerCache> web_cache;
   std::unique_ptr<web::WebLinkChecker> checker;
   std::unique_ptr<web::CheckerWebLinkAsker> web_asker;
   if (options.check_web) {
-    web::WebCheckOptions web_options;
-    web_options.timeout = std::chrono::seconds(command_line.web_timeout_seconds);
-    web_options.max_requests = command_line.web_jobs;
-    web_options.max_per_host = command_line.web_jobs_per_host;
-    web_options.exclude = command_line.web_excludes;
-    auto created = web::WebLinkChecker::Create(web_options);
+    if (!command_line.no_cache) {
+      // A cache that cannot be used costs time, never the run.
+      auto opened = web::WebAnswerCache::Open(web::WebAnswerCache::DefaultPath());
+      if (opened) {
+        web_cache = std::move(opened).value();
+      } else {
+        std::cerr << "quorvel-check: warning: web answers are not cached: "
+                  << opened.error().Message() << '\n';
+      }
+    }
+    auto created = web::WebLinkChecker::Create(*web_options, web_cache.get());
     if (!created) {
       std::cerr << "quorvel-check: " << created.error().Message() << '\n';
       return kExitUsage;
@@ -246,6 +260,10 @@ int main(int argc, char** argv) {
     } else if (outcome.totals.findings.failures() > 0) {
       status = kExitErrorsFound;
     }
+  }
+  if (checker && checker->cache_error()) {
+    std::cerr << "quorvel-check: warning: web answers were not all cached: "
+              << checker->cache_error()->Message() << '\n';
   }
   out.flush();
   if (!out) {

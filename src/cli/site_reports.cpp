@@ -82,7 +82,7 @@ class TableWriter final : public ReportWriter {
     }
     out_ << "\nPages:             " << totals.pages << '\n';
     out_ << "Processed objects: " << totals.processed << '\n';
-    out_ << FindingTotalsText(totals.web_links_asked, totals.findings);
+    out_ << FindingTotalsText(totals.web_links, totals.findings);
     out_ << "Pages per rating: ";
     for (int rating = 5; rating >= 1; --rating) {
       out_ << ' ' << rating << "/5: " << totals.ratings[static_cast<std::size_t>(rating)]
@@ -160,7 +160,7 @@ class JsonWriter final : public ReportWriter {
     Json sums;
     sums["pages"] = totals.pages;
     sums["processed"] = totals.processed;
-    sums["web_links_asked"] = totals.web_links_asked;
+    AddWebLinkCounts(totals.web_links, sums);
     sums["warnings"] = totals.findings.warnings;
     sums["errors"] = totals.findings.errors;
     sums["missing_objects"] = totals.findings.Of(FindingKind::kMissingObject);
@@ -397,7 +397,7 @@ void SiteTotals::Add(const PageResult& page) {
   const RunSummary summary = SummaryOf(page.page, page.outcome);
   ++pages;
   processed += summary.processed;
-  web_links_asked += summary.web_links_asked;
+  web_links += summary.web_links;
   findings += summary.findings;
   unchecked += summary.unchecked;
   const int rating = std::clamp(summary.rating, 1, 5);
