@@ -6,51 +6,56 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "checker/optimization_run.h"
 #include "cli/cli_options.h"
-#include "cli/collected_results.h"
-#include "cli/page_discovery.h"
-#include "cli/row_spool.h"
-#include "cli/site_reports.h"
-#include "cli/site_run.h"
+#include "cli/terminal_events.h"
 #include "cli/terminal_prompts.h"
 #include "cli/web_setup.h"
 #include "foundation/app_paths.h"
 #include "foundation/file_system.h"
 #include "foundation/memory_settings_store.h"
 #include "foundation/shell.h"
+#include "run/page_run.h"
+#include "run/run_setup.h"
 #include "settings/app_folders.h"
 #include "settings/overlay_settings_store.h"
 #include "settings/settings_catalogue.h"
 #include "settings/sqlite_settings_store.h"
-#include "templates/auto_repair.h"
-#include "templates/template_choice.h"
-#include "templates/template_store.h"
 #include "web/web_answer_cache.h"
-#include "web/web_link_asker.h"
 
 namespace {
 
+using namespace quorvel;
+
 constexpr int kExitClean = 0;
-/// Any finding of severity error, missing objects included though the
-/// rating leaves them out: what JUnit fails on and SARIF calls an error.
-constexpr int kExitErrorsFound = 1;
 constexpr int kExitUsage = 2;
-constexpr int kExitWriteFailed = 3;  ///< the log, or a requested rewrite
+constexpr int kExitWriteFailed = 3;
+
+int ExitStatusOf(run::Verdict verdict) {
+  switch (verdict) {
+    case run::Verdict::kClean:
+      return kExitClean;
+    case run::Verdict::kErrorsFound:
+      return 1;
+    case run::Verdict::kPageUnreadable:
+      return kExitUsage;
+    case run::Verdict::kWriteFailed:
+      return kExitWriteFailed;
+  }
+  return kExitUsage;
+}
 
 /// The desktop program's saved settings, read only, or nullptr when there
 /// are none yet (a first start) or they cannot be read; this program never
 /// creates or changes the store.
-std::unique_ptr<quorvel::SqliteSettingsStore> OpenSavedSettings() {
-  const std::string path = quorvel::SqliteSettingsStore::DefaultPath();
+std::unique_ptr<SqliteSettingsStore> OpenSavedSettings() {
+  const std::string path = SqliteSettingsStore::DefaultPath();
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return nullptr;
-  auto store = quorvel::SqliteSettingsStore::OpenReadOnly(path);
+  auto store = SqliteSettingsStore::OpenReadOnly(path);
   if (!store) {
     std::cerr << "quorvel-check: " << store.error().Message()
               << "; using the first-start options\n";
@@ -59,32 +64,78 @@ std::unique_ptr<quorvel::SqliteSettingsStore> OpenSavedSettings() {
   return std::move(store).value();
 }
 
+/// The options' site root made a full path; fails when it is no folder.
+Status ResolveSiteRoot(RunOptions& options) {
+  if (options.site_root.empty()) return {};
+  const auto root = ResolveExisting(options.site_root);
+  if (!root || !FolderExists(*root)) {
+    return Error{"the site root is not a folder: " + options.site_root, ""};
+  }
+  std::error_code ec;
+  const auto absolute_root = std::filesystem::absolute(*root, ec);
+  options.site_root = ec ? *root : absolute_root.lexically_normal().string();
+  return {};
+}
+
+/// The cache of web answers, or nullptr when it is switched off or cannot
+/// be opened: a cache that fails costs time, never the run.
+std::unique_ptr<web::WebAnswerCache> OpenWebCache(const cli::CommandLine& command_line,
+                                                  const RunOptions& options) {
+  if (!options.check_web || command_line.no_cache) return nullptr;
+  auto opened = web::WebAnswerCache::Open(web::WebAnswerCache::DefaultPath());
+  if (!opened) {
+    std::cerr << "quorvel-check: warning: web answers are not cached: " << opened.error().Message()
+              << '\n';
+    return nullptr;
+  }
+  return std::move(opened).value();
+}
+
+/// The services' parts, with the web checker's when web links are asked.
+run::ServiceParts PartsOfRun(const web::WebCheckOptions& web_options,
+                             web::WebAnswerCache* web_cache, const RunOptions& options,
+                             const SettingsStore& settings, UserPrompts& prompts, Shell& shell) {
+  const AppFolders folders = ProgramFolders();
+  run::ServiceParts parts;
+  parts.data_folder = folders.data;
+  parts.templates_folder = folders.templates;
+  parts.settings = &settings;
+  parts.prompts = &prompts;
+  parts.shell = &shell;
+  if (options.check_web) {
+    parts.web = web_options;
+    parts.web_cache = web_cache;
+    const bool show_progress = ::isatty(STDERR_FILENO) != 0;
+    parts.web_progress = [show_progress](std::size_t answered, std::size_t total) {
+      if (!show_progress) return;
+      std::cerr << '\r' << web::AskingProgressText(answered, total)
+                << (answered == total ? "\n" : "") << std::flush;
+    };
+  }
+  return parts;
+}
+
+int Fail(const std::string& message, int status) {
+  std::cerr << "quorvel-check: " << message << '\n';
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  using namespace quorvel;
-  using namespace quorvel::cli;
-
-  const Result<CommandLine> parsed =
-      ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const Result<cli::CommandLine> parsed =
+      cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed) {
-    std::cerr << "quorvel-check: " << parsed.error().Message() << "\nTry 'quorvel-check --help'.\n";
-    return kExitUsage;
+    return Fail(parsed.error().Message() + "\nTry 'quorvel-check --help'.", kExitUsage);
   }
-  const CommandLine& command_line = *parsed;
-  if (command_line.help) {
-    std::cout << UsageText();
+  const cli::CommandLine& command_line = *parsed;
+  if (command_line.help || command_line.version) {
+    std::cout << (command_line.help ? cli::UsageText() : "quorvel-check " QUORVEL_VERSION "\n");
     return kExitClean;
   }
-  if (command_line.version) {
-    std::cout << "quorvel-check " QUORVEL_VERSION "\n";
-    return kExitClean;
-  }
-  const Result<web::WebCheckOptions> web_options = WebCheckOptionsOf(command_line);
+  const Result<web::WebCheckOptions> web_options = cli::WebCheckOptionsOf(command_line);
   if (!web_options) {
-    std::cerr << "quorvel-check: " << web_options.error().Message()
-              << "\nTry 'quorvel-check --help'.\n";
-    return kExitUsage;
+    return Fail(web_options.error().Message() + "\nTry 'quorvel-check --help'.", kExitUsage);
   }
   MemorySettingsStore first_start;
   std::unique_ptr<SqliteSettingsStore> saved;
@@ -92,183 +143,53 @@ int main(int argc, char** argv) {
   // The flags stand over the saved options, for this run only.
   const OverlaySettingsStore settings(
       command_line.given, saved ? static_cast<const SettingsStore&>(*saved) : first_start);
-
   RunOptions options = LoadRunOptions(settings, UserTempFolder());
-  std::error_code ec;
-  if (!options.site_root.empty()) {
-    const auto root = ResolveExisting(options.site_root);
-    if (!root || !FolderExists(*root)) {
-      std::cerr << "quorvel-check: the site root is not a folder: " << options.site_root << '\n';
-      return kExitUsage;
-    }
-    const auto absolute_root = std::filesystem::absolute(*root, ec);
-    options.site_root = ec ? *root : absolute_root.lexically_normal().string();
+  if (const Status root = ResolveSiteRoot(options); !root) {
+    return Fail(root.error().Message(), kExitUsage);
   }
 
-  const AppFolders folders = ProgramFolders();
-  CollectedResults results;
-  TerminalPrompts prompts(std::cin, std::cerr);
+  cli::TerminalPrompts prompts(std::cin, std::cerr);
   SystemShell shell;
-  const TemplateStore templates(folders.templates, folders.data);
-  TemplateRepairer repairer(templates, settings, prompts);
-  RunServices services;
-  services.data_folder = folders.data;
-  services.view = &results;
-  services.shell = &shell;
-  services.repairer = &repairer;
-
-  // One checker for the whole run, so each address is asked once however
-  // many pages link to it.
-  std::unique_ptr<web::WebAnswerCache> web_cache;
-  std::unique_ptr<web::WebLinkChecker> checker;
-  std::unique_ptr<web::CheckerWebLinkAsker> web_asker;
-  if (options.check_web) {
-    if (!command_line.no_cache) {
-      // A cache that cannot be used costs time, never the run.
-      auto opened = web::WebAnswerCache::Open(web::WebAnswerCache::DefaultPath());
-      if (opened) {
-        web_cache = std::move(opened).value();
-      } else {
-        std::cerr << "quorvel-check: warning: web answers are not cached: "
-                  << opened.error().Message() << '\n';
-      }
-    }
-    auto created = web::WebLinkChecker::Create(*web_options, web_cache.get());
-    if (!created) {
-      std::cerr << "quorvel-check: " << created.error().Message() << '\n';
-      return kExitUsage;
-    }
-    checker = std::move(created).value();
-    const bool show_progress = ::isatty(STDERR_FILENO) != 0;
-    web_asker = std::make_unique<web::CheckerWebLinkAsker>(
-        *checker, [show_progress](std::size_t answered, std::size_t total) {
-          if (!show_progress) return;
-          std::cerr << '\r' << web::AskingProgressText(answered, total)
-                    << (answered == total ? "\n" : "") << std::flush;
-        });
-    services.web_links = web_asker.get();
-  }
-
+  const std::unique_ptr<web::WebAnswerCache> web_cache = OpenWebCache(command_line, options);
+  auto setup = run::RunSetup::Create(
+      PartsOfRun(*web_options, web_cache.get(), options, settings, prompts, shell), nullptr);
+  if (!setup) return Fail(setup.error().Message(), kExitUsage);
   const bool repairs = options.action_bl == BrokenLinkAction::kAutoRepair;
-  Result<Discovery> discovered = DiscoverPages(
-      command_line.paths, options.site_root, FullPath(SiteLogFolder(options.log_folder)), !repairs);
-  if (!discovered) {
-    std::cerr << "quorvel-check: " << discovered.error().Message() << '\n';
-    return kExitUsage;
-  }
-  Discovery& discovery = *discovered;
+  Result<run::Discovery> discovered =
+      run::DiscoverPages(command_line.paths, options.site_root,
+                         run::FullPath(run::SiteLogFolder(options.log_folder)), !repairs);
+  if (!discovered) return Fail(discovered.error().Message(), kExitUsage);
+  run::Discovery& discovery = *discovered;
   // One folder is the site root unless another was given.
   if (options.site_root.empty()) options.site_root = discovery.only_folder;
 
   std::ofstream file;
   if (!command_line.output.empty()) {
     file.open(command_line.output, std::ios::binary | std::ios::trunc);
-    if (!file) {
-      std::cerr << "quorvel-check: cannot write " << command_line.output << '\n';
-      return kExitWriteFailed;
-    }
+    if (!file) return Fail("cannot write " + command_line.output, kExitWriteFailed);
   }
   std::ostream& out = command_line.output.empty() ? std::cout : static_cast<std::ostream&>(file);
 
-  int status = kExitClean;
-  if (discovery.single_page) {
-    const SitePage only_page = *discovery.pages->Next();
-    const std::string& page = only_page.path;
-    const bool table = command_line.format == OutputFormat::kTable;
-    // JSON and TSV rows go through a spool, so a large page costs little
-    // memory; the table needs every row for its column widths. Web answers
-    // change rows long after they were added, so then every row stays in
-    // memory until the page is done.
-    const bool spooled =
-        (command_line.format == OutputFormat::kJson || command_line.format == OutputFormat::kTsv) &&
-        !options.check_web;
-    std::optional<RowSpool> spool;
-    std::optional<PageReport> report;
-    if (spooled) {
-      spool.emplace(MakePagePart(command_line.format, page, only_page.name));
-      services.view = &*spool;
-    } else if (!table) {
-      report.emplace(MakePagePart(command_line.format, page, only_page.name), options.check_web);
-      services.view = &*report;
-    }
-    PageResult result;
-    result.page = page;
-    result.name = only_page.name;
-    result.outcome = ProcessPage(page, options, services);
-    const RunOutcome& outcome = result.outcome;
-    if (outcome.page_error) {
-      std::cerr << "quorvel-check: " << outcome.page_error->Message() << '\n';
-      return kExitUsage;
-    }
-    for (const RunNotice& notice : outcome.notices) {
-      // The log's and the banner's failures have their own lines below.
-      if (notice.kind == RunNotice::Kind::kLogNotWritten ||
-          notice.kind == RunNotice::Kind::kBannerNotCopied) {
-        continue;
-      }
-      prompts.ShowMessage(MessageIcon::kInformation, kApplicationTitle, notice.text);
-    }
-    const RunSummary summary = SummaryOf(page, outcome);
-    if (table) {
-      out << FormatTable(results, summary);
-    } else {
-      // One page is a site of one page: the same document, the same shape.
-      result.text = spooled ? spool->Finish(summary) : report->Finish(summary);
-      const auto writer = MakeReportWriter(command_line.format, out);
-      SiteTotals totals;
-      totals.Add(result);
-      writer->AddPage(result);
-      writer->Finish(totals);
-      if (spooled && !spool->status()) {
-        std::cerr << "quorvel-check: " << spool->status().error().Message() << '\n';
-        return kExitWriteFailed;
-      }
-    }
-    if (outcome.banner_warning) {
-      std::cerr << "quorvel-check: warning: the banner was not copied: "
-                << outcome.banner_warning->Message() << '\n';
-    }
-    if (outcome.log_error) {
-      std::cerr << "quorvel-check: the log was not written: " << outcome.log_error->Message()
-                << '\n';
-      status = kExitWriteFailed;
-    } else if (outcome.rewrite_error) {
-      // Its message went out with the notices above.
-      status = kExitWriteFailed;
-    } else if (outcome.findings.failures() > 0) {
-      status = kExitErrorsFound;
-    }
-  } else {
-    const int jobs = command_line.jobs > 0
-                         ? command_line.jobs
-                         : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const auto writer = MakeReportWriter(command_line.format, out);
-    const SiteRunOutcome outcome =
-        RunSite(*discovery.pages, options, services, jobs, command_line.format, *writer);
-    for (const std::string& notice : outcome.notices) {
-      prompts.ShowMessage(MessageIcon::kInformation, kApplicationTitle, notice);
-    }
-    for (const std::string& log_error : outcome.log_errors) {
-      std::cerr << "quorvel-check: a log was not written: " << log_error << '\n';
-    }
-    // As for one page: a failed write outweighs a page that could not be
-    // read, which outweighs the errors found.
-    if (!outcome.log_errors.empty() || outcome.failed_rewrites > 0) {
-      status = kExitWriteFailed;
-    } else if (outcome.unreadable_pages > 0) {
-      status = kExitUsage;
-    } else if (outcome.totals.findings.failures() > 0) {
-      status = kExitErrorsFound;
-    }
+  run::RunShape shape;
+  shape.single_page = discovery.single_page;
+  shape.jobs = command_line.jobs > 0
+                   ? command_line.jobs
+                   : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  cli::TerminalEvents events(command_line.format, out, shape.single_page, options.check_web,
+                             shape.jobs, prompts, std::cerr);
+  const run::RunResult result =
+      run::RunPages(*discovery.pages, options, (*setup)->services(), shape, events);
+  for (const std::string& log_error : result.log_errors) {
+    std::cerr << "quorvel-check: "
+              << (shape.single_page ? "the log was not written: " : "a log was not written: ")
+              << log_error << '\n';
   }
-  if (checker && checker->cache_error()) {
+  if (const std::optional<Error> cache_error = (*setup)->web_cache_error()) {
     std::cerr << "quorvel-check: warning: web answers were not all cached: "
-              << checker->cache_error()->Message() << '\n';
+              << cache_error->Message() << '\n';
   }
+  if (!events.written()) return Fail(events.written().error().Message(), kExitWriteFailed);
   out.flush();
-  if (!out) {
-    std::cerr << "quorvel-check: the output could not be written\n";
-    return kExitWriteFailed;
-  }
-  return status;
+  if (!out) return Fail("the output could not be written", kExitWriteFailed);
+  return ExitStatusOf(run::VerdictOf(result));
 }

@@ -1,0 +1,244 @@
+#include "run/page_discovery.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <utility>
+
+#include "foundation/file_system.h"
+#include "foundation/folder_listing.h"
+#include "foundation/text_utils.h"
+
+namespace quorvel::run {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool EndsWithIgnoreCase(const std::string& name, std::string_view suffix) {
+  return name.size() >= suffix.size() &&
+         EqualsIgnoreCaseAscii(std::string_view(name).substr(name.size() - suffix.size()), suffix);
+}
+
+/// `path` below `folder`, or empty when it is not below it.
+std::string Below(const std::string& path, const std::string& folder) {
+  if (folder.empty()) return {};
+  const std::string prefix = folder == "/" ? folder : folder + '/';
+  return path.starts_with(prefix) ? path.substr(prefix.size()) : std::string();
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+  return folder == "/" ? folder + name : folder + '/' + name;
+}
+
+/// Walks a folder's pages depth first, each folder's entries in byte order
+/// of their names with a '/' after a folder's: that visits the pages in
+/// the byte order of their full paths without gathering them first.
+class FolderWalk final {
+ public:
+  FolderWalk(const std::string& folder, std::string skip_folder)
+      : skip_folder_(std::move(skip_folder)) {
+    Enter(folder);
+  }
+
+  /// The next page's full path, or nullopt after the last.
+  std::optional<std::string> Next() {
+    while (!open_.empty()) {
+      Folder& folder = open_.back();
+      if (folder.next == folder.entries.size()) {
+        open_.pop_back();
+        continue;
+      }
+      const Entry entry = std::move(folder.entries[folder.next++]);
+      const std::string path = Join(folder.path, entry.key);
+      if (!entry.folder) return path;
+      // The key ends in '/'.
+      Enter(path.substr(0, path.size() - 1));
+    }
+    return std::nullopt;
+  }
+
+ private:
+  struct Entry {
+    std::string key;  ///< the name, with a '/' after a folder's
+    bool folder = false;
+  };
+  struct Folder {
+    std::string path;
+    std::vector<Entry> entries;
+    std::size_t next = 0;
+  };
+
+  void Enter(const std::string& path) {
+    Folder folder{path, {}, 0};
+    const Status listed = VisitFolder(path, [&](std::string_view entry) {
+      const std::string name(entry);
+      const std::string full = Join(path, name);
+      struct stat link_info {};
+      if (::lstat(full.c_str(), &link_info) != 0) return;
+      if (S_ISDIR(link_info.st_mode)) {
+        // Hidden folders and the run's own logs are not part of the site.
+        if (!name.starts_with('.') && full != skip_folder_) {
+          folder.entries.push_back({name + '/', true});
+        }
+        return;
+      }
+      if (!IsPageName(name)) return;
+      // A link counts for what it points to: a page is taken, a folder is not
+      // followed.
+      struct stat info = link_info;
+      if (S_ISLNK(link_info.st_mode) && ::stat(full.c_str(), &info) != 0) return;
+      if (S_ISREG(info.st_mode)) folder.entries.push_back({name, false});
+    });
+    // A folder that cannot be read has no pages to give.
+    if (!listed) return;
+    std::sort(folder.entries.begin(), folder.entries.end(),
+              [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    open_.push_back(std::move(folder));
+  }
+
+  std::string skip_folder_;
+  std::vector<Folder> open_;
+};
+
+/// The pages below one folder, named below `name_base`, as the walk finds them.
+class WalkedPages final : public PageSource {
+ public:
+  WalkedPages(const std::string& folder, std::string name_base, const std::string& skip_folder)
+      : walk_(folder, skip_folder), name_base_(std::move(name_base)) {}
+
+  std::optional<SitePage> Next() override {
+    std::optional<std::string> path = walk_.Next();
+    if (!path) return std::nullopt;
+    std::string name = Below(*path, name_base_);
+    return SitePage{std::move(*path), std::move(name)};
+  }
+
+ private:
+  FolderWalk walk_;
+  std::string name_base_;
+};
+
+/// Pages gathered and named up front, for runs over several paths.
+class ListedPages final : public PageSource {
+ public:
+  explicit ListedPages(std::vector<SitePage> pages) : pages_(std::move(pages)) {}
+
+  std::optional<SitePage> Next() override {
+    if (next_ == pages_.size()) return std::nullopt;
+    return std::move(pages_[next_++]);
+  }
+
+ private:
+  std::vector<SitePage> pages_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace
+
+bool IsPageName(const std::string& name) {
+  return EndsWithIgnoreCase(name, ".htm") || EndsWithIgnoreCase(name, ".html") ||
+         EndsWithIgnoreCase(name, ".shtml") || EndsWithIgnoreCase(name, ".xhtml");
+}
+
+std::string FullPath(const std::string& path) {
+  std::error_code ec;
+  std::string full = fs::absolute(path, ec).lexically_normal().string();
+  if (ec) full = path;
+  while (full.size() > 1 && full.back() == '/') full.pop_back();
+  return full;
+}
+
+Result<Discovery> DiscoverPages(const std::vector<std::string>& paths, const std::string& site_root,
+                                const std::string& skip_folder, bool walk_as_asked) {
+  Discovery discovery;
+  const Error none_found{"no pages found in " + paths.front(), {}};
+  struct Given {
+    std::string full;
+    bool folder = false;
+  };
+  std::vector<Given> given;
+  for (const std::string& path : paths) {
+    // Paths name their files as a case-blind server would; so may the user.
+    // "site/" names the folder "site", as in a shell.
+    std::string_view bare = path;
+    while (bare.size() > 1 && bare.back() == '/') bare.remove_suffix(1);
+    const auto existing = ResolveExisting(std::string(bare));
+    if (!existing) return Error{"no such page or folder: " + path, {}};
+    given.push_back({FullPath(*existing), FolderExists(*existing)});
+  }
+  discovery.single_page = given.size() == 1 && !given.front().folder;
+  discovery.only_folder = given.size() == 1 && given.front().folder ? given.front().full : "";
+
+  // One folder inside the site root (or with none) names every page below
+  // one base, so no two names can clash: its pages can be walked as they are
+  // asked for.
+  if (walk_as_asked && given.size() == 1 && given.front().folder) {
+    const std::string& folder = given.front().full;
+    const bool inside_root =
+        site_root.empty() || folder == site_root || !Below(folder, site_root).empty();
+    if (inside_root) {
+      auto pages = std::make_unique<WalkedPages>(folder, site_root.empty() ? folder : site_root,
+                                                 skip_folder);
+      // Only the first page is looked for now, to tell an empty folder.
+      std::optional<SitePage> first = pages->Next();
+      if (!first) return none_found;
+      struct Ahead final : PageSource {
+        std::optional<SitePage> first;
+        std::unique_ptr<PageSource> rest;
+        std::optional<SitePage> Next() override {
+          if (first) return std::exchange(first, std::nullopt);
+          return rest->Next();
+        }
+      };
+      auto ahead = std::make_unique<Ahead>();
+      ahead->first = std::move(first);
+      ahead->rest = std::move(pages);
+      discovery.pages = std::move(ahead);
+      return discovery;
+    }
+  }
+
+  struct Found {
+    std::string path;
+    std::string base;  ///< the folder given, or the page's own folder
+  };
+  std::vector<Found> found;
+  for (const Given& path : given) {
+    if (path.folder) {
+      FolderWalk walk(path.full, skip_folder);
+      while (std::optional<std::string> page = walk.Next()) {
+        found.push_back({std::move(*page), path.full});
+      }
+    } else {
+      found.push_back({path.full, FolderOf(path.full)});
+    }
+  }
+  std::sort(found.begin(), found.end(),
+            [](const Found& a, const Found& b) { return a.path < b.path; });
+  found.erase(std::unique(found.begin(), found.end(),
+                          [](const Found& a, const Found& b) { return a.path == b.path; }),
+              found.end());
+  if (found.empty()) return none_found;
+  std::set<std::string> names;
+  std::vector<SitePage> pages;
+  for (const Found& page : found) {
+    std::string base = page.base;
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    std::string name = Below(page.path, site_root);
+    if (name.empty()) name = Below(page.path, base);
+    if (name.empty()) name = FileTitle(page.path);
+    // Pages from different folders may share a name; their logs may not.
+    if (!names.insert(name).second) {
+      name = page.path.substr(1);
+      names.insert(name);
+    }
+    pages.push_back({page.path, name});
+  }
+  discovery.pages = std::make_unique<ListedPages>(std::move(pages));
+  return discovery;
+}
+
+}  // namespace quorvel::run

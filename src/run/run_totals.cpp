@@ -1,0 +1,29 @@
+#include "run/run_totals.h"
+
+#include <algorithm>
+
+namespace quorvel::run {
+
+RunSummary SummaryOf(const std::string& page, const RunOutcome& outcome) {
+  RunSummary summary;
+  summary.page = page;
+  summary.log_file = outcome.log_file;
+  summary.rating = outcome.rating;
+  summary.processed = outcome.processed + outcome.web_links.asked;
+  summary.web_links = outcome.web_links;
+  summary.unchecked = outcome.unchecked;
+  summary.findings = outcome.findings;
+  return summary;
+}
+
+void SiteTotals::Add(const RunOutcome& outcome) {
+  ++pages;
+  processed += outcome.processed + outcome.web_links.asked;
+  web_links += outcome.web_links;
+  findings += outcome.findings;
+  unchecked += outcome.unchecked;
+  const int rating = std::clamp(outcome.rating, 1, 5);
+  ++ratings[static_cast<std::size_t>(rating)];
+}
+
+}  // namespace quorvel::run
