@@ -53,7 +53,7 @@ Status TableWriter::Finish(const run::SiteTotals& totals) {
   }
   out_ << "\nPages:             " << totals.pages << '\n';
   out_ << "Processed objects: " << totals.processed << '\n';
-  out_ << FindingTotalsText(totals.web_links_asked, totals.findings);
+  out_ << FindingTotalsText(totals.web_links, totals.findings);
   out_ << "Pages per rating: ";
   for (int rating = 5; rating >= 1; --rating) {
     out_ << ' ' << rating << "/5: " << totals.ratings[static_cast<std::size_t>(rating)]
