@@ -32,7 +32,7 @@ _quorvel_check() {
       mapfile -t COMPREPLY < <(compgen -d -- "$cur")
       return
       ;;
-    --output | --config)
+    --output | --config | --ca-file)
       _quorvel_check_files "$cur"
       return
       ;;
@@ -41,7 +41,8 @@ _quorvel_check() {
       return
       ;;
     -j | --jobs | --web-timeout | --web-jobs | --web-jobs-per-host | --limit | --rule | --exclude | \
-      --exclude-path | --site-url | --report)
+      --exclude-path | --site-url | --report | --user-agent | --header | --accept | --max-retries | \
+      --max-redirects | --cache-age)
       # A number or a text of the user's own: nothing to offer.
       return
       ;;
@@ -55,8 +56,9 @@ _quorvel_check() {
       --rule --no-settings -j --jobs --check-anchors --no-check-anchors
       --strict-case --no-strict-case --check-web --no-check-web --web-timeout
       --web-jobs --web-jobs-per-host --exclude --exclude-path --site-url --no-log
-      --format --output --report --config --progress -q --quiet --color -h --help
-      -V --version' -- "$cur")
+      --insecure --ca-file --user-agent --header --accept --max-retries
+      --max-redirects --cache-age --no-cache --format --output --report --config
+      --progress -q --quiet --color -h --help -V --version' -- "$cur")
     return
   fi
   # Pages and folders.

@@ -21,6 +21,7 @@
 #include "cli/interrupt_watch.h"
 #include "cli/terminal_events.h"
 #include "cli/terminal_prompts.h"
+#include "cli/web_setup.h"
 #include "foundation/app_paths.h"
 #include "foundation/file_system.h"
 #include "foundation/memory_settings_store.h"
@@ -34,6 +35,7 @@
 #include "settings/overlay_settings_store.h"
 #include "settings/settings_catalogue.h"
 #include "settings/sqlite_settings_store.h"
+#include "web/web_answer_cache.h"
 
 namespace {
 
@@ -86,6 +88,22 @@ Status ResolveSiteRoot(RunOptions& options) {
   const auto absolute_root = std::filesystem::absolute(*root, ec);
   options.site_root = ec ? *root : absolute_root.lexically_normal().string();
   return {};
+}
+
+/// The cache of web answers, or nullptr when it is switched off or cannot
+/// be opened: a cache that fails costs time, never the run.
+std::unique_ptr<web::WebAnswerCache> OpenWebCache(const cli::CommandLine& command_line,
+                                                  const RunOptions& options,
+                                                  cli::ErrorStream& err) {
+  if (!options.check_web || command_line.no_cache) return nullptr;
+  auto opened = web::WebAnswerCache::Open(web::WebAnswerCache::DefaultPath());
+  if (!opened) {
+    if (!command_line.quiet) {
+      err.Warning("web answers are not cached: " + opened.error().Message());
+    }
+    return nullptr;
+  }
+  return std::move(opened).value();
 }
 
 /// The command line laid over the config file it names, or over
@@ -193,6 +211,12 @@ int main(int argc, char** argv) {
     std::cout << (command_line.help ? cli::UsageText() : "quorvel-check " QUORVEL_VERSION "\n");
     return kExitClean;
   }
+  const Result<web::WebCheckOptions> web_options = cli::WebCheckOptionsOf(command_line);
+  if (!web_options) {
+    std::cerr << "quorvel-check: " << web_options.error().Message()
+              << "\nTry 'quorvel-check --help'.\n";
+    return kExitUsage;
+  }
   cli::ErrorStream err(std::cerr, Colourful(command_line.color, STDERR_FILENO));
   const auto fail = [&err](const std::string& message, int status) {
     err.Error(message);
@@ -235,13 +259,10 @@ int main(int argc, char** argv) {
   parts.prompts = &prompts;
   parts.shell = &shell;
   parts.exclude = command_line.web_excludes;
+  const std::unique_ptr<web::WebAnswerCache> web_cache = OpenWebCache(command_line, options, err);
   if (options.check_web) {
-    web::WebCheckOptions web;
-    web.timeout = std::chrono::seconds(command_line.web_timeout_seconds);
-    web.max_requests = command_line.web_jobs;
-    web.max_per_host = command_line.web_jobs_per_host;
-    web.exclude = command_line.web_excludes;
-    parts.web = std::move(web);
+    parts.web = *web_options;
+    parts.web_cache = web_cache.get();
   }
   auto setup = run::RunSetup::Create(std::move(parts), &cancel);
   if (!setup) return fail(setup.error().Message(), kExitUsage);
@@ -329,6 +350,10 @@ int main(int argc, char** argv) {
   for (const std::string& log_error : result.log_errors) {
     err.Error((shape.single_page ? "the log was not written: " : "a log was not written: ") +
               log_error);
+  }
+  if (const std::optional<Error> cache_error = (*setup)->web_cache_error();
+      cache_error && !command_line.quiet) {
+    err.Warning("web answers were not all cached: " + cache_error->Message());
   }
   for (const auto& report : reports) {
     if (!report->written()) return fail(report->written().error().Message(), kExitWriteFailed);

@@ -242,7 +242,7 @@ TEST_F(CiRunTest, AConfigFileHoldsTheOptionsAndFlagsOverrideIt) {
   EXPECT_EQ(from_file.status, 1) << from_file.err;  // the picture is missing
   EXPECT_NE(from_file.out.find("\tExcluded link\texcluded\t"), std::string::npos) << from_file.out;
   const Invocation over = Check("--format json --exclude nothing" + site);
-  EXPECT_EQ(over.out.find("excluded"), std::string::npos);
+  EXPECT_EQ(over.out.find("\"kind\": \"excluded\""), std::string::npos) << over.out;
   EXPECT_NE(over.out.find("\"broken-link\""), std::string::npos);
 
   work_.Write("other.toml", "format = \"junit\"\n");

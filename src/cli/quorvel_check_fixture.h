@@ -27,8 +27,10 @@ class QuorvelCheckTest : public ::testing::Test {
                    const std::string& input = {}) {
     const std::string err_file = work_ / "stderr.txt";
     const std::string in_file = work_.Write("stdin.txt", input);
+    // Each test keeps its web answers to itself.
     std::string command = (cwd_.empty() ? std::string() : "cd '" + cwd_ + "' && ") + "TMPDIR='" +
-                          work_.path() + "' XDG_CONFIG_HOME='" + (work_ / "config") + "' " +
+                          work_.path() + "' XDG_CONFIG_HOME='" + (work_ / "config") +
+                          "' XDG_CACHE_HOME='" + (work_ / "cache") + "' " +
                           "no_proxy='*' NO_PROXY='*' ";
     if (!home.empty()) command += "QUORVEL_HOME='" + home + "' ";
     command += runner_ + std::string("'") + QUORVEL_CHECK_PATH + "' " + args + " <'" + in_file +

@@ -80,12 +80,14 @@ void TerminalEvents::Progress(std::int64_t pages_done) { counts_.pages_done = pa
 
 void TerminalEvents::Notice(const RunNotice& notice) {
   switch (notice.kind) {
+    case RunNotice::Kind::kLogNotWritten:
+      // The log errors have their own lines once the run is over.
+      return;
     case RunNotice::Kind::kPageUnreadable:
       err_.Error(notice.text);
       return;
     case RunNotice::Kind::kLocalUseFailed:
     case RunNotice::Kind::kEmptyLinesFailed:
-    case RunNotice::Kind::kLogNotWritten:
       err_.Line(OneLine(notice.text), true);
       return;
     case RunNotice::Kind::kBannerNotCopied:

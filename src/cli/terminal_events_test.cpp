@@ -48,9 +48,8 @@ TEST(TerminalEventsTest, QuietKeepsTheErrorsOnly) {
     ErrorStream err(stream, false);
     TerminalEvents events(counts, err, quiet);
     for (const RunNotice& notice : notices) events.Notice(notice);
-    const std::string errors =
-        "quorvel-check: cannot read /s/a.htm: Permission denied\n"
-        "The log was not written: disk full\n";
+    // A log not written is told once the run is over.
+    const std::string errors = "quorvel-check: cannot read /s/a.htm: Permission denied\n";
     EXPECT_EQ(stream.str(), quiet ? errors
                                   : errors +
                                         "quorvel-check: warning: the banner was not copied: disk "

@@ -5,6 +5,7 @@
 
 #include "reports/report_formats.h"
 #include "reports/row_spool.h"
+#include "reports/table_report.h"
 
 namespace quorvel::reports {
 
@@ -20,6 +21,9 @@ void ReportEvents::Started(const run::SiteLogs& logs) {
 }
 
 std::unique_ptr<ReportPage> ReportEvents::Start(const run::SitePage& page) {
+  if (options_.single_page && options_.format == OutputFormat::kTable) {
+    return std::make_unique<OnePageTable>(options_.colour);
+  }
   std::unique_ptr<PagePart> part = MakePagePart(options_, page);
   // One page's JSON and TSV rows wait in a file, so a large page costs
   // little memory; web answers change rows long after they were added, so

@@ -11,7 +11,6 @@ namespace quorvel::reports {
 std::unique_ptr<PagePart> MakePagePart(const ReportOptions& options, const run::SitePage& page) {
   switch (options.format) {
     case OutputFormat::kTable:
-      if (options.single_page) return std::make_unique<OnePageTablePart>(options.colour);
       return std::make_unique<TablePart>(page.name, options.colour);
     case OutputFormat::kTsv:
       return std::make_unique<TsvPart>(page.path);

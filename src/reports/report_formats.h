@@ -34,8 +34,8 @@ struct ReportOptions {
   std::string source_root;
 };
 
-/// The part of `page` in the report `options` describe. One page's table is
-/// its rows (`single_page`); a site's table lists each page's findings.
+/// The part of `page` in the report `options` describe; in the table, the
+/// page's findings under its name (one page's table is OnePageTable).
 std::unique_ptr<PagePart> MakePagePart(const ReportOptions& options, const run::SitePage& page);
 
 /// The report `options` describe, written to `out`. One page is a site of

@@ -56,7 +56,7 @@ Status TableWriter::Finish(const run::SiteTotals& totals) {
   }
   out_ << "\nPages:             " << totals.pages << '\n';
   out_ << "Processed objects: " << totals.processed << '\n';
-  out_ << FindingTotalsText(totals.web_links_asked, totals.findings, colour_);
+  out_ << FindingTotalsText(totals.web_links, totals.findings, colour_);
   out_ << "Pages per rating: ";
   for (int rating = 5; rating >= 1; --rating) {
     out_ << ' ' << rating << "/5: " << totals.ratings[static_cast<std::size_t>(rating)]
@@ -70,16 +70,23 @@ Status TableWriter::Finish(const run::SiteTotals& totals) {
   return {};
 }
 
-void OnePageTablePart::AddRow(const LinkObject& row, std::span<const Finding> findings) {
-  rows_.push_back(row);
-  std::optional<Severity> worst;
-  for (const Finding& finding : findings) {
-    if (!worst || finding.severity == Severity::kError) worst = finding.severity;
-  }
-  worst_.push_back(worst);
+std::size_t OnePageTable::AddRow(const LinkObject& object) {
+  rows_.push_back(object);
+  worst_.emplace_back();
+  return rows_.size() - 1;
 }
 
-PageText OnePageTablePart::Finish(const RunSummary& summary) {
+void OnePageTable::UpdateRow(std::size_t index, const LinkObject& object) {
+  if (index < rows_.size()) rows_[index] = object;
+}
+
+void OnePageTable::AddFinding(const Finding& finding) {
+  if (!finding.row || *finding.row >= worst_.size()) return;
+  std::optional<Severity>& worst = worst_[*finding.row];
+  if (!worst || finding.severity == Severity::kError) worst = finding.severity;
+}
+
+PageText OnePageTable::Finish(const RunSummary& summary) {
   return {{}, {}, FormatTable(rows_, summary, {worst_, colour_}), {}};
 }
 

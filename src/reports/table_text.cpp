@@ -19,12 +19,15 @@ std::string Count(std::int64_t count, Paint paint, bool colour) {
 
 }  // namespace
 
-std::string FindingTotalsText(std::int64_t web_links_asked, const FindingTally& findings,
+std::string FindingTotalsText(const WebLinkTally& web_links, const FindingTally& findings,
                               bool colour) {
   std::string out;
-  if (web_links_asked > 0) {
-    out += "Web links:         " + std::to_string(web_links_asked) + " asked, " +
-           Count(findings.Of(FindingKind::kBrokenWebLink), Paint::kProblem, colour) + " broken\n";
+  if (web_links.asked > 0 || web_links.excluded > 0) {
+    out += "Web links:         " + std::to_string(web_links.asked) + " asked (" +
+           std::to_string(web_links.fine()) + " fine, " +
+           Count(web_links.broken, Paint::kProblem, colour) + " broken; " +
+           std::to_string(web_links.from_cache) + " from cache), " +
+           std::to_string(web_links.excluded) + " excluded\n";
   }
   out += "Warnings:          " + Count(findings.warnings, Paint::kWarning, colour) + '\n';
   out += "Errors:            " + Count(findings.errors, Paint::kProblem, colour) + '\n';
@@ -76,7 +79,7 @@ std::string FormatTable(std::span<const LinkObject> objects, const run::RunSumma
   }
   out += "\nPage:              " + ShowControlCharacters(summary.page) + '\n';
   out += "Processed objects: " + std::to_string(summary.processed) + '\n';
-  out += FindingTotalsText(summary.web_links_asked, summary.findings, marks.colour);
+  out += FindingTotalsText(summary.web_links, summary.findings, marks.colour);
   out += "Rating:            " + std::to_string(summary.rating) + "/5\n";
   if (summary.unchecked > 0) {
     out += "Links not checked: " + std::to_string(summary.unchecked) +

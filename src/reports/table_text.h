@@ -24,10 +24,10 @@ struct TableMarks {
 std::string FormatTable(std::span<const LinkObject> rows, const run::RunSummary& summary,
                         const TableMarks& marks = {});
 
-/// The totals lines "Web links: ..." (when any were asked), "Warnings:",
-/// "Errors:" and "Missing objects:", as the one-page and the site tables
-/// print them; counts above 0 painted when `colour`.
-std::string FindingTotalsText(std::int64_t web_links_asked, const FindingTally& findings,
+/// The totals lines "Web links: ..." (when any were asked or excluded),
+/// "Warnings:", "Errors:" and "Missing objects:", as the one-page and the
+/// site tables print them; counts of problems above 0 painted when `colour`.
+std::string FindingTotalsText(const WebLinkTally& web_links, const FindingTally& findings,
                               bool colour = false);
 
 }  // namespace quorvel::reports

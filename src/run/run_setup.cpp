@@ -21,7 +21,7 @@ Result<std::unique_ptr<RunSetup>> RunSetup::Create(ServiceParts parts, Cancellat
   setup->exclusions_ = std::move(exclusions).value();
   if (!setup->exclusions_.empty()) setup->services_.exclusions = &setup->exclusions_;
   if (web) {
-    auto created = web::WebLinkChecker::Create(std::move(*web));
+    auto created = web::WebLinkChecker::Create(std::move(*web), setup->parts_.web_cache);
     if (!created) return created.error();
     setup->checker_ = std::move(created).value();
     setup->web_asker_ =

@@ -33,6 +33,17 @@ struct CommandOptions {
   /// Links matching any of these regular expressions are listed, not
   /// checked: web links are not asked, local ones not looked up.
   std::vector<std::string> web_excludes;
+  bool insecure = false;
+  std::string ca_file;
+  /// Empty means the checker's own.
+  std::string user_agent;
+  std::vector<std::string> headers;
+  /// As AcceptedStatuses::Parse and ParseAge read them.
+  std::string accept;
+  int max_retries = 0;
+  int max_redirects = 0;
+  std::string cache_age;
+  bool no_cache = false;
   OutputFormat format = OutputFormat::kTable;
   /// Where the output goes; empty means standard output.
   std::string output;
