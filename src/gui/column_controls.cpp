@@ -137,23 +137,35 @@ void ColumnControls::FitSoon() {
 void ColumnControls::FitToContents() {
   if (user_widths_) return;
   QHeaderView* header = list_.header();
-  // A very long cell (a web address) may not push every other column out
-  // of sight; its tooltip and the Copy URL command show it whole.
-  const int widest = std::max(header->minimumSectionSize(), list_.viewport()->width() / 2);
-  // The last column on view takes the rest of the width.
-  int last = -1;
-  for (int visual = header->count() - 1; visual >= 0 && last < 0; --visual) {
-    if (!header->isSectionHidden(header->logicalIndex(visual))) last = header->logicalIndex(visual);
-  }
-  fitting_ = true;
-  for (int column = 0; column < header->count(); ++column) {
-    if (header->isSectionHidden(column) || column == last) continue;
-    const QAbstractItemView& view = list_;  // where the measure is public
-    const int wanted = std::max(view.sizeHintForColumn(column), header->sectionSizeHint(column));
+  const QAbstractItemView& view = list_;  // where the measure is public
+  std::vector<int> shown;                 // logical columns in the order they stand
+  std::vector<int> wanted;
+  int total = 0;
+  for (int visual = 0; visual < header->count(); ++visual) {
+    const int column = header->logicalIndex(visual);
+    if (header->isSectionHidden(column)) continue;
     const std::size_t at = static_cast<std::size_t>(column);
     const int floor = at < restored_widths_.size() ? restored_widths_[at] : 0;
-    header->resizeSection(column, std::max(std::min(wanted, widest), floor));
+    shown.push_back(column);
+    wanted.push_back(
+        std::max({view.sizeHintForColumn(column), header->sectionSizeHint(column), floor}));
+    total += wanted.back();
   }
+  if (shown.empty()) return;
+  // When everything does not fit, the widest column (a long web address)
+  // gives way, down to a quarter of the list: the others stay readable,
+  // and the row's tooltip and Copy URL show the whole address.
+  const int room = list_.viewport()->width();
+  const auto widest = std::max_element(wanted.begin(), wanted.end());
+  if (total > room) {
+    *widest = std::max({*widest - (total - room), room / 4, header->minimumSectionSize()});
+  }
+  // The last column on view takes the rest of the width.
+  int others = 0;
+  for (std::size_t i = 0; i + 1 < shown.size(); ++i) others += wanted[i];
+  wanted.back() = std::max(wanted.back(), room - others);
+  fitting_ = true;
+  for (std::size_t i = 0; i < shown.size(); ++i) header->resizeSection(shown[i], wanted[i]);
   fitting_ = false;
 }
 

@@ -446,11 +446,15 @@ TEST_F(RunProgressWindowTest, ColumnsFitWhatTheyHoldUntilTheUserSetsAWidth) {
   QCoreApplication::processEvents();
   QHeaderView* header = List()->header();
   const QFontMetrics metrics = List()->fontMetrics();
-  // A long address takes up to half the list, the rest is for the others.
-  EXPECT_GE(header->sectionSize(ResultsModel::kName),
-            std::min(metrics.horizontalAdvance(QString::fromStdString(web.link)),
-                     List()->viewport()->width() / 2));
-  EXPECT_LE(header->sectionSize(ResultsModel::kName), List()->viewport()->width() / 2 + 1);
+  // Every column is as wide as what it holds, and they all fit: a long
+  // address gives way to the others.
+  int total = 0;
+  for (int column = 0; column < ResultsModel::kColumnCount; ++column) {
+    total += header->sectionSize(column);
+  }
+  EXPECT_LE(total, List()->viewport()->width());
+  EXPECT_GE(header->sectionSize(ResultsModel::kName), List()->viewport()->width() / 4);
+  EXPECT_GE(header->sectionSize(ResultsModel::kStatus), metrics.horizontalAdvance("Web link"));
   EXPECT_GE(header->sectionSize(ResultsModel::kLine), metrics.horizontalAdvance("123456"));
   EXPECT_TRUE(header->stretchLastSection());
 
