@@ -84,14 +84,19 @@ AboutDialog::AboutDialog(Shell& shell, QWidget* parent)
   platforms->setAttribute(Qt::WA_TranslucentBackground);
   platforms->setAttribute(Qt::WA_TransparentForMouseEvents);
   platforms->setWordWrap(true);
-  const int margin = fontMetrics().averageCharWidth();
-  platforms->setContentsMargins(margin, 0, margin, product_picture_->sizeHint().height() / 6);
-  FitWords(platforms, product_picture_->sizeHint().width() - 2 * margin);
-  platforms->setMaximumWidth(product_picture_->sizeHint().width());
+  // The picture has a light panel for the line, 60% down its height.
+  const QSize picture = product_picture_->sizeHint();
+  const int side = picture.width() * 6 / 79;
+  FitWords(platforms, picture.width() - 2 * side);
+  platforms->setMaximumWidth(picture.width() - 2 * side);
+  auto* inset = new QVBoxLayout;
+  inset->setContentsMargins(side, picture.height() * 124 / 204, side, 0);
+  inset->addWidget(platforms);
+  inset->addStretch(1);
   auto* overlay = new QGridLayout(picture_frame);
   overlay->setContentsMargins(0, 0, 0, 0);
   overlay->addWidget(product_picture_, 0, 0);
-  overlay->addWidget(platforms, 0, 0, Qt::AlignBottom);
+  overlay->addLayout(inset, 0, 0);
 
   const QFont heading = DesignFont(font(), 9, true);
   QLabel* product = AddPlainLabel(this, "productLabel", strings::kAboutProduct, heading);

@@ -42,7 +42,9 @@ InfoBoxDialog::InfoBoxDialog(const QString& title, const QString& message, int i
   dont_show_box_->setObjectName(QStringLiteral("dontShowBox"));
   setWindowTitle(title);
 
-  icon_picture_->setFixedSize(32, 32);
+  // The picture's room stays when there is none to show.
+  icon_picture_->setMinimumSize(32, 32);
+  icon_picture_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   if (icon != 0) {
     icon_picture_->setPixmap(
         resources::IconNumbered(icon).pixmap(QSize(32, 32), devicePixelRatioF()));

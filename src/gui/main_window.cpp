@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <utility>
 
 #include "foundation/file_system.h"
@@ -85,6 +86,14 @@ Status MakeLogFolder(const std::string& folder) {
   if (Status made = MakePath(folder); !made) return Rephrase(what, made.error());
   if (!IsWritableFolder(folder)) return Error{what, "the folder cannot be written"};
   return {};
+}
+
+/// Check boxes one under the other, as close as a list.
+QVBoxLayout* CheckList(std::initializer_list<QCheckBox*> boxes) {
+  auto* list = new QVBoxLayout;
+  list->setSpacing(2);
+  for (QCheckBox* box : boxes) list->addWidget(box);
+  return list;
 }
 
 QVBoxLayout* PanelLayout(QWidget* panel) {
@@ -234,10 +243,8 @@ QWidget* MainWindow::BuildLayoutPanel() {
   action->addWidget(broken_link_settings_button_);
   action->addStretch(1);
   controls->addLayout(action);
-  for (QCheckBox* box : {layout_box_, every_link_box_, check_anchors_box_, strict_case_box_,
-                         check_web_box_, local_use_box_, erase_empty_lines_box_}) {
-    controls->addWidget(box);
-  }
+  controls->addLayout(CheckList({layout_box_, every_link_box_, check_anchors_box_, strict_case_box_,
+                                 check_web_box_, local_use_box_, erase_empty_lines_box_}));
   auto* site_root = new QHBoxLayout;
   site_root->addWidget(Label(panel, strings::kMainSiteRoot, site_root_edit_));
   site_root->addWidget(site_root_edit_, 1);
@@ -328,10 +335,8 @@ QWidget* MainWindow::BuildLogPanel() {
   grid->addWidget(Label(panel, strings::kMainDefaultViewer, viewer_edit_), 2, 0, 1, 2);
   grid->addWidget(viewer_edit_, 3, 0);
   grid->addWidget(browse_viewer_button_, 3, 1);
-  int row = 4;
-  for (QCheckBox* box : {show_log_box_, remove_log_box_, trash_box_, web_log_box_}) {
-    grid->addWidget(box, row++, 0, 1, 2);
-  }
+  grid->addLayout(CheckList({show_log_box_, remove_log_box_, trash_box_, web_log_box_}), 4, 0, 1,
+                  2);
   grid->setColumnStretch(0, 1);
 
   QVBoxLayout* layout = PanelLayout(panel);

@@ -12,6 +12,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <filesystem>
 #include <map>
@@ -22,6 +23,7 @@
 #include "gui/auto_repair_dialog.h"
 #include "gui/desktop_services.h"
 #include "gui/layout_expectations.h"
+#include "gui/results_model.h"
 #include "gui/run_progress_window.h"
 #include "gui/sorting_tree.h"
 #include "gui/template_wizard.h"
@@ -311,6 +313,10 @@ TEST_F(MainWindowTest, HeaderClicksFlipTheSortDirection) {
   EXPECT_EQ(Column(sizes, 0), (QStringList{"a", "ab", "b", "c"}));
   sizes->ClickHeader(1);  // another column: the direction still flips
   EXPECT_EQ(Column(sizes, 1).first(), QStringLiteral("100"));
+  // Sizes compare as numbers.
+  sizes->AddRow({QStringLiteral("d"), QStringLiteral("20")});
+  sizes->ClickHeader(1);
+  EXPECT_EQ(Column(sizes, 1), (QStringList{"1", "1", "1", "20", "100"}));
 }
 
 TEST_F(MainWindowTest, SettingsSurviveCloseAndReopen) {
@@ -344,6 +350,34 @@ TEST_F(MainWindowTest, SettingsSurviveCloseAndReopen) {
   EXPECT_EQ(Column(window->sizeLimitsList(), 0), QStringList{QStringLiteral("gif")});
   EXPECT_EQ(Column(window->sizeLimitsList(), 1), QStringList{QStringLiteral("500")});
   EXPECT_EQ(Column(window->recents(), 0), QStringList{QStringLiteral("index.htm")});
+}
+
+TEST_F(MainWindowTest, TheResultsWindowKeepsItsSizeAndColumnsBetweenSessions) {
+  const std::string page = site_.Write("index.htm", "<a href=\"gone.htm\">\r\n");
+  const auto open_results = [&](MainWindow& window) {
+    window.pageEdit()->setText(QString::fromStdString(page));
+    window.Optimize();
+    EXPECT_NE(window.ProgressWindow(), nullptr);
+    return window.ProgressWindow();
+  };
+  QSize left;
+  {
+    auto window = MakeWindow();
+    RunProgressWindow* results = open_results(*window);
+    results->findChild<QTreeView*>(QStringLiteral("objectsList"))
+        ->setColumnHidden(ResultsModel::kPath, true);
+    results->resize(results->size() + QSize(20, 10));
+    left = results->size();
+    results->close();
+    window->close();
+  }
+  EXPECT_FALSE(store_.GetSetting("Options", "ResultsColumns").empty());
+  auto window = MakeWindow();
+  RunProgressWindow* results = open_results(*window);
+  EXPECT_EQ(results->size(), left);
+  EXPECT_TRUE(results->findChild<QTreeView*>(QStringLiteral("objectsList"))
+                  ->isColumnHidden(ResultsModel::kPath));
+  results->close();
 }
 
 // A binding swapped between two boxes would survive a round trip; here each

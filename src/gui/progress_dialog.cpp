@@ -21,7 +21,7 @@ ProgressDialog::ProgressDialog(QWidget* parent)
 
   icon_ = new QLabel(this);
   icon_->setObjectName(QStringLiteral("iconPicture"));
-  icon_->setFixedSize(32, 32);
+  icon_->setMinimumSize(32, 32);
   for (std::size_t i = 0; i < labels_.size(); ++i) {
     labels_[i] = new QLabel(this);
     labels_[i]->setObjectName(QStringLiteral("stepLabel%1").arg(i));
