@@ -294,12 +294,12 @@ TEST_F(OptimizationRunTest, MissingTemplateFallsBackToPlainTextForThisRunOnly) {
             "The log will be generated\r\nin simple text format.");
   EXPECT_EQ(Log().substr(0, 21), "\r\nTavrolin Quorvel 98");  // plain text, in log.html
   EXPECT_TRUE(outcome.fell_back_to_plain_text);
-  EXPECT_EQ(outcome.viewer, "xdg-open");
+  EXPECT_EQ(outcome.viewer, "notepad.exe");
 }
 
 TEST_F(OptimizationRunTest, ViewerOpensTheLogOnlyWhenAsked) {
   options_.default_viewer = "";
-  EXPECT_EQ(Run("x").viewer, "xdg-open");
+  EXPECT_EQ(Run("x").viewer, "notepad.exe");
   EXPECT_TRUE(shell_.opened.empty());
 
   options_.show_log = true;

@@ -50,12 +50,11 @@ std::optional<std::string> FindProgram(const std::string& program) {
 
 namespace {
 
-/// The viewer older saved settings name, with or without its ".exe".
-bool IsLegacyViewer(const std::string& program) {
-  constexpr std::string_view kLegacyViewer = "notepad.exe";
+/// The default viewer, named with or without its ".exe".
+bool IsDefaultViewer(const std::string& program) {
   const std::string name = FileTitle(program);
-  return EqualsIgnoreCaseAscii(name, kLegacyViewer) ||
-         EqualsIgnoreCaseAscii(name + ".exe", kLegacyViewer);
+  return EqualsIgnoreCaseAscii(name, kDefaultViewer) ||
+         EqualsIgnoreCaseAscii(name + ".exe", kDefaultViewer);
 }
 
 // Forks twice so the program is adopted by init: nobody has to wait for it
@@ -124,14 +123,14 @@ Status SystemShell::Open(const std::string& program, const std::string& argument
   }
   // Otherwise the desktop opens something itself: the document meant for
   // Notepad, or a document or address such as "mailto:..." given alone.
-  const std::string target = IsLegacyViewer(program) ? argument : argument.empty() ? program : "";
+  const std::string target = IsDefaultViewer(program) ? argument : argument.empty() ? program : "";
   if (target.empty()) {
     return Error{"cannot start " + program, "no such program on PATH"};
   }
-  if (std::optional<std::string> opener = FindProgram(kDefaultViewer)) {
+  if (std::optional<std::string> opener = FindProgram(kDesktopOpener)) {
     return Spawn({*opener, target}, working_folder);
   }
-  return Error{"cannot open " + target, std::string(kDefaultViewer) + " is not on PATH"};
+  return Error{"cannot open " + target, std::string(kDesktopOpener) + " is not on PATH"};
 }
 
 }  // namespace quorvel

@@ -7,9 +7,14 @@
 
 namespace quorvel {
 
-/// The program that shows logs and edits templates when none is chosen: the
-/// desktop's opener, which hands a file to the program the user chose for it.
-inline constexpr const char* kDefaultViewer = "xdg-open";
+/// The program older settings name for showing logs and editing templates,
+/// and the engine's viewer when none is chosen. It is rarely on PATH here:
+/// SystemShell then hands the file to the desktop.
+inline constexpr const char* kDefaultViewer = "notepad.exe";
+
+/// The desktop's opener, which hands a file to the application the user
+/// chose for its type: the viewer and template editor of a fresh start.
+inline constexpr const char* kDesktopOpener = "xdg-open";
 
 /// Starts programs and opens documents on the desktop.
 class Shell {
@@ -23,9 +28,9 @@ class Shell {
 };
 
 /// Runs programs found on PATH (or named by a path), detached, with the
-/// standard streams on /dev/null. When `program` is not found: the viewer
-/// older settings name, "notepad.exe" (with or without ".exe", any case),
-/// opens the argument with the desktop's opener instead; any other, given no
+/// standard streams on /dev/null. When `program` is not found: one named
+/// kDefaultViewer (with or without ".exe", any case) opens the argument with
+/// the desktop's opener instead; any other, given no
 /// argument, is itself opened that way, as documents and addresses such as
 /// "mailto:..." are; otherwise nothing is started and Open fails.
 class SystemShell final : public Shell {
