@@ -26,13 +26,15 @@ ColumnControls::ColumnControls(QTreeView& list) : QObject(&list), list_(list) {
   connect(header, &QHeaderView::sectionResized, this, [this] {
     if (dragging_ && !fitting_) user_widths_ = true;
   });
-  header->viewport()->installEventFilter(this);
+  header_viewport_ = header->viewport();
+  header_viewport_->installEventFilter(this);
   const QAbstractItemModel* rows = list_.model();
   connect(rows, &QAbstractItemModel::rowsInserted, this, &ColumnControls::FitSoon);
   connect(rows, &QAbstractItemModel::dataChanged, this, &ColumnControls::FitSoon);
   connect(rows, &QAbstractItemModel::layoutChanged, this, &ColumnControls::FitSoon);
   connect(rows, &QAbstractItemModel::modelReset, this, &ColumnControls::FitSoon);
-  list_.viewport()->installEventFilter(this);
+  list_viewport_ = list_.viewport();
+  list_viewport_->installEventFilter(this);
 
   sort_menu_ = new QMenu(&list_);
   sort_menu_->setObjectName(QStringLiteral("sortMenu"));
@@ -113,8 +115,10 @@ QMenu* ColumnControls::ColumnMenu() {
 }
 
 bool ColumnControls::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == list_.viewport() && event->type() == QEvent::Resize) FitSoon();
-  if (watched == list_.header()->viewport()) {
+  // Compared by address only: the viewports still get events while the list
+  // is being destroyed, when it can no longer be asked for them.
+  if (watched == list_viewport_ && event->type() == QEvent::Resize) FitSoon();
+  if (watched == header_viewport_) {
     if (event->type() == QEvent::MouseButtonPress) dragging_ = true;
     if (event->type() == QEvent::MouseButtonRelease) dragging_ = false;
   }

@@ -50,6 +50,8 @@ class ColumnControls final : public QObject {
   void FitSoon();
 
   QTreeView& list_;
+  QObject* list_viewport_ = nullptr;
+  QObject* header_viewport_ = nullptr;
   QMenu* sort_menu_ = nullptr;
   QMenu* column_menu_ = nullptr;
   bool fitting_ = false;
