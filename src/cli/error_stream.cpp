@@ -34,4 +34,17 @@ void ErrorStream::Line(std::string_view text, bool problem) {
   err_ << Painted(text, Paint::kProblem, colour_ && problem) << std::endl;
 }
 
+std::string OnOneLine(const std::string& message) {
+  std::string line;
+  std::size_t start = 0;
+  while (start <= message.size()) {
+    auto end = message.find("\r\n", start);
+    if (end == std::string::npos) end = message.size();
+    if (!line.empty()) line += ' ';
+    line += message.substr(start, end - start);
+    start = end + 2;
+  }
+  return line;
+}
+
 }  // namespace quorvel::cli

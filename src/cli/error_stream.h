@@ -47,4 +47,8 @@ class ErrorStream final {
   std::atomic<StatusLine*> line_{nullptr};
 };
 
+/// A message box's lines ("\r\n" between them) joined by single blanks, as
+/// one line of the terminal.
+std::string OnOneLine(const std::string& message);
+
 }  // namespace quorvel::cli

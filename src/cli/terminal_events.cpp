@@ -43,20 +43,6 @@ class CountingPage final : public run::PageEvents {
   std::int64_t pending_ = 0;
 };
 
-/// A message box's lines joined by single blanks.
-std::string OneLine(const std::string& text) {
-  std::string line;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    auto end = text.find("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    if (!line.empty()) line += ' ';
-    line += text.substr(start, end - start);
-    start = end + 2;
-  }
-  return line;
-}
-
 }  // namespace
 
 std::string ProgressText(const RunCounts& counts) {
@@ -88,7 +74,7 @@ void TerminalEvents::Notice(const RunNotice& notice) {
       return;
     case RunNotice::Kind::kLocalUseFailed:
     case RunNotice::Kind::kEmptyLinesFailed:
-      err_.Line(OneLine(notice.text), true);
+      err_.Line(OnOneLine(notice.text), true);
       return;
     case RunNotice::Kind::kBannerNotCopied:
     case RunNotice::Kind::kViewerNotStarted: {
@@ -100,7 +86,7 @@ void TerminalEvents::Notice(const RunNotice& notice) {
       return;
     }
     case RunNotice::Kind::kReportTemplateMissing:
-      if (!quiet_) err_.Line(OneLine(notice.text), false);
+      if (!quiet_) err_.Line(OnOneLine(notice.text), false);
       return;
   }
 }

@@ -8,18 +8,8 @@ namespace quorvel::cli {
 
 void TerminalPrompts::ShowMessage(MessageIcon /*icon*/, const std::string& /*title*/,
                                   const std::string& text) {
-  // The lines of a message box are joined by single blanks.
-  std::string line;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    auto end = text.find("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    if (!line.empty()) line += ' ';
-    line += text.substr(start, end - start);
-    start = end + 2;
-  }
   const StatusLine::Pause pause = err_.Pause();
-  err_.stream() << line << std::endl;
+  err_.stream() << OnOneLine(text) << std::endl;
 }
 
 std::optional<std::string> TerminalPrompts::AskText(const std::string& prompt,
