@@ -337,6 +337,9 @@ void RunProgressWindow::BeginSite(const std::string& index) {
   if (running_) ok_button_->setText(Text(strings::kProgressCancel));
   index_ = index;
   pages_panel_->show();
+  // The rows of a page are what the user works on: they get most of the room.
+  const int room = std::max(splitter_->height(), fontMetrics().lineSpacing() * 18);
+  splitter_->setSizes({room * 2 / 5, room - room * 2 / 5});
   index_button_->setVisible(!index.empty());
   page_count_label_->show();
   ShowPagesDone();

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <cstdlib>
 #include <filesystem>
@@ -206,7 +207,8 @@ class Tour {
       progress->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
       if (progress->running()) run_over.exec();
       Save(progress, "site-results");
-      progress->ChoosePage(0);
+      // The page with the most to show: the last, the sample's index page.
+      progress->ChoosePage(progress->PageList()->model()->rowCount() - 1);
       Save(progress, "site-results-page");
       progress->close();
     }
