@@ -164,7 +164,9 @@ void DesktopRun::End(run::RunResult result) {
     if (counter_.joinable()) counter_.join();
     window_.MarkPagesNotChecked(found_);
   } else {
+    // A whole run has found every page, however far the count got.
     StopCounting();
+    window_.SetPagesFound(result.totals.pages, true);
   }
   if (!index_.abandoned()) result.log_errors.push_back(index_.abandoned().error().Message());
   window_.ShowRunEnd(result);

@@ -356,6 +356,17 @@ TEST_F(MainWindowTest, AFolderIsCheckedAsASiteAsQuorvelCheckChecksIt) {
     EXPECT_NE(tsv.find(first + "\t" + line), std::string::npos) << line;
   }
 
+  // Pages sort by their counts as numbers, and a name filter narrows them.
+  list->sortByColumn(PagesModel::kErrors, Qt::DescendingOrder);
+  EXPECT_EQ(list->model()->index(0, PagesModel::kPage).data().toString(), "index.htm");
+  EXPECT_EQ(list->model()->index(0, PagesModel::kErrors).data().toString(), "2");
+  progress->findChild<QLineEdit*>(QStringLiteral("pagesFilterEdit"))->setText("ABOUT");
+  ASSERT_EQ(list->model()->rowCount(), 1);
+  EXPECT_EQ(list->model()->index(0, PagesModel::kPage).data().toString(), "about.htm");
+  progress->findChild<QLineEdit*>(QStringLiteral("pagesFilterEdit"))->clear();
+  list->sortByColumn(-1, Qt::AscendingOrder);
+  progress->ChoosePage(0);
+
   // Its commands: the page's log and the index in the viewer, and the
   // command line's report.
   const std::size_t opened = shell_.opened.size();
