@@ -29,6 +29,12 @@ class RecordingDesktop final : public DesktopServices {
     chosen_files.pop_front();
     return chosen;
   }
+  std::string SaveFileDialog(QWidget* /*owner*/, const std::vector<FileFilter>& /*filters*/,
+                             const std::string& initial_folder, int& chosen_filter) override {
+    file_dialogs.push_back({nullptr, {}, initial_folder});
+    chosen_filter = chosen_save_filter;
+    return chosen_save_file;
+  }
   std::string BrowseForFolder(const std::string& /*title*/, QWidget* /*owner*/,
                               const std::string& initial_folder) override {
     folder_dialogs.push_back(initial_folder);
@@ -53,6 +59,9 @@ class RecordingDesktop final : public DesktopServices {
   std::vector<std::string> folder_dialogs;
   std::deque<std::string> chosen_files;
   std::string chosen_folder;
+  /// What the save dialog answers: the file and the filter in use.
+  std::string chosen_save_file;
+  int chosen_save_filter = 0;
   std::string browser;
   std::vector<std::string> trashed;
 };

@@ -7,9 +7,11 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 out=${1:-build/screenshots}
+# Built outside the source tree, so a clean checkout stays as it was.
+build=${QUORVEL_SCREENSHOT_BUILD:-${TMPDIR:-/tmp}/quorvel-screenshots-build}
 tools/install-deps.sh
-cmake -S . -B build -G Ninja -DQUORVEL_BUILD_GUI=ON
-cmake --build build -j"${QUORVEL_JOBS:-$(nproc)}" --target quorvel-screenshots
+cmake -S . -B "$build" -G Ninja -DQUORVEL_BUILD_GUI=ON
+cmake --build "$build" -j"${QUORVEL_JOBS:-$(nproc)}" --target quorvel-screenshots
 
 # A private display, ended with the script.
 display=:$((90 + RANDOM % 100))
@@ -32,6 +34,6 @@ for entry in "${cases[@]}"; do
   read -r name scale font <<<"$entry"
   mkdir -p "$out/$name"
   DISPLAY=$display QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale QUORVEL_TOUR_FONT=$font \
-    build/bin/quorvel-screenshots "$out/$name" examples/site/index.htm >/dev/null
+    "$build"/bin/quorvel-screenshots "$out/$name" examples/site/index.htm >/dev/null
 done
 echo "Screenshots are in $out (${cases[*]%% *})"

@@ -44,6 +44,8 @@ struct WebLinkStatus {
   bool excluded = false;
   /// The answer an earlier run got, kept in the cache: nothing was sent.
   bool from_cache = false;
+  /// The run was cancelled before this link got an answer.
+  bool not_checked = false;
 
   bool operator==(const WebLinkStatus&) const = default;
 };

@@ -79,6 +79,7 @@ std::optional<RowIcon> IconOf(const LinkObject& object) {
     case ObjectKind::kRepairedLink:
       return RowIcon::kRepairedLink;
     case ObjectKind::kWebLink:
+      if (object.web && object.web->not_checked) return RowIcon::kNotChecked;
       return RowIcon::kWebLink;
     case ObjectKind::kPresentSrc:
     case ObjectKind::kMissingSrc: {

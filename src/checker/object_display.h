@@ -17,7 +17,12 @@ enum class RowIcon : int {
   kArchive = 6,
   kOtherFile = 7,
   kExecutable = 8,
+  kNotChecked = 9,
 };
+
+/// The status of what a cancelled run left unchecked: web links never
+/// answered, and the pages of a site it never reached.
+inline constexpr const char* kNotCheckedText = "Not checked";
 
 /// Hidden row tags of the results list.
 inline constexpr const char* kTagBroken = "1";

@@ -8,6 +8,7 @@
 #include "checker/link_target.h"
 #include "checker/local_use_rewriter.h"
 #include "checker/object_checks.h"
+#include "checker/object_display.h"
 #include "checker/page_anchors.h"
 #include "checker/page_rewriter.h"
 #include "checker/rating.h"
@@ -114,6 +115,21 @@ class PageRun final {
       services_.view->SetWebLinksPending(pending > 0 ? --pending : 0);
     });
     services_.view->SetWebLinksPending(0);
+    // Cancelled, the links never answered say so, in the rows and the log,
+    // rather than passing for links that work.
+    for (WebRow& row : web_rows_) {
+      if (row.object.web) continue;
+      WebLinkStatus status;
+      status.not_checked = true;
+      status.status_text = kNotCheckedText;
+      row.object.web = status;
+      services_.view->UpdateRow(row.index, row.object);
+      ++web_links_.not_checked;
+    }
+    if (web_links_.not_checked > 0) {
+      log_.AppendNote("The run was cut short: " + std::to_string(web_links_.not_checked) +
+                      " web links were not checked.");
+    }
     for (const WebRow& row : web_rows_) {
       if (row.object.web) {
         const WebLinkStatus& web = *row.object.web;

@@ -93,6 +93,8 @@ struct WebLinkTally {
   std::int64_t from_cache = 0;
   /// Not asked: an exclude pattern matched them.
   std::int64_t excluded = 0;
+  /// Not answered: the run was cancelled first.
+  std::int64_t not_checked = 0;
 
   std::int64_t fine() const { return asked - broken; }
   WebLinkTally& operator+=(const WebLinkTally& other) {
@@ -100,6 +102,7 @@ struct WebLinkTally {
     broken += other.broken;
     from_cache += other.from_cache;
     excluded += other.excluded;
+    not_checked += other.not_checked;
     return *this;
   }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,7 +13,9 @@
 #include "foundation/user_prompts.h"
 #include "gui/gui_thread_prompts.h"
 #include "gui/window_run_events.h"
+#include "reports/site_index.h"
 #include "run/cancellation.h"
+#include "run/fan_out_events.h"
 #include "run/page_discovery.h"
 #include "run/page_run.h"
 #include "run/run_setup.h"
@@ -32,6 +35,26 @@ struct DesktopRunEnd {
   std::optional<Error> web_error;
 };
 
+/// The index of a site run's logs, as the command line writes it, except
+/// that a cancelled run keeps it: the pages done, and a word that the run
+/// was cut short.
+class DesktopSiteIndex final : public run::RunEvents {
+ public:
+  void Started(const run::SiteLogs& logs) override;
+  std::unique_ptr<run::PageEvents> StartPage(const run::SitePage& page) override;
+  void PageDone(const run::PageResult& result, run::PageEvents& page) override;
+  Status Finish(const run::SiteTotals& totals) override;
+  void Abandon() override;
+
+  /// Why a cancelled run's index was not written, if it was not.
+  const Status& abandoned() const { return abandoned_; }
+
+ private:
+  std::unique_ptr<reports::SiteIndex> index_;
+  run::SiteTotals totals_;
+  Status abandoned_;
+};
+
 /// One run of the desktop program: the run both programs share, on a worker
 /// thread, with its rows shown in a progress window through queued signals.
 /// The window's Cancel cancels the run. The run's questions (AutoRepair) are
@@ -45,31 +68,45 @@ class DesktopRun final : public QObject {
   using OnEnd = std::function<void(const DesktopRunEnd& end)>;
 
   /// `prompts` (asked on the window's thread) must outlive the run.
-  DesktopRun(RunProgressWindow& window, UserPrompts& prompts);
+  /// `single_page` as DiscoverPages says.
+  DesktopRun(RunProgressWindow& window, UserPrompts& prompts, bool single_page);
   /// Cancels a run still going and waits for it.
   ~DesktopRun() override;
 
-  /// Starts checking `pages` (one page, or a folder's pages: `single_page`
-  /// as DiscoverPages says) and returns at once. The pages are checked one
-  /// at a time. When the run is over, the window is told (EndRun) after
-  /// every row, then `on_end` is called on the window's thread. `parts`'
-  /// prompts are replaced by ones that ask on the window's thread.
-  void Start(std::unique_ptr<run::PageSource> pages, bool single_page, RunOptions options,
+  /// Counts the pages `pages` gives (the same pages the run gets) beside the
+  /// run, for "Page N of M", and names those a cancelled run never reached.
+  /// Before Start.
+  void CountPages(std::unique_ptr<run::PageSource> pages);
+
+  /// Starts checking `pages` `jobs` at once and returns at once. When the
+  /// run is over, the window is told (EndRun) after every row, then `on_end`
+  /// is called on the window's thread. `parts`' prompts are replaced by ones
+  /// that ask on the window's thread.
+  void Start(std::unique_ptr<run::PageSource> pages, int jobs, RunOptions options,
              run::ServiceParts parts, OnEnd on_end);
 
  private:
   void Connect();
   void End(run::RunResult result);
+  void StopCounting();
 
   RunProgressWindow& window_;
+  bool single_page_;
   GuiThreadPrompts prompts_;
   WindowRunEvents events_;
+  DesktopSiteIndex index_;
+  run::FanOutEvents fan_out_;
   run::Cancellation cancel_;
   std::unique_ptr<run::RunSetup> setup_;
   std::unique_ptr<run::PageSource> pages_;
   std::optional<Error> web_error_;
   OnEnd on_end_;
   std::thread worker_;
+
+  std::unique_ptr<run::PageSource> counted_;
+  std::vector<run::SitePage> found_;
+  std::atomic<bool> stop_counting_{false};
+  std::thread counter_;
 };
 
 }  // namespace quorvel

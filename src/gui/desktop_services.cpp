@@ -9,6 +9,7 @@
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
 #include <QStringList>
+#include <algorithm>
 
 #include "foundation/file_system.h"
 #include "foundation/text_utils.h"
@@ -71,6 +72,20 @@ QString QtFilter(const FileFilter& filter) {
 }
 
 }  // namespace
+
+std::string QtDesktopServices::SaveFileDialog(QWidget* owner,
+                                              const std::vector<FileFilter>& filters,
+                                              const std::string& initial_folder,
+                                              int& chosen_filter) {
+  QStringList qt_filters;
+  for (const FileFilter& filter : filters) qt_filters << QtFilter(filter);
+  QString selected;
+  const QString path = QFileDialog::getSaveFileName(
+      owner, QStringLiteral("Save"), QString::fromStdString(initial_folder),
+      qt_filters.join(QStringLiteral(";;")), &selected);
+  chosen_filter = std::max(0, static_cast<int>(qt_filters.indexOf(selected)));
+  return path.toStdString();
+}
 
 std::string QtDesktopServices::OpenFileDialog(QWidget* owner,
                                               const std::vector<FileFilter>& filters,

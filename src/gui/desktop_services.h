@@ -35,6 +35,10 @@ class DesktopServices {
   /// The chosen file's full path, or empty when the user cancels.
   virtual std::string OpenFileDialog(QWidget* owner, const std::vector<FileFilter>& filters,
                                      const std::string& initial_folder) = 0;
+  /// The file to save to, or empty when the user cancels; `chosen_filter`
+  /// is set to the index of the filter in use.
+  virtual std::string SaveFileDialog(QWidget* owner, const std::vector<FileFilter>& filters,
+                                     const std::string& initial_folder, int& chosen_filter) = 0;
   /// The chosen folder without a trailing '/' (except the root), or empty.
   /// The dialog starts in `initial_folder`, or where the desktop likes when
   /// it is empty or missing.
@@ -52,6 +56,8 @@ class QtDesktopServices final : public DesktopServices {
  public:
   std::string OpenFileDialog(QWidget* owner, const std::vector<FileFilter>& filters,
                              const std::string& initial_folder) override;
+  std::string SaveFileDialog(QWidget* owner, const std::vector<FileFilter>& filters,
+                             const std::string& initial_folder, int& chosen_filter) override;
   std::string BrowseForFolder(const std::string& title, QWidget* owner,
                               const std::string& initial_folder) override;
   std::string DefaultBrowser() override;

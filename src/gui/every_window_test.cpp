@@ -191,6 +191,20 @@ TEST_F(EveryWindowTest, TheResultsWindowAndItsMenus) {
           << menu->objectName().toStdString();
     }
     window.close();
+
+    // A site's results: the page list over the rows of the highlighted page.
+    RunProgressWindow site(prompts_, {});
+    site.BeginSite(temp_ / "logs/quorvel-site/index.txt");
+    CheckedPageRecord page;
+    page.result.page = {temp_ / "site/index.htm", "index.htm"};
+    page.rows.resize(1);
+    page.rows[0].link = "gone.htm";
+    site.AddCheckedPage(page);
+    site.MarkPagesNotChecked({{temp_ / "site/zz/not-reached.htm", "zz/not-reached.htm"}});
+    site.ShowRunEnd({});
+    site.ChoosePage(0);
+    Check(site, "site results window");
+    site.close();
   }
 }
 

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -36,6 +37,7 @@
 #include "gui/wrapped_label.h"
 #include "resources/resources.h"
 #include "resources/strings.h"
+#include "run/page_discovery.h"
 #include "settings/settings_catalogue.h"
 
 namespace quorvel {
@@ -192,7 +194,18 @@ QWidget* MainWindow::BuildOpenPanel() {
   layout->addStretch(1);
   connect(page_edit_, &QLineEdit::textChanged, this,
           [this](const QString& text) { optimize_button_->setEnabled(!text.isEmpty()); });
-  connect(browse_button_, &QPushButton::clicked, this, &MainWindow::BrowsePage);
+  // Browse offers a page or a whole site's folder, in a menu under it.
+  browse_menu_ = new QMenu(browse_button_);
+  browse_menu_->setObjectName(QStringLiteral("browseMenu"));
+  choose_page_item_ = browse_menu_->addAction(QString::fromUtf8(strings::kMainChoosePage));
+  choose_page_item_->setObjectName(QStringLiteral("itemChoosePage"));
+  choose_folder_item_ = browse_menu_->addAction(QString::fromUtf8(strings::kMainChooseFolder));
+  choose_folder_item_->setObjectName(QStringLiteral("itemChooseFolder"));
+  connect(choose_page_item_, &QAction::triggered, this, &MainWindow::BrowsePage);
+  connect(choose_folder_item_, &QAction::triggered, this, &MainWindow::BrowseSite);
+  connect(browse_button_, &QPushButton::clicked, this, [this] {
+    browse_menu_->popup(browse_button_->mapToGlobal(QPoint(0, browse_button_->height())));
+  });
   return panel;
 }
 
@@ -245,9 +258,19 @@ QWidget* MainWindow::BuildLayoutPanel() {
   controls->addLayout(action);
   controls->addLayout(CheckList({layout_box_, every_link_box_, check_anchors_box_, strict_case_box_,
                                  check_web_box_, local_use_box_, erase_empty_lines_box_}));
+  browse_site_root_button_ = Button(panel, strings::kMainBrowseSiteRoot);
+  browse_site_root_button_->setObjectName(QStringLiteral("browseSiteRootButton"));
+  browse_site_root_button_->setAccessibleName(QString::fromUtf8(strings::kMainBrowseSiteRootName));
   auto* site_root = new QHBoxLayout;
   site_root->addWidget(Label(panel, strings::kMainSiteRoot, site_root_edit_));
   site_root->addWidget(site_root_edit_, 1);
+  site_root->addWidget(browse_site_root_button_);
+  connect(browse_site_root_button_, &QPushButton::clicked, this, [this] {
+    const std::string current = TrimBlanks(S(site_root_edit_->text()));
+    const std::string folder = services_.desktop->BrowseForFolder(
+        strings::kMainSelectSiteRoot, this, current.empty() ? PagesFolder() : current);
+    if (!folder.empty()) site_root_edit_->setText(Q(folder));
+  });
   controls->addLayout(site_root);
 
   QVBoxLayout* layout = PanelLayout(panel);
@@ -493,8 +516,11 @@ void MainWindow::SetPageCaption(const QString& page) {
 void MainWindow::DeriveLogFile() { log_file_ = LogFileFor(S(log_folder_edit_->text()), web_log_); }
 
 void MainWindow::TakeCommandLine(const QString& command_line) {
-  SetPageCaption(command_line);
-  page_edit_->setText(command_line);
+  // A folder is named whole, whatever the current folder or a trailing '/'.
+  const QString page =
+      FolderExists(S(command_line)) ? Q(run::FullPath(S(command_line))) : command_line;
+  SetPageCaption(page);
+  page_edit_->setText(page);
 }
 
 std::string MainWindow::PagesFolder() const {
@@ -514,6 +540,15 @@ void MainWindow::BrowsePage() {
   page_edit_->setText(Q(page));
   options_.page_folder = FolderOf(page);
   SetPageCaption(Q(page));
+}
+
+void MainWindow::BrowseSite() {
+  const std::string folder =
+      services_.desktop->BrowseForFolder(strings::kMainSelectSite, this, PagesFolder());
+  if (folder.empty()) return;
+  page_edit_->setText(Q(folder));
+  options_.page_folder = folder;
+  SetPageCaption(Q(folder));
 }
 
 void MainWindow::BrowseLogFolder() {

@@ -16,6 +16,8 @@ class QDialog;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QAction;
+class QMenu;
 class QPushButton;
 class QShortcut;
 class QStackedWidget;
@@ -94,9 +96,11 @@ class MainWindow final : public QWidget {
 
   /// Checks `pages` on a worker thread, shown in `window`, with the options
   /// as the controls hold them; returns at once. `single_page` as
-  /// DiscoverPages says: a folder's pages take this path as one page does.
-  void RunPages(RunProgressWindow& window, std::unique_ptr<run::PageSource> pages,
-                bool single_page);
+  /// DiscoverPages says: a folder's pages take this path as one page does,
+  /// as many at once as there are processors. `count`, when given, gives
+  /// the same pages again, to be counted beside the run.
+  void RunPages(RunProgressWindow& window, std::unique_ptr<run::PageSource> pages, bool single_page,
+                std::unique_ptr<run::PageSource> count = nullptr);
 
   /// The progress window of the current optimization, if one is open.
   RunProgressWindow* ProgressWindow() const { return progress_window_; }
@@ -108,6 +112,10 @@ class MainWindow final : public QWidget {
   QLineEdit* pageEdit() const { return page_edit_; }
   QPushButton* optimizeButton() const { return optimize_button_; }
   QPushButton* browseButton() const { return browse_button_; }
+  /// The Browse menu's items.
+  QAction* choosePageItem() const { return choose_page_item_; }
+  QAction* chooseFolderItem() const { return choose_folder_item_; }
+  QPushButton* browseSiteRootButton() const { return browse_site_root_button_; }
   QComboBox* brokenLinkActionCombo() const { return broken_link_action_combo_; }
   QPushButton* brokenLinkSettingsButton() const { return broken_link_settings_button_; }
   QCheckBox* layoutBox() const { return layout_box_; }
@@ -172,6 +180,7 @@ class MainWindow final : public QWidget {
   /// site root, else where the page dialog last opened.
   std::string PagesFolder() const;
   void BrowsePage();
+  void BrowseSite();
   void BrowseLogFolder();
   void BrowseViewer();
   void RecentClicked(int row);
@@ -180,6 +189,9 @@ class MainWindow final : public QWidget {
   void RemoveLimit();
   void OpenProgressWindow(const QString& page);
   void RunPage(RunProgressWindow& window, const std::string& page);
+  /// Opens a log or the index in the viewer; a failure is told.
+  void OpenInViewer(const std::string& path);
+  void SaveReportOf(RunProgressWindow& window);
   /// The run's messages, once it is over, and the viewer its log went to.
   void ShowRunEnd(const DesktopRunEnd& end);
   void ShutDown();
@@ -214,6 +226,10 @@ class MainWindow final : public QWidget {
   QStackedWidget* tabs_ = nullptr;
   QLineEdit* page_edit_ = nullptr;
   QPushButton* browse_button_ = nullptr;
+  QMenu* browse_menu_ = nullptr;
+  QAction* choose_page_item_ = nullptr;
+  QAction* choose_folder_item_ = nullptr;
+  QPushButton* browse_site_root_button_ = nullptr;
   SortingTree* recents_ = nullptr;
   QComboBox* broken_link_action_combo_ = nullptr;
   QPushButton* broken_link_settings_button_ = nullptr;

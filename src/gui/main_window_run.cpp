@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <algorithm>
+#include <thread>
 
 #include "checker/link_target.h"
 #include "checker/optimization_run.h"
@@ -22,11 +24,18 @@
 #include "resources/resources.h"
 #include "resources/strings.h"
 #include "run/page_discovery.h"
+#include "run/page_run.h"
 #include "settings/auto_repair_rules.h"
 #include "templates/auto_repair.h"
 #include "templates/template_store.h"
 
 namespace quorvel {
+
+namespace {
+
+std::string S(const QString& text) { return text.toStdString(); }
+
+}  // namespace
 
 void MainWindow::OpenProgressWindow(const QString& page) {
   auto* window = new RunProgressWindow(
@@ -36,12 +45,19 @@ void MainWindow::OpenProgressWindow(const QString& page) {
   window->setAttribute(Qt::WA_DeleteOnClose);
   // The window owns its repair commands. The page cannot change before Start:
   // the main window stays hidden while the progress window is open.
-  new RepairCommands(*window, SiteRootOf({page.toStdString(), CurrentRunOptions().site_root}),
+  // A site's rows are repaired below its root: the folder, unless one is set.
+  std::string root = CurrentRunOptions().site_root;
+  if (root.empty() && FolderExists(S(page))) root = run::FullPath(S(page));
+  new RepairCommands(*window, SiteRootOf({S(page), root}),
                      TemplateStore(services_.templates_folder, services_.data_folder),
                      *services_.store, *services_.prompts, *services_.desktop, *services_.shell,
                      options_.template_editor);
   window->setWindowTitle(QString::fromUtf8(strings::kProgressCaptionPrefix) +
                          QString::fromStdString(FileTitle(page.toStdString())));
+  connect(window, &RunProgressWindow::openFileRequested, this,
+          [this](const QString& path) { OpenInViewer(S(path)); });
+  connect(window, &RunProgressWindow::saveReportRequested, this,
+          [this, window] { SaveReportOf(*window); });
   window->RestoreSize(QSize(options_.results_width, options_.results_height));
   window->RestoreColumns(options_.results_columns);
   connect(window, &RunProgressWindow::closed, this, [this, window] {
@@ -56,23 +72,88 @@ void MainWindow::OpenProgressWindow(const QString& page) {
 }
 
 void MainWindow::RunPage(RunProgressWindow& window, const std::string& page) {
-  // One page is a run of one page; a folder's pages would run the same way.
-  std::vector<run::SitePage> pages = {{page, FileTitle(page)}};
-  RunPages(window, std::make_unique<run::ListedPages>(std::move(pages)), true);
+  if (!FolderExists(page)) {
+    std::vector<run::SitePage> pages = {{page, FileTitle(page)}};
+    RunPages(window, std::make_unique<run::ListedPages>(std::move(pages)), true);
+    return;
+  }
+  // A folder is a site, checked by the command line's rules: the same pages,
+  // logs below the log folder's quorvel-site/ and their index.
+  const RunOptions options = CurrentRunOptions();
+  const std::string site = run::FullPath(page);
+  const std::string root = options.site_root.empty() ? site : options.site_root;
+  const run::LeftOut left_out{run::FullPath(run::SiteLogFolder(options.log_folder)), {}};
+  // A run that may create pages gathers them first, so it never checks what
+  // it made.
+  const bool repairs = options.action_bl == BrokenLinkAction::kAutoRepair;
+  Result<run::Discovery> found = run::DiscoverPages({site}, root, left_out, !repairs);
+  Result<run::Discovery> counted = run::DiscoverPages({site}, root, left_out, true);
+  if (!found || !counted) {
+    ShowError(*services_.prompts, found ? counted.error() : found.error());
+    window.EndRun();
+    return;
+  }
+  RunPages(window, std::move(found->pages), false, std::move(counted->pages));
 }
 
 void MainWindow::RunPages(RunProgressWindow& window, std::unique_ptr<run::PageSource> pages,
-                          bool single_page) {
-  const RunOptions options = CurrentRunOptions();
+                          bool single_page, std::unique_ptr<run::PageSource> count) {
+  RunOptions options = CurrentRunOptions();
   run::ServiceParts parts;
   parts.data_folder = services_.data_folder;
   parts.templates_folder = services_.templates_folder;
   parts.settings = services_.store;
   parts.shell = services_.shell;
   if (options.check_web) parts.web = services_.web;
-  auto* desktop_run = new DesktopRun(window, *services_.prompts);
-  desktop_run->Start(std::move(pages), single_page, options, std::move(parts),
+  if (!single_page && options.site_root.empty()) {
+    // The folder is the site root unless the user set one.
+    options.site_root = run::FullPath(S(page_edit_->text()));
+  }
+  auto* desktop_run = new DesktopRun(window, *services_.prompts, single_page);
+  if (count) desktop_run->CountPages(std::move(count));
+  const int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  desktop_run->Start(std::move(pages), jobs, std::move(options), std::move(parts),
                      [this](const DesktopRunEnd& end) { ShowRunEnd(end); });
+}
+
+void MainWindow::OpenInViewer(const std::string& path) {
+  const std::string viewer = TrimBlanks(S(viewer_edit_->text()));
+  const Status opened =
+      services_.shell->Open(viewer.empty() ? kDefaultViewer : viewer, path, FolderOf(path));
+  if (!opened) {
+    services_.prompts->ShowMessage(MessageIcon::kCritical, strings::kAppTitle,
+                                   strings::kProgressLogNotOpened + opened.error().Message());
+  }
+}
+
+void MainWindow::SaveReportOf(RunProgressWindow& window) {
+  static constexpr OutputFormat kFormats[] = {OutputFormat::kTsv, OutputFormat::kJson,
+                                              OutputFormat::kJunit, OutputFormat::kSarif};
+  static constexpr const char* kExtensions[] = {".tsv", ".json", ".xml", ".sarif"};
+  const std::vector<FileFilter> filters = {{"Tab-separated values", "*.tsv"},
+                                           {"JSON", "*.json"},
+                                           {"JUnit XML", "*.xml"},
+                                           {"SARIF", "*.sarif"}};
+  int chosen = 0;
+  std::string path = services_.desktop->SaveFileDialog(&window, filters, PagesFolder(), chosen);
+  if (path.empty()) return;
+  chosen = std::clamp(chosen, 0, 3);
+  // The name's extension picks the format when it names one.
+  const std::string lower = ToLowerAscii(path);
+  bool named = false;
+  for (int i = 0; i < 4; ++i) {
+    const std::string extension = kExtensions[i];
+    if (lower.size() > extension.size() &&
+        lower.compare(lower.size() - extension.size(), extension.size(), extension) == 0) {
+      chosen = i;
+      named = true;
+    }
+  }
+  if (!named) path += kExtensions[chosen];
+  if (const Status saved = window.SaveReport(path, kFormats[chosen]); !saved) {
+    services_.prompts->ShowMessage(MessageIcon::kCritical, strings::kAppTitle,
+                                   strings::kProgressReportNotSaved + saved.error().Message());
+  }
 }
 
 void MainWindow::ShowRunEnd(const DesktopRunEnd& end) {

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -14,6 +15,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -25,6 +27,7 @@
 #include "gui/auto_repair_dialog.h"
 #include "gui/desktop_services.h"
 #include "gui/layout_expectations.h"
+#include "gui/pages_model.h"
 #include "gui/results_model.h"
 #include "gui/run_progress_window.h"
 #include "gui/sorting_tree.h"
@@ -35,6 +38,7 @@
 #include "run/page_discovery.h"
 #include "run/page_run.h"
 #include "temp_folder.h"
+#include "web/loopback_http_server.h"
 
 namespace quorvel {
 namespace {
@@ -189,13 +193,32 @@ TEST_F(MainWindowTest, AFreshStartUsesTheDesktopsOpenerAndTheUsersFolders) {
   for (const Case& c : cases) {
     window->pageEdit()->setText(QString::fromStdString(c.page));
     window->siteRootEdit()->setText(QString::fromStdString(c.root));
-    window->browseButton()->click();
+    window->choosePageItem()->trigger();
     ASSERT_FALSE(desktop_.file_dialogs.empty());
     EXPECT_EQ(desktop_.file_dialogs.back().initial_folder, c.starts_in) << c.page << c.root;
   }
   window->logFolderEdit()->setText(QStringLiteral("/var/log/mine"));
   window->browseLogFolderButton()->click();
   EXPECT_EQ(desktop_.folder_dialogs, std::vector<std::string>{"/var/log/mine"});
+
+  // Browse offers a folder too, which becomes the page box's site; the site
+  // root has its own Browse, starting at the root, else where pages are.
+  desktop_.chosen_folder = root;
+  window->pageEdit()->setText(QString::fromStdString(page));
+  window->siteRootEdit()->clear();
+  window->browseButton()->click();
+  auto* menu = window->findChild<QMenu*>(QStringLiteral("browseMenu"));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->isVisible());
+  menu->hide();
+  window->chooseFolderItem()->trigger();
+  EXPECT_EQ(window->pageEdit()->text().toStdString(), root);
+  desktop_.chosen_folder = site_.path();
+  window->browseSiteRootButton()->click();
+  EXPECT_EQ(window->siteRootEdit()->text().toStdString(), site_.path());
+  window->browseSiteRootButton()->click();
+  EXPECT_EQ(desktop_.folder_dialogs,
+            (std::vector<std::string>{"/var/log/mine", root + "/", root, site_.path()}));
 }
 
 TEST_F(MainWindowTest, ATypedLogFolderCountsAtOnceAndOneThatCannotBeWrittenIsToldFirst) {
@@ -258,21 +281,29 @@ TEST_F(MainWindowTest, StartRunsThePageIntoTheProgressWindow) {
   EXPECT_EQ(Column(window->recents(), 0), QStringList{QStringLiteral("index.htm")});
 }
 
-// A site checked on the desktop program's run path shows the rows, in the
-// order, that quorvel-check's report of the same site lists.
-TEST_F(MainWindowTest, ASiteShowsTheRowsQuorvelCheckReports) {
-  const std::string site = QUORVEL_EXAMPLES_DIR "/site";
-  TempFolder logs;
-  const std::string command = std::string("'") + QUORVEL_CHECK_PATH +
-                              "' --no-settings --check-anchors --format tsv -j 2 --log-folder '" +
-                              logs.path() + "' '" + site + "'";
-  std::string tsv;
+/// What quorvel-check writes to standard output for `arguments`.
+std::string QuorvelCheck(const std::string& arguments) {
+  const std::string command = std::string("'") + QUORVEL_CHECK_PATH + "' " + arguments;
+  std::string out;
   FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
+  if (pipe == nullptr) return out;
   char buffer[4096];
   std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) tsv.append(buffer, got);
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
   ::pclose(pipe);
+  return out;
+}
+
+// A folder in the page box is a site, checked as quorvel-check checks it:
+// the same rows in the same order, the pages' logs and their index below
+// the log folder, and a report saved from the window that is the command
+// line's report of the same site.
+TEST_F(MainWindowTest, AFolderIsCheckedAsASiteAsQuorvelCheckChecksIt) {
+  const std::string site = QUORVEL_EXAMPLES_DIR "/site";
+  TempFolder logs, reports;
+  const std::string tsv =
+      QuorvelCheck("--no-settings --check-anchors --format tsv -j 2 --log-folder '" + logs.path() +
+                   "' '" + site + "'");
   std::vector<std::string> expected;
   std::set<std::string> pages;
   for (std::size_t at = 0; at < tsv.size();) {
@@ -286,25 +317,136 @@ TEST_F(MainWindowTest, ASiteShowsTheRowsQuorvelCheckReports) {
 
   auto window = MakeWindow();
   window->checkAnchorsBox()->setChecked(true);
-  window->siteRootEdit()->setText(QString::fromStdString(site));
   window->logFolderEdit()->setText(QString::fromStdString(logs.path()));
-  Result<run::Discovery> found =
-      run::DiscoverPages({site}, site, {run::FullPath(run::SiteLogFolder(logs.path())), {}}, true);
-  ASSERT_TRUE(found.ok());
-  ASSERT_FALSE(found->single_page);
-  RunProgressWindow progress(prompts_, [&](RunProgressWindow& w) {
-    window->RunPages(w, std::move(found->pages), found->single_page);
-  });
-  progress.show();
-  progress.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
-  QTRY_VERIFY_WITH_TIMEOUT(!progress.running(), 30000);
+  window->TakeCommandLine(QString::fromStdString(site + "/"));
+  EXPECT_EQ(window->pageEdit()->text().toStdString(), site);
+  window->Optimize();
+  RunProgressWindow* progress = window->ProgressWindow();
+  ASSERT_NE(progress, nullptr);
+  auto* button = progress->findChild<QPushButton*>(QStringLiteral("okButton"));
+  button->click();
+  QTRY_VERIFY_WITH_TIMEOUT(!progress->running(), 30000);
+  // The test's data folder has no report template, which is all it says.
+  for (const auto& message : prompts_.messages) {
+    EXPECT_NE(message.text.find("template used for display"), std::string::npos) << message.text;
+  }
+
   std::vector<std::string> shown;
-  for (int row = 0; row < progress.Results().rowCount(); ++row) {
-    shown.push_back(reports::TsvRow(progress.Results().EntryAt(row)));
+  for (int row = 0; row < progress->Results().rowCount(); ++row) {
+    shown.push_back(reports::TsvRow(progress->Results().EntryAt(row)));
   }
   EXPECT_EQ(shown, expected);
+  const std::string index = logs.Read("quorvel-site/index.txt");
+  EXPECT_NE(index.find("Pages: " + std::to_string(pages.size())), std::string::npos) << index;
   EXPECT_NE(logs.Read("quorvel-site/index.htm.log.txt"), "<missing>");
-  progress.close();
+  const QString count = QStringLiteral("Page %1 of %1").arg(pages.size());
+  EXPECT_EQ(progress->findChild<QLabel*>(QStringLiteral("pageCountLabel"))->text(), count);
+
+  // The page list: a row a page; the highlighted page shows its rows alone.
+  QTreeView* list = progress->PageList();
+  ASSERT_TRUE(list->isVisibleTo(progress));
+  ASSERT_EQ(list->model()->rowCount(), static_cast<int>(pages.size()));
+  progress->ChoosePage(0);
+  const std::string first = list->model()->index(0, 0).data().toString().toStdString();
+  const std::size_t first_rows = static_cast<std::size_t>(
+      std::count_if(tsv.begin(), tsv.end(), [](char c) { return c == '\n'; }));
+  EXPECT_LT(static_cast<std::size_t>(progress->Results().rowCount()), first_rows);
+  for (int row = 0; row < progress->Results().rowCount(); ++row) {
+    const std::string line = reports::TsvRow(progress->Results().EntryAt(row));
+    EXPECT_NE(tsv.find(first + "\t" + line), std::string::npos) << line;
+  }
+
+  // Pages sort by their counts as numbers, and a name filter narrows them.
+  list->sortByColumn(PagesModel::kErrors, Qt::DescendingOrder);
+  EXPECT_EQ(list->model()->index(0, PagesModel::kPage).data().toString(), "index.htm");
+  EXPECT_EQ(list->model()->index(0, PagesModel::kErrors).data().toString(), "2");
+  progress->findChild<QLineEdit*>(QStringLiteral("pagesFilterEdit"))->setText("ABOUT");
+  ASSERT_EQ(list->model()->rowCount(), 1);
+  EXPECT_EQ(list->model()->index(0, PagesModel::kPage).data().toString(), "about.htm");
+  progress->findChild<QLineEdit*>(QStringLiteral("pagesFilterEdit"))->clear();
+  list->sortByColumn(-1, Qt::AscendingOrder);
+  progress->ChoosePage(0);
+
+  // Its commands: the page's log and the index in the viewer, and the
+  // command line's report.
+  const std::size_t opened = shell_.opened.size();
+  progress->findChild<QPushButton*>(QStringLiteral("pageLogButton"))->click();
+  progress->findChild<QPushButton*>(QStringLiteral("indexButton"))->click();
+  ASSERT_EQ(shell_.opened.size(), opened + 2);
+  EXPECT_EQ(shell_.opened[opened].argument, logs.path() + "/quorvel-site/" + first + ".log.txt");
+  EXPECT_EQ(shell_.opened[opened + 1].argument, logs.path() + "/quorvel-site/index.txt");
+  desktop_.chosen_save_file = reports / "site";
+  desktop_.chosen_save_filter = 0;
+  progress->findChild<QPushButton*>(QStringLiteral("saveReportButton"))->click();
+  EXPECT_EQ(reports.Read("site.tsv"), tsv);
+  desktop_.chosen_save_file = reports / "site.json";
+  progress->findChild<QPushButton*>(QStringLiteral("saveReportButton"))->click();
+  EXPECT_EQ(reports.Read("site.json"),
+            QuorvelCheck("--no-settings --check-anchors --format json -j 2 --log-folder '" +
+                         logs.path() + "' '" + site + "'"));
+  progress->close();
+}
+
+// Cancel keeps what was done: the pages checked stay with their rows, the
+// pages never reached are listed as not checked, and the window, the index
+// and the log of the page that was cut short say so.
+TEST_F(MainWindowTest, ACancelledSiteKeepsWhatWasDoneAndNamesWhatWasNot) {
+  // A server that would keep every answer for a minute.
+  const auto started = web::LoopbackHttpServer::Start([](const web::HttpRequest&) {
+    web::HttpReply reply;
+    reply.delay = std::chrono::seconds(60);
+    return reply;
+  });
+  ASSERT_TRUE(started.ok()) << started.error().Message();
+  const auto& server = *started;
+  TempFolder site, logs;
+  site.Write("a.htm", "<a href=\"" + server->Url("/slow") + "\">\n");
+  constexpr int kPages = 40;
+  for (int i = 0; i < kPages - 1; ++i) site.Write("p" + std::to_string(100 + i) + ".htm", "<p>");
+
+  MainWindowServices services;
+  services.store = &store_;
+  services.prompts = &prompts_;
+  services.shell = &shell_;
+  services.desktop = &desktop_;
+  services.first_start = {app_ / "state", site_.path()};
+  services.data_folder = app_.path() + "/Data/";
+  services.templates_folder = app_.path() + "/Templates/";
+  services.web.timeout = std::chrono::seconds(120);
+  services.web.use_environment_proxy = false;
+  MainWindow window(services);
+  window.LoadSettings();
+  window.checkWebBox()->setChecked(true);
+  window.logFolderEdit()->setText(QString::fromStdString(logs.path()));
+  window.pageEdit()->setText(QString::fromStdString(site.path()));
+  window.Optimize();
+  RunProgressWindow* progress = window.ProgressWindow();
+  ASSERT_NE(progress, nullptr);
+  auto* button = progress->findChild<QPushButton*>(QStringLiteral("okButton"));
+  button->click();
+  // Cancel once the first page waits for its answer.
+  QTRY_VERIFY_WITH_TIMEOUT(server->TotalCount() >= 1 && button->text() == "Cancel", 30000);
+  button->click();
+  QTRY_VERIFY_WITH_TIMEOUT(!progress->running(), 30000);
+
+  const QAbstractItemModel* pages = progress->PageList()->model();
+  ASSERT_EQ(pages->rowCount(), kPages);
+  int not_checked = 0;
+  for (int row = 0; row < kPages; ++row) {
+    not_checked += pages->index(row, PagesModel::kRating).data().toString() == "Not checked";
+  }
+  EXPECT_GT(not_checked, 0);
+  EXPECT_EQ(pages->index(0, PagesModel::kPage).data().toString(), "a.htm");
+  EXPECT_EQ(pages->index(0, PagesModel::kRating).data().toString(), "5/5");
+  EXPECT_EQ(progress->findChild<QLabel*>(QStringLiteral("webPendingLabel"))->text(),
+            QStringLiteral("The run was cut short: %1 pages and 1 web links were not checked.")
+                .arg(not_checked));
+  EXPECT_EQ(progress->Results().index(0, ResultsModel::kStatus).data().toString(), "Not checked");
+  const std::string index = logs.Read("quorvel-site/index.txt");
+  EXPECT_NE(index.find("The run was cut short"), std::string::npos) << index;
+  EXPECT_NE(logs.Read("quorvel-site/a.htm.log.txt").find("The run was cut short"),
+            std::string::npos);
+  progress->close();
 }
 
 TEST_F(MainWindowTest, RecentPagesAddedInARunStandOnTopInTheirOrder) {

@@ -1,5 +1,8 @@
 #include "gui/results_model.h"
 
+#include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
 #include <algorithm>
 
 #include "foundation/text_utils.h"
@@ -15,9 +18,8 @@ bool IsWebLink(const LinkObject& object) {
   return object.kind == ObjectKind::kWebLink || object.kind == ObjectKind::kBrokenWebLink;
 }
 
-bool IsProblem(const LinkObject& object) {
-  return object.kind == ObjectKind::kBrokenLink || object.kind == ObjectKind::kMissingSrc ||
-         object.over_size_limit;
+bool IsPending(const LinkObject& object) {
+  return object.kind == ObjectKind::kWebLink && !object.web;
 }
 
 const std::string& Cell(const ObjectTexts& entry, int column) {
@@ -52,12 +54,26 @@ int ResultsModel::columnCount(const QModelIndex& parent) const {
 QVariant ResultsModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const Entry& entry = entries_[display_[static_cast<std::size_t>(index.row())]];
+  const bool pending = asking_ && IsPending(entry.object);
   switch (role) {
     case Qt::DisplayRole:
       if (index.column() == kLine) return QString::number(entry.object.line);
+      if (pending && index.column() == kStatus) {
+        return QString::fromUtf8(strings::kProgressWebAsking);
+      }
       return QString::fromStdString(Cell(entry.texts, index.column()));
     case Qt::TextAlignmentRole:
       if (index.column() == kLine) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+      return {};
+    case Qt::ForegroundRole:
+      if (pending) return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+      return {};
+    case Qt::FontRole:
+      if (pending) {
+        QFont font;
+        font.setItalic(true);
+        return font;
+      }
       return {};
     case Qt::DecorationRole:
       if (index.column() != kName || !entry.texts.icon) return {};
@@ -147,9 +163,9 @@ void ResultsModel::SortByHeaderClick(int column) {
   sort(next.column, next.direction);
 }
 
-std::size_t ResultsModel::AddEntry(const LinkObject& object, bool held) {
+std::size_t ResultsModel::AddEntry(const LinkObject& object, bool held, int page) {
   const std::size_t id = entries_.size();
-  entries_.push_back({object, DisplayTexts(object)});
+  entries_.push_back({object, DisplayTexts(object), page});
   if (IsWebLink(object)) ++web_links_;
   if (!held) ShowHeldEntries();
   return id;
@@ -178,7 +194,8 @@ void ResultsModel::ReplaceEntry(std::size_t id, const LinkObject& object) {
   if (id >= entries_.size()) return;
   if (IsWebLink(entries_[id].object)) --web_links_;
   if (IsWebLink(object)) ++web_links_;
-  entries_[id] = {object, DisplayTexts(object)};
+  entries_[id].object = object;
+  entries_[id].texts = DisplayTexts(object);
   if (id >= first_held_) return;  // goes on view with the rest of its batch
   const auto found = PlaceOf(id);
   const bool shown = Shown(id);
@@ -198,16 +215,44 @@ void ResultsModel::ReplaceEntry(std::size_t id, const LinkObject& object) {
 
 bool ResultsModel::Shown(std::size_t id) const {
   const Entry& entry = entries_[id];
-  switch (show_) {
-    case Show::kAll:
-      return true;
-    case Show::kProblems:
-      return IsProblem(entry.object);
-    case Show::kTextContains:
-      return FindIgnoreCaseAscii(entry.object.link, filter_text_) != std::string_view::npos ||
-             FindIgnoreCaseAscii(entry.texts.status, filter_text_) != std::string_view::npos;
+  if (filter_.page >= 0 && entry.page != filter_.page) return false;
+  if (filter_.errors || filter_.warnings || filter_.web) {
+    const bool kind = (filter_.errors && entry.error) || (filter_.warnings && entry.warning) ||
+                      (filter_.web && IsWebLink(entry.object));
+    if (!kind) return false;
   }
-  return true;
+  if (filter_.text.empty()) return true;
+  return FindIgnoreCaseAscii(entry.object.link, filter_.text) != std::string_view::npos ||
+         FindIgnoreCaseAscii(entry.texts.status, filter_.text) != std::string_view::npos;
+}
+
+void ResultsModel::AddSeverity(std::size_t id, Severity severity) {
+  if (id >= entries_.size()) return;
+  Entry& entry = entries_[id];
+  bool& flag = severity == Severity::kError ? entry.error : entry.warning;
+  if (flag) return;
+  flag = true;
+  if (id >= first_held_) return;
+  // A row the toggles now reach, or no longer miss.
+  const auto found = PlaceOf(id);
+  if (found == display_.end() && Shown(id)) ShowInPlace(id);
+}
+
+void ResultsModel::SetAsking(bool asking) {
+  if (asking == asking_) return;
+  asking_ = asking;
+  if (!display_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1));
+}
+
+ResultsModel::Counts ResultsModel::CountsOf(int page) const {
+  Counts counts;
+  for (const Entry& entry : entries_) {
+    if (page >= 0 && entry.page != page) continue;
+    counts.errors += entry.error ? 1 : 0;
+    counts.warnings += entry.warning ? 1 : 0;
+    counts.web += IsWebLink(entry.object) ? 1 : 0;
+  }
+  return counts;
 }
 
 std::vector<std::size_t>::iterator ResultsModel::PlaceOf(std::size_t id) {
@@ -231,7 +276,7 @@ void ResultsModel::ShowInPlace(std::size_t id) {
   endInsertRows();
 }
 
-void ResultsModel::SetFilter(Show show, const std::string& text) {
+void ResultsModel::SetFilter(const Filter& filter) {
   // A change of layout, not a reset: views follow the rows that stay.
   emit layoutAboutToBeChanged();
   const QModelIndexList before = persistentIndexList();
@@ -242,8 +287,7 @@ void ResultsModel::SetFilter(Show show, const std::string& text) {
   }
 
   first_held_ = entries_.size();
-  show_ = show;
-  filter_text_ = text;
+  filter_ = filter;
   display_.clear();
   for (std::size_t id = 0; id < entries_.size(); ++id) {
     if (Shown(id)) display_.push_back(id);

@@ -10,6 +10,7 @@
 
 #include "checker/link_object.h"
 #include "checker/object_display.h"
+#include "log/log_body.h"
 
 namespace quorvel {
 
@@ -28,8 +29,24 @@ class ResultsModel final : public QAbstractTableModel {
   /// The row's link as written on the page, as a QString.
   static constexpr int kLinkRole = Qt::UserRole + 2;
 
-  /// Which rows are on view.
-  enum class Show { kAll, kProblems, kTextContains };
+  /// Which rows are on view. With none of errors, warnings and web on,
+  /// every kind of row is; with some, the rows of those kinds. The text, when
+  /// there is one, must be in the link or the status; the page, when there is
+  /// one, must be the row's.
+  struct Filter {
+    bool errors = false;
+    bool warnings = false;
+    bool web = false;
+    std::string text;
+    int page = -1;
+  };
+  /// How many rows of a page (or of all, for page -1) each toggle of the
+  /// filter reaches.
+  struct Counts {
+    std::size_t errors = 0;
+    std::size_t warnings = 0;
+    std::size_t web = 0;
+  };
 
   explicit ResultsModel(QObject* parent = nullptr);
 
@@ -44,13 +61,20 @@ class ResultsModel final : public QAbstractTableModel {
   /// Adds a row and returns its id, which stays with the row however the
   /// list is sorted. With `held`, the row waits for ShowHeldEntries, so a
   /// run's rows reach the view in a few batches rather than one by one.
-  std::size_t AddEntry(const LinkObject& object, bool held = false);
+  std::size_t AddEntry(const LinkObject& object, bool held = false, int page = -1);
+  /// A finding of `severity` about the row with the id AddEntry gave.
+  void AddSeverity(std::size_t id, Severity severity);
+  /// While web links are asked, rows of links with no answer yet look
+  /// pending.
+  void SetAsking(bool asking);
   /// Puts the rows AddEntry held on view.
   void ShowHeldEntries();
   /// Replaces the row with the id AddEntry gave; unknown ids are ignored.
   void ReplaceEntry(std::size_t id, const LinkObject& object);
   /// The row at `row` as the user sees the list; `row` must be valid.
   const LinkObject& EntryAt(int row) const;
+  /// The row with the id AddEntry gave, shown or not; `id` must be valid.
+  const LinkObject& EntryById(std::size_t id) const { return entries_[id].object; }
   /// The repaired picture, status and new size; the tag stays as it was.
   void MarkRepaired(int row, std::uint64_t size);
 
@@ -58,11 +82,11 @@ class ResultsModel final : public QAbstractTableModel {
   /// on every click, whichever column, so the first click sorts descending.
   void SortByHeaderClick(int column);
   bool IsSorted() const { return sorted_; }
-  /// Shows every row, only the problems (broken links, missing pictures,
-  /// objects over their size limit), or the rows whose link or status
-  /// contains `text` (ASCII case ignored). Rows that stay on view keep
+  /// Shows the rows `filter` lets through. Rows that stay on view keep
   /// their selection and the current row.
-  void SetFilter(Show show, const std::string& text = {});
+  void SetFilter(const Filter& filter);
+  const Filter& CurrentFilter() const { return filter_; }
+  Counts CountsOf(int page) const;
   /// Every row the run added, shown or not.
   std::size_t EntryCount() const { return entries_.size(); }
   /// The rows of web links the run added, shown or not.
@@ -82,6 +106,9 @@ class ResultsModel final : public QAbstractTableModel {
   struct Entry {
     LinkObject object;
     ObjectTexts texts;
+    int page = -1;
+    bool error = false;
+    bool warning = false;
   };
   std::vector<Entry> entries_;
   std::size_t web_links_ = 0;
@@ -92,9 +119,9 @@ class ResultsModel final : public QAbstractTableModel {
   bool sorted_ = false;
   int sort_column_ = kName;
   Qt::SortOrder direction_ = Qt::AscendingOrder;
-  Show show_ = Show::kAll;
-  std::string filter_text_;  // lower case
-  std::array<QIcon, 8> pictures_;
+  Filter filter_;
+  bool asking_ = false;
+  std::array<QIcon, 9> pictures_;
 };
 
 }  // namespace quorvel

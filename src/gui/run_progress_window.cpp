@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,13 +14,18 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
 #include <QTreeView>
+#include <QVBoxLayout>
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include "gui/column_controls.h"
 #include "gui/dialog_look.h"
 #include "gui/progress_bar.h"
+#include "gui/saved_report.h"
 #include "resources/resources.h"
 #include "resources/strings.h"
 
@@ -64,19 +68,26 @@ RunProgressWindow::RunProgressWindow(UserPrompts& prompts, RunPage run_page, QWi
     objects_list_->header()->setSortIndicatorShown(true);
     objects_list_->header()->setSortIndicator(column, model_.Direction());
   });
-  connect(show_combo_, &QComboBox::currentIndexChanged, this, [this] {
-    filter_edit_->setEnabled(show_combo_->currentIndex() == 2);
-    if (filter_edit_->isEnabled()) filter_edit_->setFocus();
-    ApplyFilter();
-  });
+  for (QPushButton* toggle : {errors_toggle_, warnings_toggle_, web_toggle_}) {
+    connect(toggle, &QPushButton::toggled, this, &RunProgressWindow::ApplyFilter);
+  }
   connect(filter_edit_, &QLineEdit::textChanged, this, &RunProgressWindow::ApplyFilter);
-  // Ctrl+F goes to the text filter, choosing it when another one is on.
+  // Ctrl+F goes to the text filter.
   auto* find = new QShortcut(QKeySequence::Find, this);
   connect(find, &QShortcut::activated, this, [this] {
-    show_combo_->setCurrentIndex(2);
     filter_edit_->setFocus(Qt::ShortcutFocusReason);
     filter_edit_->selectAll();
   });
+  connect(pages_filter_edit_, &QLineEdit::textChanged, pages_view_,
+          &QSortFilterProxyModel::setFilterFixedString);
+  connect(pages_list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+    ApplyFilter();
+    ShowToggleCounts();
+  });
+  connect(save_button_, &QPushButton::clicked, this, &RunProgressWindow::saveReportRequested);
+  connect(page_log_button_, &QPushButton::clicked, this, &RunProgressWindow::OpenPageLog);
+  connect(index_button_, &QPushButton::clicked, this,
+          [this] { emit openFileRequested(QString::fromStdString(index_)); });
   connect(sort_button_, &QPushButton::clicked, this, [this] {
     columns_->SortMenu()->popup(sort_button_->mapToGlobal(QPoint(0, sort_button_->height())));
   });
@@ -115,19 +126,75 @@ void RunProgressWindow::Build() {
   ok_button_->setText(Text(strings::kProgressStart));
   ok_button_->setMinimumWidth(button_width);
 
-  show_combo_ = new QComboBox(this);
-  show_combo_->setObjectName(QStringLiteral("showCombo"));
-  show_combo_->addItems({Text(strings::kProgressShowAll), Text(strings::kProgressShowProblems),
-                         Text(strings::kProgressShowText)});
   show_label_ = AddLabel(this, "showLabel", strings::kProgressShow);
-  show_label_->setBuddy(show_combo_);
+  const auto toggle = [this](const char* name) {
+    auto* button = new QPushButton(this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setCheckable(true);
+    button->setAutoDefault(false);
+    return button;
+  };
+  errors_toggle_ = toggle("errorsToggle");
+  warnings_toggle_ = toggle("warningsToggle");
+  web_toggle_ = toggle("webToggle");
+  show_label_->setBuddy(errors_toggle_);
+  contains_label_ = AddLabel(this, "containsLabel", strings::kProgressContains);
   filter_edit_ = new QLineEdit(this);
   filter_edit_->setObjectName(QStringLiteral("filterEdit"));
   filter_edit_->setAccessibleName(Text(strings::kProgressFilterName));
-  filter_edit_->setEnabled(false);
   filter_edit_->setClearButtonEnabled(true);
   filter_edit_->setMinimumWidth(fontMetrics().averageCharWidth() * 12);
+  contains_label_->setBuddy(filter_edit_);
   sort_button_ = AddButton(this, "sortButton", strings::kProgressSortBy);
+  save_button_ = AddButton(this, "saveReportButton", strings::kProgressSaveReport);
+  page_log_button_ = AddButton(this, "pageLogButton", strings::kProgressOpenPageLog);
+  index_button_ = AddButton(this, "indexButton", strings::kProgressOpenIndex);
+  for (QPushButton* button : {save_button_, page_log_button_, index_button_}) {
+    button->setAutoDefault(false);
+    button->setEnabled(false);
+  }
+  index_button_->hide();
+  page_count_label_ = new QLabel(this);
+  page_count_label_->setObjectName(QStringLiteral("pageCountLabel"));
+  page_count_label_->hide();
+  ShowToggleCounts();
+
+  pages_panel_ = new QWidget(this);
+  pages_panel_->setObjectName(QStringLiteral("pagesPanel"));
+  pages_label_ = AddLabel(pages_panel_, "pagesLabel", strings::kProgressPages);
+  pages_filter_edit_ = new QLineEdit(pages_panel_);
+  pages_filter_edit_->setObjectName(QStringLiteral("pagesFilterEdit"));
+  pages_filter_edit_->setAccessibleName(Text(strings::kProgressPagesFilterName));
+  pages_filter_edit_->setClearButtonEnabled(true);
+  pages_label_->setBuddy(pages_filter_edit_);
+  pages_view_ = new QSortFilterProxyModel(this);
+  pages_view_->setSourceModel(&pages_);
+  pages_view_->setSortRole(PagesModel::kSortRole);
+  pages_view_->setFilterKeyColumn(PagesModel::kPage);
+  pages_view_->setFilterCaseSensitivity(Qt::CaseInsensitive);
+  pages_list_ = new QTreeView(pages_panel_);
+  pages_list_->setObjectName(QStringLiteral("pagesList"));
+  pages_list_->setAccessibleName(Text(strings::kProgressPagesName));
+  pages_list_->setModel(pages_view_);
+  pages_list_->setRootIsDecorated(false);
+  pages_list_->setItemsExpandable(false);
+  pages_list_->setUniformRowHeights(true);
+  pages_list_->setAllColumnsShowFocus(true);
+  pages_list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  pages_list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  pages_list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  pages_list_->setIconSize(QSize(16, 16));
+  pages_list_->setSortingEnabled(true);
+  pages_list_->sortByColumn(-1, Qt::AscendingOrder);
+  new ColumnControls(*pages_list_);
+  auto* pages_head = new QHBoxLayout;
+  pages_head->addWidget(pages_label_);
+  pages_head->addWidget(pages_filter_edit_, 1);
+  auto* pages_layout = new QVBoxLayout(pages_panel_);
+  pages_layout->setContentsMargins(0, 0, 0, 0);
+  pages_layout->addLayout(pages_head);
+  pages_layout->addWidget(pages_list_, 1);
+  pages_panel_->hide();
 
   objects_list_ = new QTreeView(this);
   objects_list_->setObjectName(QStringLiteral("objectsList"));
@@ -159,18 +226,42 @@ void RunProgressWindow::Build() {
   counters->setColumnStretch(2, 1);
   auto* filter = new QHBoxLayout;
   filter->addWidget(show_label_);
-  filter->addWidget(show_combo_);
+  filter->addWidget(errors_toggle_);
+  filter->addWidget(warnings_toggle_);
+  filter->addWidget(web_toggle_);
+  filter->addWidget(contains_label_);
   filter->addWidget(filter_edit_, 1);
   filter->addWidget(sort_button_);
+  auto* rows_panel = new QWidget(this);
+  rows_panel->setObjectName(QStringLiteral("rowsPanel"));
+  auto* rows_layout = new QVBoxLayout(rows_panel);
+  rows_layout->setContentsMargins(0, 0, 0, 0);
+  rows_layout->addLayout(filter);
+  rows_layout->addWidget(objects_list_, 1);
+  objects_list_->setParent(rows_panel);
+  splitter_ = new QSplitter(Qt::Vertical, this);
+  splitter_->setObjectName(QStringLiteral("resultsSplitter"));
+  splitter_->setChildrenCollapsible(false);
+  splitter_->addWidget(pages_panel_);
+  splitter_->addWidget(rows_panel);
+  splitter_->setStretchFactor(1, 2);
+
+  // The commands on the run as a whole stand in a column right of the bar.
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(ok_button_);
+  buttons->addWidget(save_button_);
+  buttons->addWidget(page_log_button_);
+  buttons->addWidget(index_button_);
+  buttons->addStretch(1);
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(picture_, 0, 0, Qt::AlignTop);
-  grid->addLayout(counters, 0, 1, 1, 2);
+  grid->addLayout(counters, 0, 1);
+  grid->addLayout(buttons, 0, 2, 4, 1);
   grid->addWidget(progress_bar_, 1, 1, Qt::AlignVCenter);
-  grid->addWidget(ok_button_, 1, 2);
-  grid->addWidget(web_pending_label_, 2, 1, 1, 2);
-  grid->addLayout(filter, 3, 0, 1, 3);
-  grid->addWidget(objects_list_, 4, 0, 1, 3);
+  grid->addWidget(page_count_label_, 2, 1);
+  grid->addWidget(web_pending_label_, 3, 1);
+  grid->addWidget(splitter_, 4, 0, 1, 3);
   grid->setColumnStretch(1, 1);
   grid->setRowStretch(4, 1);
 }
@@ -187,15 +278,177 @@ std::string RunProgressWindow::SavedColumns() const { return columns_->SavedStat
 void RunProgressWindow::RestoreColumns(const std::string& state) { columns_->Restore(state); }
 
 void RunProgressWindow::ApplyFilter() {
-  const int show = show_combo_->currentIndex();
-  const std::string text = filter_edit_->text().toStdString();
-  if (show == 1) {
-    model_.SetFilter(ResultsModel::Show::kProblems);
-  } else if (show == 2 && !text.empty()) {
-    model_.SetFilter(ResultsModel::Show::kTextContains, text);
-  } else {
-    model_.SetFilter(ResultsModel::Show::kAll);
+  ResultsModel::Filter filter;
+  filter.errors = errors_toggle_->isChecked();
+  filter.warnings = warnings_toggle_->isChecked();
+  filter.web = web_toggle_->isChecked();
+  filter.text = filter_edit_->text().toStdString();
+  filter.page = CurrentPage();
+  model_.SetFilter(filter);
+  if (const QModelIndex current = objects_list_->currentIndex(); current.isValid()) {
+    objects_list_->scrollTo(current);
   }
+}
+
+void RunProgressWindow::ShowToggleCounts() {
+  const ResultsModel::Counts counts = model_.CountsOf(CurrentPage());
+  const auto show = [](QPushButton* toggle, const char* caption, std::size_t count) {
+    toggle->setText(QStringLiteral("%1 (%2)").arg(Text(caption)).arg(count));
+    toggle->setAccessibleName(QStringLiteral("%1 (%2)").arg(
+        QString(Text(caption)).remove(QLatin1Char('&')), QString::number(count)));
+  };
+  show(errors_toggle_, strings::kProgressToggleErrors, counts.errors);
+  show(warnings_toggle_, strings::kProgressToggleWarnings, counts.warnings);
+  show(web_toggle_, strings::kProgressToggleWeb, counts.web);
+}
+
+int RunProgressWindow::CurrentPage() const {
+  if (!site_) return -1;
+  const QModelIndex current = pages_list_->currentIndex();
+  if (!current.isValid() || !pages_list_->selectionModel()->isRowSelected(current.row())) {
+    return -1;
+  }
+  return pages_view_->mapToSource(current).row();
+}
+
+void RunProgressWindow::ChoosePage(int number) {
+  const QModelIndex index = pages_view_->index(number, 0);
+  pages_list_->selectionModel()->setCurrentIndex(
+      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void RunProgressWindow::OpenPageLog() {
+  int page = CurrentPage();
+  if (!site_ && pages_.rowCount() > 0) page = 0;
+  if (page < 0) {
+    prompts_.ShowMessage(MessageIcon::kExclamation, strings::kAppTitle,
+                         strings::kProgressSelectItem);
+    return;
+  }
+  const PagesModel::Page& chosen = pages_.PageAt(page);
+  if (!chosen.checked || chosen.result.outcome.log_file.empty()) return;
+  emit openFileRequested(QString::fromStdString(chosen.result.outcome.log_file));
+}
+
+void RunProgressWindow::BeginSite(const std::string& index) {
+  site_ = true;
+  totals_.index = index;
+  // A site's run takes Cancel from its start.
+  if (running_) ok_button_->setText(Text(strings::kProgressCancel));
+  index_ = index;
+  pages_panel_->show();
+  // The rows of a page are what the user works on: they get most of the room.
+  const int room = std::max(splitter_->height(), fontMetrics().lineSpacing() * 18);
+  splitter_->setSizes({room * 2 / 5, room - room * 2 / 5});
+  index_button_->setVisible(!index.empty());
+  page_count_label_->show();
+  ShowPagesDone();
+}
+
+void RunProgressWindow::AddCheckedPage(const CheckedPageRecord& record) {
+  PagesModel::Page page;
+  page.result = record.result;
+  page.findings = record.findings;
+  const int number = pages_.rowCount();
+  if (site_) {
+    page.first_row = model_.EntryCount();
+    for (const LinkObject& row : record.rows) model_.AddEntry(row, running_, number);
+    page.rows = record.rows.size();
+    processed_objects_label_->setText(QString::number(
+        processed_objects_label_->text().toLongLong() + record.result.outcome.processed));
+  } else {
+    // One page's rows came one by one: they are every row there is.
+    page.rows = model_.EntryCount();
+  }
+  for (const Finding& finding : record.findings) {
+    if (finding.row && *finding.row < page.rows) {
+      model_.AddSeverity(page.first_row + *finding.row, finding.severity);
+    }
+  }
+  totals_.Add(record.result.outcome);
+  if (site_) {
+    warnings_label_->setText(QString::number(totals_.findings.warnings));
+    errors_label_->setText(QString::number(totals_.findings.errors));
+  }
+  pages_.AddPage(std::move(page));
+  ShowToggleCounts();
+}
+
+void RunProgressWindow::SetPagesDone(std::int64_t done) {
+  pages_done_ = done;
+  pages_found_ = std::max(pages_found_, done);
+  ShowPagesDone();
+}
+
+void RunProgressWindow::SetPagesFound(std::int64_t found, bool all) {
+  pages_found_ = std::max(pages_found_, found);
+  all_found_ = all_found_ || all;
+  ShowPagesDone();
+}
+
+namespace {
+
+/// 2000 as "2,000".
+QString Grouped(std::int64_t count) {
+  QString digits = QString::number(count);
+  for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, QLatin1Char(','));
+  return digits;
+}
+
+}  // namespace
+
+void RunProgressWindow::ShowPagesDone() {
+  if (!site_) return;
+  // The page being checked is one past those done.
+  const std::int64_t page =
+      std::min(pages_done_ + (running_ ? 1 : 0), std::max(pages_found_, pages_done_));
+  page_count_label_->setText(
+      all_found_ ? Text(strings::kProgressPageOf).arg(Grouped(page), Grouped(pages_found_))
+                 : Text(strings::kProgressPage).arg(Grouped(page)));
+  if (all_found_ && pages_found_ > 0) {
+    progress_bar_->SetPercent(static_cast<int>(pages_done_ * 100 / pages_found_));
+  }
+}
+
+void RunProgressWindow::MarkPagesNotChecked(const std::vector<run::SitePage>& found) {
+  std::set<std::string> checked;
+  for (const PagesModel::Page& page : pages_.Pages()) checked.insert(page.result.page.path);
+  for (const run::SitePage& site_page : found) {
+    if (checked.count(site_page.path) != 0) continue;
+    PagesModel::Page page;
+    page.result.page = site_page;
+    page.checked = false;
+    page.first_row = model_.EntryCount();
+    pages_.AddPage(std::move(page));
+  }
+}
+
+void RunProgressWindow::ShowRunEnd(const run::RunResult& result) {
+  save_button_->setEnabled(pages_.rowCount() > 0);
+  page_log_button_->setEnabled(pages_.rowCount() > 0);
+  index_button_->setEnabled(!index_.empty() && (!result.cancelled || pages_.rowCount() > 0));
+  totals_.cut_short = result.cancelled;
+  if (!result.cancelled) return;
+  std::int64_t pages_left = 0;
+  for (const PagesModel::Page& page : pages_.Pages()) pages_left += page.checked ? 0 : 1;
+  web_pending_label_->setText(Text(strings::kProgressCutShort)
+                                  .arg(Grouped(pages_left))
+                                  .arg(Grouped(totals_.web_links.not_checked)));
+  web_pending_label_->show();
+}
+
+Status RunProgressWindow::SaveReport(const std::string& path, OutputFormat format) const {
+  std::vector<ReportedPage> pages;
+  for (const PagesModel::Page& page : pages_.Pages()) {
+    if (!page.checked) continue;
+    ReportedPage reported{&page.result, {}, &page.findings};
+    reported.rows.reserve(page.rows);
+    for (std::size_t id = page.first_row; id < page.first_row + page.rows; ++id) {
+      reported.rows.push_back(model_.EntryById(id));
+    }
+    pages.push_back(std::move(reported));
+  }
+  return quorvel::SaveReport(path, format, !site_, pages, totals_);
 }
 
 void RunProgressWindow::BuildMenu() {
@@ -288,6 +541,7 @@ void RunProgressWindow::reject() { close(); }
 void RunProgressWindow::SetWebLinksPending(std::size_t pending) {
   ShowHeldRows();
   const bool asking = pending > 0;
+  model_.SetAsking(asking);
   if (asking) {
     web_pending_label_->setText(Text(strings::kProgressWebPending) + QString::number(pending));
   }
@@ -296,7 +550,7 @@ void RunProgressWindow::SetWebLinksPending(std::size_t pending) {
   web_pending_label_->setVisible(asking);
   // While the answers come in the window takes input again, so Cancel can
   // be pressed.
-  ok_button_->setText(Text(asking ? strings::kProgressCancel : strings::kProgressStart));
+  ok_button_->setText(Text(asking || site_ ? strings::kProgressCancel : strings::kProgressStart));
   if (asking && busy_) QApplication::restoreOverrideCursor();
   if (!asking && busy_) QApplication::setOverrideCursor(Qt::WaitCursor);
 }
@@ -305,7 +559,7 @@ void RunProgressWindow::closeEvent(QCloseEvent* event) {
   if (running_) {
     // The run still uses the window: stop the web requests, then close once
     // the run is over.
-    if (asking_web_) {
+    if (asking_web_ || site_) {
       close_after_run_ = true;
       emit cancelRequested();
     }
@@ -356,11 +610,12 @@ void RunProgressWindow::OpenRowMenu() {
 }
 
 void RunProgressWindow::OnOkClicked() {
-  if (asking_web_) {
+  if (running_ && (asking_web_ || site_)) {
     emit cancelRequested();
     return;
   }
-  // The run takes no input but Cancel while web links are asked.
+  // The run takes no input but Cancel while web links are asked or a
+  // site's pages are checked.
   if (running_) return;
   if (ok_button_->text() != Text(strings::kProgressStart)) {
     close();
@@ -380,6 +635,9 @@ void RunProgressWindow::EndRun() {
   running_ = false;
   show_timer_->stop();
   ShowHeldRows();
+  model_.SetAsking(false);
+  ShowPagesDone();
+  ShowToggleCounts();
   ok_button_->setText(Text(strings::kProgressOK));
   emit runEnded();
   if (close_after_run_) close();

@@ -10,7 +10,11 @@
 
 #include "checker/run_interfaces.h"
 #include "foundation/user_prompts.h"
+#include "gui/pages_model.h"
 #include "gui/results_model.h"
+#include "gui/window_run_events.h"
+#include "run/page_run.h"
+#include "settings/option_table.h"
 
 class QAction;
 class QComboBox;
@@ -18,6 +22,8 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QSortFilterProxyModel;
+class QSplitter;
 class QTreeView;
 
 namespace quorvel {
@@ -51,6 +57,22 @@ class RunProgressWindow final : public QDialog, public ResultsView {
   void SetBusy(bool busy) override;
   void SetWebLinksPending(std::size_t pending) override;
 
+  /// The run checks a site whose logs' index is `index`: the window shows
+  /// the list of its pages above the rows of the highlighted one.
+  void BeginSite(const std::string& index);
+  /// A page is done: its rows, when they did not come one by one, and its
+  /// findings, which the filter's toggles go by.
+  void AddCheckedPage(const CheckedPageRecord& record);
+  /// How many pages are done, and how many the run has found so far (all of
+  /// them, with `all`).
+  void SetPagesDone(std::int64_t done);
+  void SetPagesFound(std::int64_t found, bool all);
+  /// Lists the pages of `found` that were not checked, as a cancelled run
+  /// left them.
+  void MarkPagesNotChecked(const std::vector<run::SitePage>& found);
+  /// The run's end: when it was cut short, the window says what was left.
+  void ShowRunEnd(const run::RunResult& result);
+
   /// The run is over: every row is on view, and the button closes the
   /// window, or the window closes if it was asked to meanwhile.
   void EndRun();
@@ -74,6 +96,16 @@ class RunProgressWindow final : public QDialog, public ResultsView {
   /// can be repaired again.
   void MarkRepaired(int row, std::uint64_t size);
 
+  /// The page list of a site run; none is highlighted at first, and then
+  /// every page's rows are on view.
+  QTreeView* PageList() const { return pages_list_; }
+  /// Highlights the `number`th page as the list shows it now.
+  void ChoosePage(int number);
+  /// The checked pages' report, as the command line writes it.
+  Status SaveReport(const std::string& path, OutputFormat format) const;
+  /// The totals of the checked pages.
+  const run::SiteTotals& Totals() const { return totals_; }
+
  signals:
   void autoRepairRequested(int row);
   void repairRequested(int row);
@@ -83,9 +115,13 @@ class RunProgressWindow final : public QDialog, public ResultsView {
   void closed();
   /// The run is over (EndRun).
   void runEnded();
-  /// Cancel was pressed, or the window asked to close, while web links were
-  /// being asked.
+  /// Cancel was pressed, or the window asked to close, while the run went
+  /// on.
   void cancelRequested();
+  /// A log or the index is to be opened in the viewer.
+  void openFileRequested(const QString& path);
+  /// Save report as was chosen.
+  void saveReportRequested();
 
  public slots:
   /// Escape closes the window the way the close box does.
@@ -98,6 +134,12 @@ class RunProgressWindow final : public QDialog, public ResultsView {
  private:
   void Build();
   void ApplyFilter();
+  /// The toggles' counts, for the highlighted page or the whole run.
+  void ShowToggleCounts();
+  void ShowPagesDone();
+  /// The page highlighted in the page list, or -1.
+  int CurrentPage() const;
+  void OpenPageLog();
   /// Puts the rows and the count the run added since the last time on view.
   void ShowHeldRows();
   void BuildMenu();
@@ -110,6 +152,14 @@ class RunProgressWindow final : public QDialog, public ResultsView {
   void CopyUrl();
 
   UserPrompts& prompts_;
+  PagesModel pages_;
+  QSortFilterProxyModel* pages_view_ = nullptr;
+  bool site_ = false;
+  std::string index_;
+  run::SiteTotals totals_;
+  std::int64_t pages_done_ = 0;
+  std::int64_t pages_found_ = 0;
+  bool all_found_ = false;
   RunPage run_page_;
   ResultsModel model_;
   bool running_ = false;
@@ -131,9 +181,21 @@ class RunProgressWindow final : public QDialog, public ResultsView {
   ProgressBar* progress_bar_ = nullptr;
   QLabel* web_pending_label_ = nullptr;
   QPushButton* ok_button_ = nullptr;
+  QLabel* pages_label_ = nullptr;
+  QLabel* page_count_label_ = nullptr;
   QLabel* show_label_ = nullptr;
-  QComboBox* show_combo_ = nullptr;
+  QPushButton* errors_toggle_ = nullptr;
+  QPushButton* warnings_toggle_ = nullptr;
+  QPushButton* web_toggle_ = nullptr;
+  QLabel* contains_label_ = nullptr;
   QLineEdit* filter_edit_ = nullptr;
+  QLineEdit* pages_filter_edit_ = nullptr;
+  QTreeView* pages_list_ = nullptr;
+  QWidget* pages_panel_ = nullptr;
+  QSplitter* splitter_ = nullptr;
+  QPushButton* save_button_ = nullptr;
+  QPushButton* page_log_button_ = nullptr;
+  QPushButton* index_button_ = nullptr;
   QPushButton* sort_button_ = nullptr;
   QTreeView* objects_list_ = nullptr;
   ColumnControls* columns_ = nullptr;

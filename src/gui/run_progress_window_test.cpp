@@ -185,9 +185,9 @@ TEST_F(RunProgressWindowTest, CancelAndClosingStopTheWebRequestsAtOnce) {
   // The desktop program's run: on a worker thread, shown through queued
   // signals, so Start returns at once.
   const RunProgressWindow::RunPage run = [&](RunProgressWindow& w) {
-    auto* desktop_run = new DesktopRun(w, prompts_);
+    auto* desktop_run = new DesktopRun(w, prompts_, true);
     desktop_run->Start(
-        std::make_unique<run::ListedPages>(std::vector<run::SitePage>{{page, "index.htm"}}), true,
+        std::make_unique<run::ListedPages>(std::vector<run::SitePage>{{page, "index.htm"}}), 1,
         options, parts, {});
   };
   // Cancel is pressed, or the window closed, once it says links are being
@@ -220,13 +220,21 @@ TEST_F(RunProgressWindowTest, CancelAndClosingStopTheWebRequestsAtOnce) {
     QTRY_VERIFY_WITH_TIMEOUT(pressed && !window.running(), 30000);
 
     EXPECT_TRUE(pressed);
-    EXPECT_FALSE(pending->isVisible());
     EXPECT_EQ(closed.count(), by_closing ? 1 : 0);
+    // What was never answered says so, in the rows, the window and the log.
+    EXPECT_EQ(pending->text(), "The run was cut short: 0 pages and 2 web links were not checked.");
     const ResultsModel& rows = window.Results();
     ASSERT_EQ(rows.rowCount(), 2);
     for (int row = 0; row < rows.rowCount(); ++row) {
       EXPECT_EQ(rows.EntryAt(row).kind, ObjectKind::kWebLink) << row;
+      EXPECT_EQ(rows.index(row, ResultsModel::kStatus).data().toString(), "Not checked");
+      EXPECT_FALSE(rows.index(row, ResultsModel::kName).data(Qt::DecorationRole).isNull());
     }
+    EXPECT_EQ(window.Totals().web_links.not_checked, 2);
+    EXPECT_TRUE(window.Totals().cut_short);
+    EXPECT_NE(logs.Read("log.txt").find("The run was cut short: 2 web links were not checked."),
+              std::string::npos)
+        << logs.Read("log.txt");
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("errorsLabel"))->text(), "0");
     if (!by_closing) {
       EXPECT_EQ(button->text(), "OK");
@@ -380,9 +388,19 @@ TEST_F(RunProgressWindowTest, TheFilterHidesRowsAndTheCountersStay) {
   ShowWithRows({broken, Row("ok.htm", "3"), big, Row("http://example.com/", "", "-")});
   window_.IncrementProcessedObjects();
   window_.SetTotals(1, 1);
-  auto* show = Child<QComboBox>("showCombo");
+  // The run's findings: the broken link is an error, the big picture a
+  // warning.
+  CheckedPageRecord record;
+  record.findings = {{FindingKind::kBrokenLink, Severity::kError, 3, 1, "gone.htm", "", 0},
+                     {FindingKind::kSizeLimit, Severity::kWarning, 12, 1, "big.gif", "", 2}};
+  window_.AddCheckedPage(record);
+  auto* errors = Child<QPushButton>("errorsToggle");
+  auto* warnings = Child<QPushButton>("warningsToggle");
+  auto* web = Child<QPushButton>("webToggle");
   auto* text = Child<QLineEdit>("filterEdit");
-  EXPECT_FALSE(text->isEnabled());
+  EXPECT_EQ(errors->text(), "&Errors (1)");
+  EXPECT_EQ(warnings->text(), "&Warnings (1)");
+  EXPECT_EQ(web->text(), "Web lin&ks (1)");
 
   const auto names = [this] {
     std::vector<std::string> shown;
@@ -393,18 +411,23 @@ TEST_F(RunProgressWindowTest, TheFilterHidesRowsAndTheCountersStay) {
   };
   // The highlighted row stays highlighted while the filter shows it.
   ClickRow(2);
-  show->setCurrentIndex(1);
+  warnings->click();
+  errors->click();
   EXPECT_EQ(names(), (std::vector<std::string>{"gone.htm", "big.gif"}));
   ASSERT_EQ(window_.CurrentRow(), 1);
   EXPECT_EQ(Name(window_.Results().EntryAt(1)), "big.gif");
-  show->setCurrentIndex(2);
-  EXPECT_TRUE(text->isEnabled());
+  text->setText(QStringLiteral("BIG"));
+  ASSERT_EQ(window_.CurrentRow(), 0);
+  errors->click();
+  warnings->click();
+  web->click();
   text->setText(QStringLiteral("EXAMPLE"));
   EXPECT_EQ(names(), (std::vector<std::string>{"http://example.com/"}));
   EXPECT_EQ(window_.CurrentRow(), -1);
+  web->click();
   text->setText(QStringLiteral("existing"));
   EXPECT_EQ(names(), (std::vector<std::string>{"ok.htm"}));
-  show->setCurrentIndex(0);
+  text->clear();
   EXPECT_EQ(names().size(), 4u);
   EXPECT_EQ(window_.Results().EntryCount(), 4u);
   EXPECT_EQ(Caption("processedObjectsLabel"), "1");
@@ -579,8 +602,6 @@ TEST_F(RunProgressWindowTest, CtrlFGoesToTheTextFilter) {
   QTest::keyClick(List(), Qt::Key_F, Qt::ControlModifier);
   auto* text = Child<QLineEdit>("filterEdit");
   EXPECT_EQ(QApplication::focusWidget(), text);
-  EXPECT_TRUE(text->isEnabled());
-  EXPECT_EQ(Child<QComboBox>("showCombo")->currentIndex(), 2);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <cstdlib>
 #include <filesystem>
@@ -65,6 +66,10 @@ class NoDesktop final : public DesktopServices {
  public:
   std::string OpenFileDialog(QWidget*, const std::vector<FileFilter>&,
                              const std::string&) override {
+    return {};
+  }
+  std::string SaveFileDialog(QWidget*, const std::vector<FileFilter>&, const std::string&,
+                             int&) override {
     return {};
   }
   std::string BrowseForFolder(const std::string&, QWidget*, const std::string&) override {
@@ -187,6 +192,24 @@ class Tour {
       }
       if (progress->running()) run_over.exec();
       Save(progress, "progress-after-run");
+      progress->close();
+    }
+
+    // The sample page's folder as a site: its pages, then one page's rows.
+    const std::string site = std::filesystem::path(sample_page).parent_path().string();
+    main_window.TakeCommandLine(QString::fromStdString(site));
+    main_window.verticalMenu()->ChooseItem(1, 1);
+    Save(&main_window, "site-main");
+    main_window.Optimize();
+    if (RunProgressWindow* progress = main_window.ProgressWindow()) {
+      QEventLoop run_over;
+      QObject::connect(progress, &RunProgressWindow::runEnded, &run_over, &QEventLoop::quit);
+      progress->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+      if (progress->running()) run_over.exec();
+      Save(progress, "site-results");
+      // The page with the most to show: the last, the sample's index page.
+      progress->ChoosePage(progress->PageList()->model()->rowCount() - 1);
+      Save(progress, "site-results-page");
       progress->close();
     }
 

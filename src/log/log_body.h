@@ -40,6 +40,8 @@ class LogBody final {
                      std::string_view message);
   void AppendRepairOutcome(std::string_view outcome);
   void AppendLayoutFinding(std::string_view finding);
+  /// A paragraph about the run as a whole, already in the body's form.
+  void AppendNote(std::string_view note) { AppendRepairOutcome(note); }
 
  private:
   LogForm form_;

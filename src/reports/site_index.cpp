@@ -65,6 +65,12 @@ Status SiteIndex::Finish(const run::SiteTotals& totals) {
   if (totals.unchecked > 0) {
     sums += ", links not checked: " + std::to_string(totals.unchecked);
   }
+  if (totals.cut_short) {
+    sums += ". The run was cut short: the pages after these were not checked";
+    if (totals.web_links.not_checked > 0) {
+      sums += ", nor " + std::to_string(totals.web_links.not_checked) + " of their web links";
+    }
+  }
   if (html_) {
     file_.Write("</table>\r\n<p>" + sums + "</p>\r\n</body>\r\n</html>\r\n");
   } else {

@@ -55,6 +55,14 @@ inline constexpr const char* kMainCheckWeb = "Check &web links";
 inline constexpr const char* kMainCheckAnchors = "Check a&nchors";
 inline constexpr const char* kMainStrictCase = "Warn when letter case &differs";
 inline constexpr const char* kMainSiteRoot = "Site roo&t folder:";
+/// The page's Browse opens a menu of these two.
+inline constexpr const char* kMainChoosePage = "Choose &page\u2026";
+inline constexpr const char* kMainChooseFolder = "Choose &folder\u2026";
+/// Every letter of "Browse" is taken on the main window.
+inline constexpr const char* kMainBrowseSiteRoot = "Browse...";
+inline constexpr const char* kMainBrowseSiteRootName = "Browse for the site root folder";
+inline constexpr const char* kMainSelectSiteRoot = "Select the site root folder.";
+inline constexpr const char* kMainSelectSite = "Select the folder of the site to check.";
 // Log panel
 inline constexpr const char* kMainLogHeading = "Log File  ";
 inline constexpr const char* kMainSaveToFolder = "&Save to folder:";
@@ -129,6 +137,33 @@ inline constexpr const char* kProgressSortDescending = "&Descending";
 inline constexpr const char* kProgressFilterName = "Text to show";
 inline constexpr const char* kProgressListName = "Results";
 inline constexpr const char* kProgressSelectItem = "Please select an item.";
+/// The toggles of the filter, each followed by its count, e.g. "&Errors (9)".
+inline constexpr const char* kProgressToggleErrors = "&Errors";
+inline constexpr const char* kProgressToggleWarnings = "&Warnings";
+inline constexpr const char* kProgressToggleWeb = "Web lin&ks";
+inline constexpr const char* kProgressContains = "Con&tains:";
+/// The status of a web link while the run waits for its answer.
+inline constexpr const char* kProgressWebAsking = "Waiting for an answer";
+/// A site's pages: the list, its filter and its commands.
+inline constexpr const char* kProgressPages = "Pa&ges:";
+inline constexpr const char* kProgressPagesName = "Pages";
+inline constexpr const char* kProgressPagesFilterName = "Pages to show";
+inline constexpr const char* kProgressColumnPage = "Page";
+inline constexpr const char* kProgressColumnRating = "Rating";
+inline constexpr const char* kProgressColumnErrors = "Errors";
+inline constexpr const char* kProgressColumnWarnings = "Warnings";
+inline constexpr const char* kProgressColumnObjects = "Objects";
+inline constexpr const char* kProgressOpenPageLog = "&Open this page's log";
+inline constexpr const char* kProgressOpenIndex = "Open the site &index";
+inline constexpr const char* kProgressSaveReport = "Save &report as\u2026";
+/// "Page 120 of 2,000", or "Page 120" while the pages are still counted.
+inline constexpr const char* kProgressPageOf = "Page %1 of %2";
+inline constexpr const char* kProgressPage = "Page %1";
+/// After Cancel; the counts of what was left.
+inline constexpr const char* kProgressCutShort =
+    "The run was cut short: %1 pages and %2 web links were not checked.";
+inline constexpr const char* kProgressReportNotSaved = "The report was not saved: ";
+inline constexpr const char* kProgressLogNotOpened = "The log was not opened: ";
 inline constexpr const char* kProgressMenuAutoRepair = "&AutoRepair";
 inline constexpr const char* kProgressMenuRepair = "&Repair";
 inline constexpr const char* kProgressMenuReplaceWith = "Replace &With...";

@@ -40,6 +40,9 @@ struct SiteTotals {
   std::array<std::int64_t, 6> ratings{};
   /// The index of the pages' logs (empty for a one-page run).
   std::string index;
+  /// The run was cancelled: pages after these, and the web links counted
+  /// in `web_links.not_checked`, were not checked.
+  bool cut_short = false;
 
   void Add(const RunOutcome& outcome);
 };
