@@ -28,7 +28,7 @@ _quorvel_check() {
       mapfile -t COMPREPLY < <(compgen -d -- "$cur")
       return
       ;;
-    --output)
+    --output | --state)
       _quorvel_check_files "$cur"
       return
       ;;
@@ -49,7 +49,7 @@ _quorvel_check() {
       --limit --show-log --no-show-log --viewer --autorepair --ignore-broken
       --rule --no-settings -j --jobs --check-anchors --no-check-anchors
       --strict-case --no-strict-case --check-web --no-check-web --web-timeout
-      --web-jobs --web-jobs-per-host --exclude --format --output -h --help
+      --web-jobs --web-jobs-per-host --exclude --format --output --state -h --help
       --version' -- "$cur")
     return
   fi

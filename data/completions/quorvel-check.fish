@@ -33,5 +33,6 @@ complete -c quorvel-check -l web-jobs-per-host -x -d "Web requests at once to on
 complete -c quorvel-check -l exclude -x -d "Web links matching this are not asked"
 complete -c quorvel-check -l format -x -a "table tsv json junit sarif" -d "Output form"
 complete -c quorvel-check -l output -r -F -d "Write the output to a file"
+complete -c quorvel-check -l state -r -F -d "Keep the site run in a file, check only what changed"
 complete -c quorvel-check -s h -l help -d "Show the options"
 complete -c quorvel-check -l version -d "Show the version"

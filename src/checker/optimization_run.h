@@ -33,6 +33,8 @@ struct RunServices {
   /// that change no file (no AutoRepair, no rewrites): a target linked from
   /// every page is then looked up once. None means the run keeps its own.
   FileLookup* lookup = nullptr;
+  /// Told what the check read; none means nobody keeps it.
+  CheckInputs* inputs = nullptr;
 };
 
 /// Something the user should be told once the run is over.

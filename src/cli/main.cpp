@@ -17,6 +17,7 @@
 #include "foundation/file_system.h"
 #include "foundation/memory_settings_store.h"
 #include "foundation/shell.h"
+#include "run/kept_state.h"
 #include "run/page_run.h"
 #include "run/run_setup.h"
 #include "settings/app_folders.h"
@@ -102,6 +103,10 @@ run::ServiceParts PartsOfRun(const cli::CommandLine& command_line, const RunOpti
   return parts;
 }
 
+void TellNotes(run::KeptState& kept) {
+  for (const std::string& note : kept.TakeNotes()) std::cerr << "quorvel-check: " << note << '\n';
+}
+
 int Fail(const std::string& message, int status) {
   std::cerr << "quorvel-check: " << message << '\n';
   return status;
@@ -157,10 +162,21 @@ int main(int argc, char** argv) {
   shape.jobs = command_line.jobs > 0
                    ? command_line.jobs
                    : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  std::unique_ptr<run::KeptState> kept;
+  if (!command_line.state.empty()) {
+    if (const auto why = run::WhyNotKept(options, shape.single_page)) {
+      std::cerr << "quorvel-check: " << *why << "; --state is not used\n";
+    } else {
+      kept = run::KeptState::Open(command_line.state);
+      TellNotes(*kept);
+      shape.kept = kept.get();
+    }
+  }
   cli::TerminalEvents events(command_line.format, out, shape.single_page, options.check_web,
                              shape.jobs, prompts, std::cerr);
   const run::RunResult result =
       run::RunPages(*discovery.pages, options, (*setup)->services(), shape, events);
+  if (kept) TellNotes(*kept);
   for (const std::string& log_error : result.log_errors) {
     std::cerr << "quorvel-check: "
               << (shape.single_page ? "the log was not written: " : "a log was not written: ")

@@ -14,6 +14,7 @@ class SarifPart final : public PagePart {
   explicit SarifPart(const std::string& page);
 
   void AddFinding(const Finding& finding) override;
+  bool WantsRows() const override { return false; }
 
  private:
   std::string uri_;

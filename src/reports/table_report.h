@@ -16,6 +16,7 @@ class TablePart final : public PagePart {
   explicit TablePart(std::string name) : name_(std::move(name)) {}
 
   void AddFinding(const Finding& finding) override;
+  bool WantsRows() const override { return false; }
   PageText Finish(const RunSummary& summary) override;
 
  private:

@@ -33,6 +33,12 @@ std::string Join(const std::string& folder, const std::string& name) {
   return folder == "/" ? folder + name : folder + '/' + name;
 }
 
+/// A page as a walk finds it.
+struct Walked {
+  std::string path;
+  std::optional<FileStamp> stamp;
+};
+
 /// Walks a folder's pages depth first, each folder's entries in byte order
 /// of their names with a '/' after a folder's: that visits the pages in
 /// the byte order of their full paths without gathering them first.
@@ -43,17 +49,17 @@ class FolderWalk final {
     Enter(folder);
   }
 
-  /// The next page's full path, or nullopt after the last.
-  std::optional<std::string> Next() {
+  /// The next page, or nullopt after the last.
+  std::optional<Walked> Next() {
     while (!open_.empty()) {
       Folder& folder = open_.back();
       if (folder.next == folder.entries.size()) {
         open_.pop_back();
         continue;
       }
-      const Entry entry = std::move(folder.entries[folder.next++]);
-      const std::string path = Join(folder.path, entry.key);
-      if (!entry.folder) return path;
+      Entry entry = std::move(folder.entries[folder.next++]);
+      std::string path = Join(folder.path, entry.key);
+      if (!entry.folder) return Walked{std::move(path), entry.stamp};
       // The key ends in '/'.
       Enter(path.substr(0, path.size() - 1));
     }
@@ -64,6 +70,7 @@ class FolderWalk final {
   struct Entry {
     std::string key;  ///< the name, with a '/' after a folder's
     bool folder = false;
+    std::optional<FileStamp> stamp;
   };
   struct Folder {
     std::string path;
@@ -81,7 +88,7 @@ class FolderWalk final {
       if (S_ISDIR(link_info.st_mode)) {
         // Hidden folders and the run's own logs are not part of the site.
         if (!name.starts_with('.') && full != skip_folder_) {
-          folder.entries.push_back({name + '/', true});
+          folder.entries.push_back({name + '/', true, std::nullopt});
         }
         return;
       }
@@ -90,7 +97,7 @@ class FolderWalk final {
       // followed.
       struct stat info = link_info;
       if (S_ISLNK(link_info.st_mode) && ::stat(full.c_str(), &info) != 0) return;
-      if (S_ISREG(info.st_mode)) folder.entries.push_back({name, false});
+      if (S_ISREG(info.st_mode)) folder.entries.push_back({name, false, StampOf(info)});
     });
     // A folder that cannot be read has no pages to give.
     if (!listed) return;
@@ -110,10 +117,10 @@ class WalkedPages final : public PageSource {
       : walk_(folder, skip_folder), name_base_(std::move(name_base)) {}
 
   std::optional<SitePage> Next() override {
-    std::optional<std::string> path = walk_.Next();
-    if (!path) return std::nullopt;
-    std::string name = Below(*path, name_base_);
-    return SitePage{std::move(*path), std::move(name)};
+    std::optional<Walked> page = walk_.Next();
+    if (!page) return std::nullopt;
+    std::string name = Below(page->path, name_base_);
+    return SitePage{std::move(page->path), std::move(name), page->stamp};
   }
 
  private:
@@ -204,16 +211,17 @@ Result<Discovery> DiscoverPages(const std::vector<std::string>& paths, const std
   struct Found {
     std::string path;
     std::string base;  ///< the folder given, or the page's own folder
+    std::optional<FileStamp> stamp;
   };
   std::vector<Found> found;
   for (const Given& path : given) {
     if (path.folder) {
       FolderWalk walk(path.full, skip_folder);
-      while (std::optional<std::string> page = walk.Next()) {
-        found.push_back({std::move(*page), path.full});
+      while (std::optional<Walked> page = walk.Next()) {
+        found.push_back({std::move(page->path), path.full, page->stamp});
       }
     } else {
-      found.push_back({path.full, FolderOf(path.full)});
+      found.push_back({path.full, FolderOf(path.full), std::nullopt});
     }
   }
   std::sort(found.begin(), found.end(),
@@ -235,7 +243,7 @@ Result<Discovery> DiscoverPages(const std::vector<std::string>& paths, const std
       name = page.path.substr(1);
       names.insert(name);
     }
-    pages.push_back({page.path, name});
+    pages.push_back({page.path, name, page.stamp});
   }
   discovery.pages = std::make_unique<ListedPages>(std::move(pages));
   return discovery;

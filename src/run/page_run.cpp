@@ -14,6 +14,7 @@
 #include "foundation/text_utils.h"
 #include "log/report.h"
 #include "run/kept_for_reuse.h"
+#include "run/kept_state.h"
 #include "run/ordered_pool.h"
 #include "run/ordered_repairs.h"
 #include "run/site_rewrites.h"
@@ -27,6 +28,8 @@ namespace {
 struct QueuedPage {
   SitePage page;
   const Result<PageRewrites>* rewritten = nullptr;
+  /// What the kept state holds of the page.
+  std::optional<std::string> record;
 };
 
 /// A page's check, and how it stood with the repairs when it ran.
@@ -37,6 +40,7 @@ struct CheckedPage {
   /// Only for a check made ahead of its turn (see OrderedRepairs).
   std::optional<std::uint64_t> mark;
   bool wanted_repair = false;
+  PageKeeping keeping;
 };
 
 /// What the run keeps of each page's end as the pages come in order.
@@ -114,6 +118,13 @@ void RunSite(PageSource& pages, const RunOptions& options, const RunServices& se
   // Every page is rewritten before any is checked, so no page's rows depend
   // on whether a page it links to was rewritten yet.
   const bool rewrites = options.opt_for_local || options.erase_empty_lines;
+  // Repairs are the only files that change while pages are checked: without
+  // them every page can trust what earlier pages found on disk.
+  const bool repairs = options.action_bl == BrokenLinkAction::kAutoRepair;
+  KeptState* const kept =
+      shape.kept != nullptr && shape.kept->keeping() && !WhyNotKept(options, false) ? shape.kept
+                                                                                    : nullptr;
+  if (kept != nullptr) kept->Begin(options, services, jobs);
   std::vector<SitePage> listed;
   std::vector<Result<PageRewrites>> rewritten;
   if (rewrites) {
@@ -130,16 +141,15 @@ void RunSite(PageSource& pages, const RunOptions& options, const RunServices& se
     if (!rewrites) {
       std::optional<SitePage> page = pages.Next();
       if (!page) return std::nullopt;
-      return QueuedPage{std::move(*page), nullptr};
+      QueuedPage queued{std::move(*page), nullptr, std::nullopt};
+      if (kept != nullptr) queued.record = kept->Find(queued.page.path);
+      return queued;
     }
     if (next_listed == listed.size()) return std::nullopt;
     const std::size_t i = next_listed++;
-    return QueuedPage{std::move(listed[i]), &rewritten[i]};
+    return QueuedPage{std::move(listed[i]), &rewritten[i], std::nullopt};
   };
 
-  // Repairs are the only files that change while pages are checked: without
-  // them every page can trust what earlier pages found on disk.
-  const bool repairs = options.action_bl == BrokenLinkAction::kAutoRepair;
   OrderedRepairs ordered_repairs(services.repairer, site);
   // One job checks every page in its turn; more check ahead of it.
   const bool ahead = repairs && jobs > 1;
@@ -154,6 +164,21 @@ void RunSite(PageSource& pages, const RunOptions& options, const RunServices& se
     page_options.log_file = logs.folder + '/' + LogNameOf(page.name, options.web_log);
     page_options.log_folder = FolderOf(page_options.log_file);
     page_options.show_log = false;
+    if (checked.events) events.Dropped(std::move(checked.events));
+    checked.events = events.StartPage(page);
+    checked.result.page = page;
+    std::optional<PageRecorder> recorder;
+    std::optional<FileStamp> stamp;
+    if (kept != nullptr) {
+      if (kept->Replay(page, queued.record, page_options.log_file, *checked.events,
+                       checked.result.outcome, checked.keeping)) {
+        checked.events->Checked(checked.result);
+        return;
+      }
+      recorder.emplace(*checked.events, LinkBase{page.path, options.site_root}, kept->web_asked());
+      // Stamped before it is read: a change after the read shows in it.
+      stamp = page.stamp ? page.stamp : StampOf(page.path);
+    }
     const Status log_folder_made = make_log_folder(page_options.log_folder);
     RunServices page_services = services;
     page_services.repairer = &repairer;
@@ -167,10 +192,11 @@ void RunSite(PageSource& pages, const RunOptions& options, const RunServices& se
       if (!lookup) lookup = std::make_unique<FileLookup>(kAnswers);
     }
     page_services.lookup = lookup.get();
-    if (checked.events) events.Dropped(std::move(checked.events));
-    checked.events = events.StartPage(page);
     page_services.view = checked.events.get();
-    checked.result.page = page;
+    if (recorder) {
+      page_services.view = &*recorder;
+      page_services.inputs = &*recorder;
+    }
     checked.result.outcome =
         queued.rewritten != nullptr
             ? ProcessRewrittenPage(page.path, *queued.rewritten, page_options, page_services)
@@ -181,6 +207,7 @@ void RunSite(PageSource& pages, const RunOptions& options, const RunServices& se
     if (!log_folder_made && checked.result.outcome.log_error) {
       checked.result.outcome.log_error = log_folder_made.error();
     }
+    if (recorder) kept->Checked(*recorder, checked.result.outcome, stamp, checked.keeping);
     checked.events->Checked(checked.result);
   };
 
@@ -206,8 +233,10 @@ void RunSite(PageSource& pages, const RunOptions& options, const RunServices& se
           // them, and its own repairs are made.
           check(checked.queued, ordered_repairs, checked);
         }
+        if (kept != nullptr) kept->Settle(checked.result.page, std::move(checked.keeping));
         ends.Take(checked.result, *checked.events);
       });
+  if (kept != nullptr) kept->End(!result.cancelled);
 }
 
 }  // namespace

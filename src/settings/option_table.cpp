@@ -263,6 +263,11 @@ constexpr Option kTable[] = {
      .value_name = "FILE",
      .help = "write the output to FILE, not to standard output",
      .field = &C::output},
+    {.name = "--state",
+     .value = kFile,
+     .value_name = "FILE",
+     .help = "keep what a site run found in FILE; the next run checks only what changed",
+     .field = &C::state},
     {.name = "--help", .short_name = "-h", .help = "show this text", .field = &C::help},
     {.name = "--version", .help = "show the version", .field = &C::version},
 };

@@ -30,6 +30,9 @@ struct CommandOptions {
   OutputFormat format = OutputFormat::kTable;
   /// Where the output goes; empty means standard output.
   std::string output;
+  /// The state a site run is kept in, to check only what changed next
+  /// time; empty keeps none.
+  std::string state;
 };
 
 /// What an option's value is: what the parser accepts and how the shells

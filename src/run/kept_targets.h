@@ -1,0 +1,50 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "checker/page_anchors.h"
+#include "foundation/error.h"
+#include "foundation/file_system.h"
+
+namespace quorvel::run {
+
+/// One question a check asked the disk about a target, with the answer it
+/// had: a page whose every answer is still the same would be checked the
+/// same way.
+struct TargetAnswer {
+  enum class Kind : std::uint8_t {
+    kSize = 1,     ///< a file's size, or that nothing matched (FileLookup::Size)
+    kFolder = 2,   ///< whether a folder exists
+    kName = 3,     ///< the name a path has on disk (letter case)
+    kAnchors = 4,  ///< the anchors of a page, or why they could not be read
+  };
+  Kind kind = Kind::kSize;
+  std::string path;
+  /// The answer, compared byte for byte: see the *Answer functions.
+  std::string answer;
+
+  bool operator==(const TargetAnswer&) const = default;
+};
+
+struct TargetAnswerHash {
+  std::size_t operator()(const TargetAnswer& target) const;
+};
+
+std::string SizeAnswer(std::optional<std::uint64_t> size);
+std::string FolderAnswer(bool exists);
+/// A digest of the anchors: any anchor added, removed or renamed changes it.
+std::string AnchorsAnswer(const Result<AnchorSet>& anchors);
+
+/// What the disk answers now to the question `target` asked, asked the way
+/// the checks ask it (`lookup` for sizes and names, the page's whole text
+/// for anchors). `exact` is what stat() says of the path as written, none
+/// when it found nothing: a path that exists as written answers every
+/// question but the anchors from it, with no look of its own.
+std::string AnswerNow(const TargetAnswer& target, FileLookup& lookup, const struct stat* exact);
+
+}  // namespace quorvel::run
