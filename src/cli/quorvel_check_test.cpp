@@ -680,6 +680,36 @@ TEST_F(SiteRunTest, OutputAndLogsAreTheSameWhateverTheNumberOfJobs) {
   }
 }
 
+TEST_F(SiteRunTest, AKeptStateGivesWhatAFullRunGivesAndSaysWhenItIsNotUsed) {
+  const std::string state = work_ / "site.state";
+  const Invocation full = RunSite("--format json");
+  const Invocation first = RunSite("--format json --state '" + state + "'");
+  EXPECT_EQ(first.out, full.out);
+  EXPECT_EQ(first.status, full.status);
+  EXPECT_NE(first.err.find("no state in " + state + " yet: every page is checked"),
+            std::string::npos)
+      << first.err;
+  site_.Write("img/none.gif", "GIF89a");
+  const Invocation full_after = RunSite("--format json");
+  const Invocation again = RunSite("--format json --state '" + state + "'");
+  EXPECT_EQ(again.out, full_after.out);
+  EXPECT_EQ(again.status, full_after.status);
+  EXPECT_EQ(again.err, "");
+
+  const std::string notes = work_.Write("notes.state", "not ours");
+  const Invocation foreign = RunSite("--state '" + notes + "'");
+  EXPECT_NE(foreign.err.find("is not a state file of quorvel-check; it is left alone"),
+            std::string::npos)
+      << foreign.err;
+  EXPECT_EQ(work_.Read("notes.state"), "not ours");
+
+  const Invocation changing =
+      RunSite("--erase-empty-lines --state '" + (work_ / "new.state") + "'");
+  EXPECT_NE(changing.err.find("keep no state; --state is not used"), std::string::npos)
+      << changing.err;
+  EXPECT_FALSE(std::filesystem::exists(work_ / "new.state"));
+}
+
 TEST_F(SiteRunTest, TableListsFindingsThenPagesThenTotals) {
   const Invocation run = RunSite("");
   EXPECT_EQ(run.status, 1) << run.err;
