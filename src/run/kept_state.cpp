@@ -1,6 +1,10 @@
 #include "run/kept_state.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "foundation/file_system.h"
@@ -131,7 +135,8 @@ void KeptState::Damaged(const Error& error) {
   next_page_.reset();
 }
 
-void KeptState::Begin(const RunOptions& options, const RunServices& services, int jobs) {
+void KeptState::Begin(const RunOptions& options, const RunServices& services, int jobs,
+                      const std::vector<SitePage>& pages) {
   if (!file_) return;
   site_root_ = options.site_root;
   web_asked_ = options.check_web && services.web_links != nullptr;
@@ -156,14 +161,14 @@ void KeptState::Begin(const RunOptions& options, const RunServices& services, in
   }
   // A state no run finished holds no records to trust.
   read_from_ns_ = read_from->value_or(0);
-  if (const Status loaded = LoadTargets(jobs); !loaded) {
+  if (const Status loaded = LoadTargets(jobs, pages); !loaded) {
     Damaged(loaded.error());
     return;
   }
   NextRecord();
 }
 
-Status KeptState::LoadTargets(int jobs) {
+Status KeptState::LoadTargets(int jobs, const std::vector<SitePage>& pages) {
   const Status read = file_->ForEachTarget([&](std::uint64_t id, std::string_view entry) {
     next_id_ = std::max(next_id_, id + 1);
     Target target;
@@ -191,20 +196,25 @@ Status KeptState::LoadTargets(int jobs) {
   named_.assign(targets_.size(), 0);
   restamp_.assign(targets_.size(), 0);
 
+  // The pages were stamped as they were listed, a moment ago.
+  std::unordered_map<std::string_view, const FileStamp*> page_stamps;
+  page_stamps.reserve(pages.size());
+  for (const SitePage& page : pages) {
+    if (page.stamp) page_stamps.emplace(page.path, &*page.stamp);
+  }
   // Asked again side by side, a slice at a time, each slice with its own
   // lookup as a run's thread has. Side by side, the questions about one
   // path share one look at it.
   std::vector<std::pair<std::uint64_t, std::size_t>> by_path(targets_.size());
-  for (std::size_t i = 0; i < targets_.size(); ++i)
+  for (std::size_t i = 0; i < targets_.size(); ++i) {
     by_path[i] = {DigestOf(targets_[i].answer.path), i};
+  }
   std::sort(by_path.begin(), by_path.end());
-  std::vector<std::size_t> order(targets_.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = by_path[i].second;
   constexpr std::size_t kSlice = 512;
   std::size_t next_slice = 0;
   RunInOrder<int>(
       [&]() -> std::optional<std::size_t> {
-        if (next_slice >= order.size()) return std::nullopt;
+        if (next_slice >= by_path.size()) return std::nullopt;
         const std::size_t first = next_slice;
         next_slice += kSlice;
         return first;
@@ -213,29 +223,36 @@ Status KeptState::LoadTargets(int jobs) {
       [&](std::size_t first) {
         FileLookup lookup;
         const std::string* looked_at = nullptr;
-        struct stat info {};
-        bool exists = false;
-        for (std::size_t at = first; at < std::min(first + kSlice, order.size()); ++at) {
-          const std::size_t i = order[at];
+        std::optional<FileStamp> exact_stamp;
+        std::optional<ExactPath> exact;
+        for (std::size_t at = first; at < std::min(first + kSlice, by_path.size()); ++at) {
+          const std::size_t i = by_path[at].second;
           Target& target = targets_[i];
           const std::string& path = target.answer.path;
           if (looked_at == nullptr || *looked_at != path) {
-            exists = ::stat(path.c_str(), &info) == 0;
             looked_at = &path;
+            exact_stamp.reset();
+            exact.reset();
+            if (const auto page = page_stamps.find(path); page != page_stamps.end()) {
+              exact_stamp = *page->second;
+              exact = ExactPath{false, exact_stamp->size};
+            } else if (struct stat info{}; ::stat(path.c_str(), &info) == 0) {
+              if (S_ISREG(info.st_mode)) exact_stamp = StampOf(info);
+              exact = ExactPath{S_ISDIR(info.st_mode), static_cast<std::uint64_t>(info.st_size)};
+            }
           }
-          std::optional<FileStamp> stamp;
           if (target.answer.kind == TargetAnswer::Kind::kAnchors) {
             // Stamped before it is read, if it is read.
-            if (exists && S_ISREG(info.st_mode)) stamp = StampOf(info);
-            if (stamp && target.stamp == stamp && Trusted(*stamp, read_from_ns_)) {
+            if (exact_stamp && target.stamp == exact_stamp &&
+                Trusted(*exact_stamp, read_from_ns_)) {
               stands_[i] = 1;
               continue;
             }
           }
-          stands_[i] =
-              AnswerNow(target.answer, lookup, exists ? &info : nullptr) == target.answer.answer;
-          if (stands_[i] != 0 && stamp != target.stamp) {
-            target.stamp = stamp;
+          stands_[i] = AnswerNow(target.answer, lookup, exact) == target.answer.answer;
+          if (stands_[i] != 0 && target.answer.kind == TargetAnswer::Kind::kAnchors &&
+              exact_stamp != target.stamp) {
+            target.stamp = exact_stamp;
             restamp_[i] = 1;
           }
         }

@@ -66,9 +66,11 @@ class KeptState final {
   /// What the user should be told since the last call, one line each.
   std::vector<std::string> TakeNotes();
 
-  /// Before the first page: what every page is checked with, and `jobs`
-  /// threads to look at the kept targets again.
-  void Begin(const RunOptions& options, const RunServices& services, int jobs);
+  /// Before the first page: what every page is checked with, `jobs`
+  /// threads to look at the kept targets again, and the run's pages, whose
+  /// stamps answer for the targets that are pages.
+  void Begin(const RunOptions& options, const RunServices& services, int jobs,
+             const std::vector<SitePage>& pages);
   /// The kept record of the page at `path`.
   std::optional<std::string> Find(const std::string& path);
   /// Shows `page` again from `record` when its kept result still stands:
@@ -106,7 +108,7 @@ class KeptState final {
 
   KeptState(std::unique_ptr<KeptStateFile> file, std::int64_t now_ns)
       : file_(std::move(file)), started_ns_(now_ns) {}
-  Status LoadTargets(int jobs);
+  Status LoadTargets(int jobs, const std::vector<SitePage>& pages);
   /// The index of the kept target `id`, if there is one.
   std::optional<std::size_t> IndexOf(std::uint64_t id) const;
   bool TargetStands(std::uint64_t id) const;

@@ -41,21 +41,20 @@ std::string AnchorsAnswer(const Result<AnchorSet>& anchors) {
   return answer;
 }
 
-std::string AnswerNow(const TargetAnswer& target, FileLookup& lookup, const struct stat* exact) {
+std::string AnswerNow(const TargetAnswer& target, FileLookup& lookup,
+                      const std::optional<ExactPath>& exact) {
   // The lookups take the path as written first, as below; only a miss
   // sends them looking for other letter cases.
   const bool named = !target.path.empty() && target.path.back() != '/';
   switch (target.kind) {
     case TargetAnswer::Kind::kSize:
-      if (exact != nullptr && named) {
-        return SizeAnswer(S_ISDIR(exact->st_mode) ? 0 : static_cast<std::uint64_t>(exact->st_size));
-      }
+      if (exact && named) return SizeAnswer(exact->folder ? 0 : exact->size);
       return SizeAnswer(lookup.Size(target.path));
     case TargetAnswer::Kind::kFolder:
-      if (exact != nullptr && S_ISDIR(exact->st_mode)) return FolderAnswer(true);
+      if (exact && exact->folder) return FolderAnswer(true);
       return FolderAnswer(FolderExists(target.path));
     case TargetAnswer::Kind::kName:
-      if (exact != nullptr && named) return target.path;
+      if (exact && named) return target.path;
       return lookup.Resolve(target.path).value_or(target.path);
     case TargetAnswer::Kind::kAnchors: {
       // As the site's anchor cache reads a page.

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -40,11 +38,18 @@ std::string FolderAnswer(bool exists);
 /// A digest of the anchors: any anchor added, removed or renamed changes it.
 std::string AnchorsAnswer(const Result<AnchorSet>& anchors);
 
+/// What stat() says of a path as written.
+struct ExactPath {
+  bool folder = false;
+  std::uint64_t size = 0;
+};
+
 /// What the disk answers now to the question `target` asked, asked the way
 /// the checks ask it (`lookup` for sizes and names, the page's whole text
-/// for anchors). `exact` is what stat() says of the path as written, none
-/// when it found nothing: a path that exists as written answers every
-/// question but the anchors from it, with no look of its own.
-std::string AnswerNow(const TargetAnswer& target, FileLookup& lookup, const struct stat* exact);
+/// for anchors). `exact` is what is known of the path as written, none when
+/// nothing is there: a path that exists as written answers every question
+/// but the anchors from it, with no look of its own.
+std::string AnswerNow(const TargetAnswer& target, FileLookup& lookup,
+                      const std::optional<ExactPath>& exact);
 
 }  // namespace quorvel::run

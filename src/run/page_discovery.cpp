@@ -1,6 +1,8 @@
 #include "run/page_discovery.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -80,14 +82,20 @@ class FolderWalk final {
 
   void Enter(const std::string& path) {
     Folder folder{path, {}, 0};
+    // Entries are looked at through their folder, which spares the kernel
+    // walking the whole path for each; without it, by their full paths.
+    const int at = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const auto look = [&](const std::string& name, struct stat* info, int flags) {
+      return at >= 0 ? ::fstatat(at, name.c_str(), info, flags) == 0
+                     : ::fstatat(AT_FDCWD, Join(path, name).c_str(), info, flags) == 0;
+    };
     const Status listed = VisitFolder(path, [&](std::string_view entry) {
       const std::string name(entry);
-      const std::string full = Join(path, name);
       struct stat link_info {};
-      if (::lstat(full.c_str(), &link_info) != 0) return;
+      if (!look(name, &link_info, AT_SYMLINK_NOFOLLOW)) return;
       if (S_ISDIR(link_info.st_mode)) {
         // Hidden folders and the run's own logs are not part of the site.
-        if (!name.starts_with('.') && full != skip_folder_) {
+        if (!name.starts_with('.') && Join(path, name) != skip_folder_) {
           folder.entries.push_back({name + '/', true, std::nullopt});
         }
         return;
@@ -96,9 +104,10 @@ class FolderWalk final {
       // A link counts for what it points to: a page is taken, a folder is not
       // followed.
       struct stat info = link_info;
-      if (S_ISLNK(link_info.st_mode) && ::stat(full.c_str(), &info) != 0) return;
+      if (S_ISLNK(link_info.st_mode) && !look(name, &info, 0)) return;
       if (S_ISREG(info.st_mode)) folder.entries.push_back({name, false, StampOf(info)});
     });
+    if (at >= 0) ::close(at);
     // A folder that cannot be read has no pages to give.
     if (!listed) return;
     std::sort(folder.entries.begin(), folder.entries.end(),

@@ -124,13 +124,16 @@ void RunSite(PageSource& pages, const RunOptions& options, const RunServices& se
   KeptState* const kept =
       shape.kept != nullptr && shape.kept->keeping() && !WhyNotKept(options, false) ? shape.kept
                                                                                     : nullptr;
-  if (kept != nullptr) kept->Begin(options, services, jobs);
+  // With a kept state, every page is listed, stamped, before the first: the
+  // targets that are pages of the site need no look of their own.
+  const bool list_first = rewrites || kept != nullptr;
   std::vector<SitePage> listed;
   std::vector<Result<PageRewrites>> rewritten;
-  if (rewrites) {
+  if (list_first) {
     while (std::optional<SitePage> page = pages.Next()) listed.push_back(std::move(*page));
-    if (!Cancelled(shape)) rewritten = RewriteSite(listed, options, jobs);
   }
+  if (rewrites && !Cancelled(shape)) rewritten = RewriteSite(listed, options, jobs);
+  if (kept != nullptr) kept->Begin(options, services, jobs, listed);
   std::size_t next_listed = 0;
   // Called by one thread at a time (RunInOrder).
   const auto next = [&]() -> std::optional<QueuedPage> {
@@ -138,16 +141,16 @@ void RunSite(PageSource& pages, const RunOptions& options, const RunServices& se
       result.cancelled = true;
       return std::nullopt;
     }
-    if (!rewrites) {
+    if (!list_first) {
       std::optional<SitePage> page = pages.Next();
       if (!page) return std::nullopt;
-      QueuedPage queued{std::move(*page), nullptr, std::nullopt};
-      if (kept != nullptr) queued.record = kept->Find(queued.page.path);
-      return queued;
+      return QueuedPage{std::move(*page), nullptr, std::nullopt};
     }
     if (next_listed == listed.size()) return std::nullopt;
     const std::size_t i = next_listed++;
-    return QueuedPage{std::move(listed[i]), &rewritten[i], std::nullopt};
+    QueuedPage queued{std::move(listed[i]), rewrites ? &rewritten[i] : nullptr, std::nullopt};
+    if (kept != nullptr) queued.record = kept->Find(queued.page.path);
+    return queued;
   };
 
   OrderedRepairs ordered_repairs(services.repairer, site);
