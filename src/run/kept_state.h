@@ -7,7 +7,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "checker/optimization_run.h"
@@ -16,6 +15,7 @@
 #include "run/folder_names.h"
 #include "run/kept_page.h"
 #include "run/kept_state_file.h"
+#include "run/kept_target_table.h"
 #include "run/kept_targets.h"
 #include "run/page_discovery.h"
 #include "run/page_recorder.h"
@@ -66,11 +66,9 @@ class KeptState final {
   /// What the user should be told since the last call, one line each.
   std::vector<std::string> TakeNotes();
 
-  /// Before the first page: what every page is checked with, `jobs`
-  /// threads to look at the kept targets again, and the run's pages, whose
-  /// stamps answer for the targets that are pages.
-  void Begin(const RunOptions& options, const RunServices& services, int jobs,
-             const std::vector<SitePage>& pages);
+  /// Before the first page: what every page is checked with, and `jobs`
+  /// threads to ask the kept targets' questions again.
+  void Begin(const RunOptions& options, const RunServices& services, int jobs);
   /// The kept record of the page at `path`.
   std::optional<std::string> Find(const std::string& path);
   /// Shows `page` again from `record` when its kept result still stands:
@@ -98,23 +96,11 @@ class KeptState final {
   std::int64_t pages_checked() const { return pages_checked_; }
 
  private:
-  struct Target {
-    std::uint64_t id = 0;
-    TargetAnswer answer;
-    /// The anchors' page as it was read, to tell it unchanged without
-    /// reading it again.
-    std::optional<FileStamp> stamp;
-  };
-
   KeptState(std::unique_ptr<KeptStateFile> file, std::int64_t now_ns)
       : file_(std::move(file)), started_ns_(now_ns) {}
-  Status LoadTargets(int jobs, const std::vector<SitePage>& pages);
-  /// The index of the kept target `id`, if there is one.
-  std::optional<std::size_t> IndexOf(std::uint64_t id) const;
-  bool TargetStands(std::uint64_t id) const;
-  std::uint64_t TargetId(TargetAnswer answer);
   void NextRecord();
   void Note(std::string note);
+  void Write(const Status& written);
   /// Stops using the file after `error`: the pages from here on are
   /// checked, and nothing is kept of this run.
   void Fail(const Error& error);
@@ -139,32 +125,14 @@ class KeptState final {
   /// The file was found damaged: it goes at the end.
   std::atomic<bool> damaged_{false};
 
-  /// The kept targets in order of their ids and whether each still
-  /// stands; read side by side by Replay, never changed while pages run.
-  std::vector<Target> targets_;
-  std::vector<std::uint8_t> stands_;
-  /// The index + 1 of each id's target, 0 for none: ids are given one
-  /// after another, so this is as dense as a table can be.
-  std::vector<std::uint32_t> index_of_id_;
-  /// What Settle and End alone touch: which kept targets a page of this run
-  /// named, whose stamp is new, the targets this run added, and every
-  /// target by a digest of its question and answer (added ones after the
-  /// kept ones), made when the first page is kept.
-  std::vector<std::uint8_t> named_;
-  std::vector<std::uint8_t> restamp_;
-  std::vector<Target> added_;
-  /// Targets whose rows were damaged: they go at the end.
-  std::vector<std::uint64_t> damaged_targets_;
-  std::unordered_multimap<std::uint64_t, std::size_t> by_answer_;
-  bool by_answer_made_ = false;
-  std::uint64_t next_id_ = 1;
+  /// Read side by side by Replay, changed only by Settle and End.
+  KeptTargetTable targets_;
 
   /// The records in order of their paths, one ahead, and the paths passed
   /// over: pages no longer in the site.
   std::optional<std::pair<std::string, std::string>> next_page_;
   std::string last_path_;
   std::set<std::string> passed_over_;
-
   /// The logs that are there: a page whose log went is checked again.
   FolderNames logs_;
 

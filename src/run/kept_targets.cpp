@@ -41,29 +41,29 @@ std::string AnchorsAnswer(const Result<AnchorSet>& anchors) {
   return answer;
 }
 
-std::string AnswerNow(const TargetAnswer& target, FileLookup& lookup,
-                      const std::optional<ExactPath>& exact) {
+bool AnswerStands(TargetAnswer::Kind kind, std::string_view path, std::string_view answer,
+                  FileLookup& lookup, const std::optional<ExactPath>& exact) {
   // The lookups take the path as written first, as below; only a miss
   // sends them looking for other letter cases.
-  const bool named = !target.path.empty() && target.path.back() != '/';
-  switch (target.kind) {
+  const bool named = !path.empty() && path.back() != '/';
+  switch (kind) {
     case TargetAnswer::Kind::kSize:
-      if (exact && named) return SizeAnswer(exact->folder ? 0 : exact->size);
-      return SizeAnswer(lookup.Size(target.path));
+      if (exact && named) return answer == SizeAnswer(exact->folder ? 0 : exact->size);
+      return answer == SizeAnswer(lookup.Size(std::string(path)));
     case TargetAnswer::Kind::kFolder:
-      if (exact && exact->folder) return FolderAnswer(true);
-      return FolderAnswer(FolderExists(target.path));
+      if (exact && exact->folder) return answer == FolderAnswer(true);
+      return answer == FolderAnswer(FolderExists(std::string(path)));
     case TargetAnswer::Kind::kName:
-      if (exact && named) return target.path;
-      return lookup.Resolve(target.path).value_or(target.path);
+      if (exact && named) return answer == path;
+      return answer == lookup.Resolve(std::string(path)).value_or(std::string(path));
     case TargetAnswer::Kind::kAnchors: {
       // As the site's anchor cache reads a page.
-      const Result<std::string> contents = ReadFile(target.path);
-      return AnchorsAnswer(contents ? Result<AnchorSet>(CollectAnchors(*contents))
-                                    : Result<AnchorSet>(contents.error()));
+      const Result<std::string> contents = ReadFile(std::string(path));
+      return answer == AnchorsAnswer(contents ? Result<AnchorSet>(CollectAnchors(*contents))
+                                              : Result<AnchorSet>(contents.error()));
     }
   }
-  return {};
+  return false;
 }
 
 }  // namespace quorvel::run

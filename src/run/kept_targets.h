@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "checker/page_anchors.h"
 #include "foundation/error.h"
@@ -44,12 +45,12 @@ struct ExactPath {
   std::uint64_t size = 0;
 };
 
-/// What the disk answers now to the question `target` asked, asked the way
-/// the checks ask it (`lookup` for sizes and names, the page's whole text
-/// for anchors). `exact` is what is known of the path as written, none when
-/// nothing is there: a path that exists as written answers every question
-/// but the anchors from it, with no look of its own.
-std::string AnswerNow(const TargetAnswer& target, FileLookup& lookup,
-                      const std::optional<ExactPath>& exact);
+/// Whether the disk gives `answer` again to the question (`kind`, `path`),
+/// asked the way the checks ask it (`lookup` for sizes and names, the
+/// page's whole text for anchors). `exact` is what is known of the path as
+/// written, none when nothing is there: a path that exists as written
+/// answers every question but the anchors from it, with no look of its own.
+bool AnswerStands(TargetAnswer::Kind kind, std::string_view path, std::string_view answer,
+                  FileLookup& lookup, const std::optional<ExactPath>& exact);
 
 }  // namespace quorvel::run

@@ -1,8 +1,6 @@
 #include "run/page_discovery.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -35,12 +33,6 @@ std::string Join(const std::string& folder, const std::string& name) {
   return folder == "/" ? folder + name : folder + '/' + name;
 }
 
-/// A page as a walk finds it.
-struct Walked {
-  std::string path;
-  std::optional<FileStamp> stamp;
-};
-
 /// Walks a folder's pages depth first, each folder's entries in byte order
 /// of their names with a '/' after a folder's: that visits the pages in
 /// the byte order of their full paths without gathering them first.
@@ -51,17 +43,17 @@ class FolderWalk final {
     Enter(folder);
   }
 
-  /// The next page, or nullopt after the last.
-  std::optional<Walked> Next() {
+  /// The next page's full path, or nullopt after the last.
+  std::optional<std::string> Next() {
     while (!open_.empty()) {
       Folder& folder = open_.back();
       if (folder.next == folder.entries.size()) {
         open_.pop_back();
         continue;
       }
-      Entry entry = std::move(folder.entries[folder.next++]);
-      std::string path = Join(folder.path, entry.key);
-      if (!entry.folder) return Walked{std::move(path), entry.stamp};
+      const Entry entry = std::move(folder.entries[folder.next++]);
+      const std::string path = Join(folder.path, entry.key);
+      if (!entry.folder) return path;
       // The key ends in '/'.
       Enter(path.substr(0, path.size() - 1));
     }
@@ -72,7 +64,6 @@ class FolderWalk final {
   struct Entry {
     std::string key;  ///< the name, with a '/' after a folder's
     bool folder = false;
-    std::optional<FileStamp> stamp;
   };
   struct Folder {
     std::string path;
@@ -82,21 +73,26 @@ class FolderWalk final {
 
   void Enter(const std::string& path) {
     Folder folder{path, {}, 0};
-    // Entries are looked at through their folder, which spares the kernel
-    // walking the whole path for each; without it, by their full paths.
-    const int at = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    const auto look = [&](const std::string& name, struct stat* info, int flags) {
-      return at >= 0 ? ::fstatat(at, name.c_str(), info, flags) == 0
-                     : ::fstatat(AT_FDCWD, Join(path, name).c_str(), info, flags) == 0;
-    };
-    const Status listed = VisitFolder(path, [&](std::string_view entry) {
+    const Status listed = VisitFolderTyped(path, [&](std::string_view entry, ListedType type) {
       const std::string name(entry);
+      // The listing tells most entries apart: only links and entries of
+      // file systems that cannot tell are looked at.
+      if (type == ListedType::kFile) {
+        if (IsPageName(name)) folder.entries.push_back({name, false});
+        return;
+      }
+      if (type == ListedType::kOther) return;
+      const std::string full = Join(path, name);
       struct stat link_info {};
-      if (!look(name, &link_info, AT_SYMLINK_NOFOLLOW)) return;
+      if (type == ListedType::kFolder) {
+        link_info.st_mode = S_IFDIR;
+      } else if (::lstat(full.c_str(), &link_info) != 0) {
+        return;
+      }
       if (S_ISDIR(link_info.st_mode)) {
         // Hidden folders and the run's own logs are not part of the site.
-        if (!name.starts_with('.') && Join(path, name) != skip_folder_) {
-          folder.entries.push_back({name + '/', true, std::nullopt});
+        if (!name.starts_with('.') && full != skip_folder_) {
+          folder.entries.push_back({name + '/', true});
         }
         return;
       }
@@ -104,10 +100,9 @@ class FolderWalk final {
       // A link counts for what it points to: a page is taken, a folder is not
       // followed.
       struct stat info = link_info;
-      if (S_ISLNK(link_info.st_mode) && !look(name, &info, 0)) return;
-      if (S_ISREG(info.st_mode)) folder.entries.push_back({name, false, StampOf(info)});
+      if (S_ISLNK(link_info.st_mode) && ::stat(full.c_str(), &info) != 0) return;
+      if (S_ISREG(info.st_mode)) folder.entries.push_back({name, false});
     });
-    if (at >= 0) ::close(at);
     // A folder that cannot be read has no pages to give.
     if (!listed) return;
     std::sort(folder.entries.begin(), folder.entries.end(),
@@ -126,10 +121,10 @@ class WalkedPages final : public PageSource {
       : walk_(folder, skip_folder), name_base_(std::move(name_base)) {}
 
   std::optional<SitePage> Next() override {
-    std::optional<Walked> page = walk_.Next();
-    if (!page) return std::nullopt;
-    std::string name = Below(page->path, name_base_);
-    return SitePage{std::move(page->path), std::move(name), page->stamp};
+    std::optional<std::string> path = walk_.Next();
+    if (!path) return std::nullopt;
+    std::string name = Below(*path, name_base_);
+    return SitePage{std::move(*path), std::move(name)};
   }
 
  private:
@@ -220,17 +215,16 @@ Result<Discovery> DiscoverPages(const std::vector<std::string>& paths, const std
   struct Found {
     std::string path;
     std::string base;  ///< the folder given, or the page's own folder
-    std::optional<FileStamp> stamp;
   };
   std::vector<Found> found;
   for (const Given& path : given) {
     if (path.folder) {
       FolderWalk walk(path.full, skip_folder);
-      while (std::optional<Walked> page = walk.Next()) {
-        found.push_back({std::move(page->path), path.full, page->stamp});
+      while (std::optional<std::string> page = walk.Next()) {
+        found.push_back({std::move(*page), path.full});
       }
     } else {
-      found.push_back({path.full, FolderOf(path.full), std::nullopt});
+      found.push_back({path.full, FolderOf(path.full)});
     }
   }
   std::sort(found.begin(), found.end(),
@@ -252,7 +246,7 @@ Result<Discovery> DiscoverPages(const std::vector<std::string>& paths, const std
       name = page.path.substr(1);
       names.insert(name);
     }
-    pages.push_back({page.path, name, page.stamp});
+    pages.push_back({page.path, name});
   }
   discovery.pages = std::make_unique<ListedPages>(std::move(pages));
   return discovery;

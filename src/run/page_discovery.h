@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "foundation/error.h"
-#include "run/file_stamp.h"
 
 namespace quorvel::run {
 
@@ -18,9 +17,6 @@ struct SitePage {
   /// The path below the site root (or below the folder it was found in), as
   /// the page's log and the reports name it.
   std::string name;
-  /// The page's stamp when the walk that found it had one (a page named on
-  /// its own has none): a kept state needs no look of its own.
-  std::optional<FileStamp> stamp = std::nullopt;
 };
 
 /// The pages of a run, handed out one at a time in order of their paths,

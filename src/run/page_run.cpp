@@ -124,32 +124,42 @@ void RunSite(PageSource& pages, const RunOptions& options, const RunServices& se
   KeptState* const kept =
       shape.kept != nullptr && shape.kept->keeping() && !WhyNotKept(options, false) ? shape.kept
                                                                                     : nullptr;
-  // With a kept state, every page is listed, stamped, before the first: the
-  // targets that are pages of the site need no look of their own.
-  const bool list_first = rewrites || kept != nullptr;
+  if (kept != nullptr) kept->Begin(options, services, jobs);
   std::vector<SitePage> listed;
   std::vector<Result<PageRewrites>> rewritten;
-  if (list_first) {
+  if (rewrites) {
     while (std::optional<SitePage> page = pages.Next()) listed.push_back(std::move(*page));
+    if (!Cancelled(shape)) rewritten = RewriteSite(listed, options, jobs);
   }
-  if (rewrites && !Cancelled(shape)) rewritten = RewriteSite(listed, options, jobs);
-  if (kept != nullptr) kept->Begin(options, services, jobs, listed);
   std::size_t next_listed = 0;
   // Called by one thread at a time (RunInOrder).
-  const auto next = [&]() -> std::optional<QueuedPage> {
+  const auto next_page = [&]() -> std::optional<QueuedPage> {
     if (Cancelled(shape)) {
       result.cancelled = true;
       return std::nullopt;
     }
-    if (!list_first) {
+    if (!rewrites) {
       std::optional<SitePage> page = pages.Next();
       if (!page) return std::nullopt;
-      return QueuedPage{std::move(*page), nullptr, std::nullopt};
+      QueuedPage queued{std::move(*page), nullptr, std::nullopt};
+      if (kept != nullptr) queued.record = kept->Find(queued.page.path);
+      return queued;
     }
     if (next_listed == listed.size()) return std::nullopt;
     const std::size_t i = next_listed++;
-    QueuedPage queued{std::move(listed[i]), rewrites ? &rewritten[i] : nullptr, std::nullopt};
-    if (kept != nullptr) queued.record = kept->Find(queued.page.path);
+    return QueuedPage{std::move(listed[i]), &rewritten[i], std::nullopt};
+  };
+  // A page shown again from a kept state takes microseconds: such pages go
+  // to the threads a few dozen at a time, so handing them on costs little.
+  const std::size_t batch = kept != nullptr ? 32 : 1;
+  const auto next = [&]() -> std::optional<std::vector<QueuedPage>> {
+    std::vector<QueuedPage> queued;
+    while (queued.size() < batch) {
+      std::optional<QueuedPage> page = next_page();
+      if (!page) break;
+      queued.push_back(std::move(*page));
+    }
+    if (queued.empty()) return std::nullopt;
     return queued;
   };
 
@@ -180,7 +190,7 @@ void RunSite(PageSource& pages, const RunOptions& options, const RunServices& se
       }
       recorder.emplace(*checked.events, LinkBase{page.path, options.site_root}, kept->web_asked());
       // Stamped before it is read: a change after the read shows in it.
-      stamp = page.stamp ? page.stamp : StampOf(page.path);
+      stamp = StampOf(page.path);
     }
     const Status log_folder_made = make_log_folder(page_options.log_folder);
     RunServices page_services = services;
@@ -215,29 +225,33 @@ void RunSite(PageSource& pages, const RunOptions& options, const RunServices& se
   };
 
   PageEnds ends(events, result, false);
-  RunInOrder<CheckedPage>(
+  RunInOrder<std::vector<CheckedPage>>(
       next, jobs,
-      [&](QueuedPage queued) {
-        CheckedPage checked;
-        if (ahead) {
-          checked.mark = ordered_repairs.Mark();
-          HeldRepairs held;
-          check(queued, held, checked);
-          checked.wanted_repair = held.wanted();
-        } else {
-          check(queued, ordered_repairs, checked);
+      [&](std::vector<QueuedPage> queued) {
+        std::vector<CheckedPage> checked(queued.size());
+        for (std::size_t i = 0; i < queued.size(); ++i) {
+          if (ahead) {
+            checked[i].mark = ordered_repairs.Mark();
+            HeldRepairs held;
+            check(queued[i], held, checked[i]);
+            checked[i].wanted_repair = held.wanted();
+          } else {
+            check(queued[i], ordered_repairs, checked[i]);
+          }
+          checked[i].queued = std::move(queued[i]);
         }
-        checked.queued = std::move(queued);
         return checked;
       },
-      [&](CheckedPage&& checked) {
-        if (ahead && (checked.wanted_repair || !ordered_repairs.Unchanged(checked.mark))) {
-          // The page's turn: the files are now as the pages before it left
-          // them, and its own repairs are made.
-          check(checked.queued, ordered_repairs, checked);
+      [&](std::vector<CheckedPage>&& batch_checked) {
+        for (CheckedPage& checked : batch_checked) {
+          if (ahead && (checked.wanted_repair || !ordered_repairs.Unchanged(checked.mark))) {
+            // The page's turn: the files are now as the pages before it left
+            // them, and its own repairs are made.
+            check(checked.queued, ordered_repairs, checked);
+          }
+          if (kept != nullptr) kept->Settle(checked.result.page, std::move(checked.keeping));
+          ends.Take(checked.result, *checked.events);
         }
-        if (kept != nullptr) kept->Settle(checked.result.page, std::move(checked.keeping));
-        ends.Take(checked.result, *checked.events);
       });
   if (kept != nullptr) kept->End(!result.cancelled);
 }
