@@ -12,13 +12,16 @@ sections of other pages by '#name', pictures, a style sheet, a script and a
 web link; one page in 500 has a broken link. Timed, with -j 2 and
 --check-anchors, the disk synced before each run and outside its time:
 
-  - a full run without a state, R rounds;
+  - a full run without a state, R rounds of each kind;
   - the first run with a state, which checks every page and writes it;
   - R re-runs, each after N pages (spread over the site) were edited: a
     paragraph added, so the pages grow and every page linking to them is
     checked again too.
 
-Then a full run of the edited site without a state must print the same
+The full runs take turns replacing the last run's logs, as a repeated run
+on a developer's machine does, and writing into an emptied log folder, as a
+first run in CI does; the re-runs replace logs. Then a full run of the
+edited site without a state must print the same
 bytes as the last re-run, and exit the same. Printed: the median and range
 of each, the re-run's share of the full run, how many pages the re-runs
 checked again (from the logs they rewrote), and the state file's size per
@@ -26,6 +29,7 @@ page. The load average before and after tells how quiet the machine was.
 """
 import argparse
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -172,9 +176,18 @@ def main():
     make_site(site, args.pages)
     print(f"Site of {args.pages:,} pages ready in {time.perf_counter() - started:.0f} s")
 
-    command = [args.check, "--no-settings", "--check-anchors", "-j", "2", "--log-folder", logs]
-    command += args.extra
-    full = [run(command + [site])[0] for _ in range(args.rounds)]
+    base = [args.check, "--no-settings", "--check-anchors", "-j", "2"] + args.extra
+    command = base + ["--log-folder", logs]
+    fresh_logs = os.path.join(work, "state-logs-fresh")
+    # A full run as a repeated run on a developer's machine makes it (every
+    # log replaced) and as a first run in CI does (into an emptied folder),
+    # taking turns.
+    full, fresh = [], []
+    for _ in range(args.rounds):
+        full.append(run(command + [site])[0])
+        shutil.rmtree(fresh_logs, ignore_errors=True)
+        fresh.append(run(base + ["--log-folder", fresh_logs, site])[0])
+    shutil.rmtree(fresh_logs, ignore_errors=True)
     for suffix in ("", "-wal", "-shm"):
         if os.path.exists(state + suffix):
             os.remove(state + suffix)
@@ -196,14 +209,16 @@ def main():
     same = open(full_out, "rb").read() == open(rerun_out, "rb").read()
     print(f"Load average after: {' '.join(f'{x:.2f}' for x in os.getloadavg())}")
 
-    share = statistics.median(again) / statistics.median(full)
-    print(f"quorvel-check {' '.join(command[1:])} SITE, {args.rounds} rounds:")
-    print(f"  full run, no state          {summary(full)}")
-    print(f"  first run with --state      {first:8.2f} s  (checks every page, writes the state)")
-    print(f"  re-run, {args.changed} pages edited      {summary(again)}  "
+    print(f"quorvel-check {' '.join(base[1:])} --log-folder LOGS SITE, {args.rounds} rounds:")
+    print(f"  full run, replacing the logs  {summary(full)}")
+    print(f"  full run, into no logs        {summary(fresh)}")
+    print(f"  first run with --state        {first:8.2f} s  (checks every page, writes the state)")
+    print(f"  re-run, {args.changed} pages edited        {summary(again)}  "
           f"pages checked again: {', '.join(map(str, checked))}")
-    print(f"  re-run / full run           {share * 100:8.2f} %  (target <= 3%)")
-    print(f"  state file                  {state_bytes / 1e6:8.1f} MB, "
+    for name, walls in (("replacing the logs", full), ("into no logs", fresh)):
+        share = statistics.median(again) / statistics.median(walls)
+        print(f"  re-run / full run {name:<18} {share * 100:6.2f} %  (target <= 3%)")
+    print(f"  state file                    {state_bytes / 1e6:8.1f} MB, "
           f"{state_bytes / args.pages:.0f} bytes per page")
     print(f"  last re-run's output {'is' if same else 'IS NOT'} the full run's, "
           f"exit status {rerun_status} / {full_status}")

@@ -233,16 +233,11 @@ void KeptState::Settle(const SitePage& page, PageKeeping keeping) {
     return;
   }
   RecordedPage& kept = *keeping.checked;
-  std::vector<std::uint64_t>& targets = kept.head.targets;
-  targets.reserve(kept.answers.size());
-  for (TargetAnswer& answer : kept.answers) {
-    std::optional<std::pair<std::uint64_t, std::string>> added;
-    targets.push_back(targets_.IdOf(std::move(answer), added));
-    if (added && writing_) Write(file_->PutTarget(added->first, added->second));
+  std::vector<std::pair<std::uint64_t, std::string>> written;
+  kept.head.targets = targets_.IdsOf(std::move(kept.answers), written);
+  for (const auto& [id, entry] : written) {
+    if (writing_) Write(file_->PutTarget(id, entry));
   }
-  // A target linked many times was asked as many times.
-  std::sort(targets.begin(), targets.end());
-  targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
   if (writing_) {
     Write(file_->PutPage(page.path, SealKeptPage(kept.head, kept.body, {page.path, site_root_})));
   }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <utility>
 
 #include "run/content_digest.h"
@@ -16,34 +17,38 @@ namespace {
 
 constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 
-std::uint64_t AnswerDigest(TargetAnswer::Kind kind, std::string_view path,
-                           std::string_view answer) {
-  return DigestOf(path, DigestOf(answer, static_cast<std::uint64_t>(kind)));
+std::uint8_t Bit(TargetAnswer::Kind kind) {
+  return static_cast<std::uint8_t>(1U << static_cast<unsigned>(kind));
 }
+
+constexpr TargetAnswer::Kind kAllKinds[] = {TargetAnswer::Kind::kSize, TargetAnswer::Kind::kFolder,
+                                            TargetAnswer::Kind::kName,
+                                            TargetAnswer::Kind::kAnchors};
 
 }  // namespace
 
-std::string KeptTargetTable::Entry(std::uint64_t id, const TargetAnswer& answer,
-                                   const std::optional<FileStamp>& stamp) {
-  ByteWriter out;
-  out.Fixed64(0);
-  out.Byte(static_cast<std::uint8_t>(answer.kind));
-  out.Bytes(answer.path);
-  out.Bytes(answer.answer);
-  out.Byte(stamp ? 1 : 0);
-  if (stamp) {
-    out.Number(stamp->size);
-    out.Signed(stamp->modified_ns);
-    out.Signed(stamp->changed_ns);
-  }
-  std::string& bytes = out.bytes();
-  const std::uint64_t digest = DigestOf(std::string_view(bytes).substr(8), id);
-  for (std::size_t i = 0; i < 8; ++i) bytes[i] = static_cast<char>(digest >> (8 * i));
-  return std::move(bytes);
-}
-
 std::size_t KeptTargetTable::PathHash::operator()(std::string_view path) const {
   return static_cast<std::size_t>(DigestOf(path));
+}
+
+std::string KeptTargetTable::Entry(const Target& target) {
+  ByteWriter out;
+  out.Fixed64(0);
+  out.Bytes(target.path);
+  out.Byte(target.asked);
+  for (const TargetAnswer::Kind kind : kAllKinds) {
+    if ((target.asked & Bit(kind)) != 0) out.Bytes(target.answers[static_cast<std::size_t>(kind)]);
+  }
+  out.Byte(target.stamp ? 1 : 0);
+  if (target.stamp) {
+    out.Number(target.stamp->size);
+    out.Signed(target.stamp->modified_ns);
+    out.Signed(target.stamp->changed_ns);
+  }
+  std::string& bytes = out.bytes();
+  const std::uint64_t digest = DigestOf(std::string_view(bytes).substr(8), target.id);
+  for (std::size_t i = 0; i < 8; ++i) bytes[i] = static_cast<char>(digest >> (8 * i));
+  return std::move(bytes);
 }
 
 std::string_view KeptTargetTable::Keep(std::string_view text) {
@@ -61,30 +66,37 @@ std::string_view KeptTargetTable::Keep(std::string_view text) {
 }
 
 bool KeptTargetTable::Load(std::uint64_t id, std::string_view entry) {
-  if (kept_.empty()) kept_.reserve(1 << 16);
+  if (targets_.empty()) targets_.reserve(1 << 16);
   next_id_ = std::max(next_id_, id + 1);
   ByteReader in(entry);
   const std::uint64_t digest = in.Fixed64();
-  Kept kept;
-  kept.id = id;
-  const std::uint8_t kind = in.Byte();
+  Target target;
+  target.id = id;
   const std::string_view path = in.Bytes();
-  const std::string_view answer = in.Bytes();
+  target.asked = in.Byte();
+  for (const TargetAnswer::Kind kind : kAllKinds) {
+    if ((target.asked & Bit(kind)) != 0) {
+      target.answers[static_cast<std::size_t>(kind)] = in.Bytes();
+    }
+  }
   if (in.Byte() != 0) {
     FileStamp stamp;
     stamp.size = in.Number();
     stamp.modified_ns = in.Signed();
     stamp.changed_ns = in.Signed();
-    kept.stamp = stamp;
+    target.stamp = stamp;
   }
-  if (!in.ok() || !in.at_end() || kind < 1 || kind > 4 || digest != DigestOf(entry.substr(8), id)) {
+  constexpr std::uint8_t kKnown = 0x1E;
+  if (!in.ok() || !in.at_end() || target.asked == 0 || (target.asked & ~kKnown) != 0 ||
+      digest != DigestOf(entry.substr(8), id)) {
     damaged_.push_back(id);
     return false;
   }
-  kept.kind = static_cast<TargetAnswer::Kind>(kind);
-  kept.path = Keep(path);
-  kept.answer = Keep(answer);
-  kept_.push_back(kept);
+  target.path = Keep(path);
+  for (std::string_view& answer : target.answers) {
+    if (!answer.empty()) answer = Keep(answer);
+  }
+  targets_.push_back(target);
   return true;
 }
 
@@ -94,32 +106,26 @@ std::optional<std::size_t> KeptTargetTable::IndexOf(std::uint64_t id) const {
 }
 
 Status KeptTargetTable::Check(int jobs, std::int64_t read_from_ns) {
+  kept_ = targets_.size();
   // Ids are never given again, so they outgrow the targets run after run:
   // far enough apart, the state is made anew rather than indexed.
-  if (next_id_ > 8 * kept_.size() + (std::uint64_t{1} << 22)) {
+  if (next_id_ > 8 * kept_ + (std::uint64_t{1} << 22)) {
     return Error{"the state has used up its target numbers", ""};
   }
   index_of_id_.assign(next_id_, 0);
-  for (std::size_t i = 0; i < kept_.size(); ++i) {
-    index_of_id_[kept_[i].id] = static_cast<std::uint32_t>(i + 1);
+  for (std::size_t i = 0; i < kept_; ++i) {
+    index_of_id_[targets_[i].id] = static_cast<std::uint32_t>(i + 1);
   }
-  stands_.assign(kept_.size(), 0);
-  named_.assign(kept_.size(), 0);
-  restamp_.assign(kept_.size(), 0);
+  looked_at_.reserve(kept_);
 
-  looked_at_.reserve(kept_.size() / 2);
-  // The questions about one path side by side, so it is looked at once.
-  std::vector<std::pair<std::uint64_t, std::size_t>> by_path(kept_.size());
-  for (std::size_t i = 0; i < kept_.size(); ++i) by_path[i] = {DigestOf(kept_[i].path), i};
-  std::sort(by_path.begin(), by_path.end());
   // A slice at a time, each with its own lookup as a run's thread has, and
   // the stamps it saw.
   using Seen = std::vector<std::pair<std::string_view, FileStamp>>;
-  constexpr std::size_t kSlice = 2048;
+  constexpr std::size_t kSlice = 1024;
   std::size_t next_slice = 0;
   RunInOrder<Seen>(
       [&]() -> std::optional<std::size_t> {
-        if (next_slice >= by_path.size()) return std::nullopt;
+        if (next_slice >= kept_) return std::nullopt;
         const std::size_t first = next_slice;
         next_slice += kSlice;
         return first;
@@ -128,38 +134,42 @@ Status KeptTargetTable::Check(int jobs, std::int64_t read_from_ns) {
       [&](std::size_t first) {
         Seen seen;
         FileLookup lookup;
-        std::string_view looked;
-        std::optional<FileStamp> stamp;
-        std::optional<ExactPath> exact;
         std::string path;
-        for (std::size_t at = first; at < std::min(first + kSlice, by_path.size()); ++at) {
-          const std::size_t i = by_path[at].second;
-          Kept& kept = kept_[i];
-          if (looked.data() == nullptr || looked != kept.path) {
-            looked = kept.path;
-            stamp.reset();
-            exact.reset();
-            path.assign(kept.path);
-            if (struct stat info{}; ::stat(path.c_str(), &info) == 0) {
-              if (S_ISREG(info.st_mode)) {
-                stamp = StampOf(info);
-                seen.emplace_back(kept.path, *stamp);
-              }
-              exact = ExactPath{S_ISDIR(info.st_mode), static_cast<std::uint64_t>(info.st_size)};
+        for (std::size_t i = first; i < std::min(first + kSlice, kept_); ++i) {
+          Target& target = targets_[i];
+          path.assign(target.path);
+          std::optional<FileStamp> stamp;
+          std::optional<ExactPath> exact;
+          if (struct stat info{}; ::stat(path.c_str(), &info) == 0) {
+            if (S_ISREG(info.st_mode)) {
+              stamp = StampOf(info);
+              seen.emplace_back(target.path, *stamp);
             }
+            exact = ExactPath{S_ISDIR(info.st_mode), static_cast<std::uint64_t>(info.st_size)};
           }
-          if (kept.kind == TargetAnswer::Kind::kAnchors) {
-            // Stamped before it is read, if it is read.
-            if (stamp && kept.stamp == stamp && Trusted(*stamp, read_from_ns)) {
-              stands_[i] = 1;
+          target.stands = true;
+          for (const TargetAnswer::Kind kind : kAllKinds) {
+            if ((target.asked & Bit(kind)) == 0) continue;
+            const std::string_view answer = target.answers[static_cast<std::size_t>(kind)];
+            if (kind == TargetAnswer::Kind::kAnchors) {
+              // Stamped before it is read, if it is read.
+              if (stamp && target.stamp == stamp && Trusted(*stamp, read_from_ns)) continue;
+              if (!AnswerStands(kind, target.path, answer, lookup, exact)) {
+                target.stands = false;
+                break;
+              }
+              if (stamp != target.stamp) {
+                target.stamp = stamp;
+                target.rewrite = true;
+              }
               continue;
             }
+            if (!AnswerStands(kind, target.path, answer, lookup, exact)) {
+              target.stands = false;
+              break;
+            }
           }
-          stands_[i] = AnswerStands(kept.kind, kept.path, kept.answer, lookup, exact) ? 1 : 0;
-          if (stands_[i] != 0 && kept.kind == TargetAnswer::Kind::kAnchors && stamp != kept.stamp) {
-            kept.stamp = stamp;
-            restamp_[i] = 1;
-          }
+          if (!target.stands) target.rewrite = false;
         }
         return seen;
       },
@@ -177,67 +187,106 @@ std::optional<FileStamp> KeptTargetTable::LookedAt(std::string_view path) const 
 
 bool KeptTargetTable::Stands(std::uint64_t id) const {
   const std::optional<std::size_t> i = IndexOf(id);
-  return i && stands_[*i] != 0;
+  return i && targets_[*i].stands;
 }
 
 void KeptTargetTable::Named(const std::vector<std::uint64_t>& ids) {
   for (const std::uint64_t id : ids) {
-    if (const std::optional<std::size_t> i = IndexOf(id)) named_[*i] = 1;
+    if (const std::optional<std::size_t> i = IndexOf(id)) targets_[*i].named = true;
   }
 }
 
-bool KeptTargetTable::Same(const Kept& kept, const TargetAnswer& answer) const {
-  return kept.kind == answer.kind && kept.path == answer.path && kept.answer == answer.answer;
-}
-
-std::uint64_t KeptTargetTable::IdOf(TargetAnswer answer,
-                                    std::optional<std::pair<std::uint64_t, std::string>>& added) {
-  if (by_answer_.empty()) {
-    by_answer_.reserve(2 * kept_.size() + 1024);
-    for (std::size_t i = 0; i < kept_.size(); ++i) {
-      by_answer_.emplace(AnswerDigest(kept_[i].kind, kept_[i].path, kept_[i].answer), i);
-    }
-  }
-  const std::uint64_t digest = AnswerDigest(answer.kind, answer.path, answer.answer);
-  const auto [first, last] = by_answer_.equal_range(digest);
+std::size_t KeptTargetTable::TargetOf(std::span<const TargetAnswer> answers,
+                                      std::vector<std::pair<std::uint64_t, std::string>>& written) {
+  const std::string_view path = answers.front().path;
+  const auto [first, last] = by_path_.equal_range(path);
   for (auto it = first; it != last; ++it) {
-    const std::size_t i = it->second;
-    if (i < kept_.size()) {
-      if (Same(kept_[i], answer)) {
-        named_[i] = 1;
-        return kept_[i].id;
+    Target& target = At(it->second);
+    // A kept target that no longer stands is on its way out.
+    if (it->second < kept_ && !target.stands) continue;
+    bool agrees = true;
+    for (const TargetAnswer& answer : answers) {
+      const std::size_t kind = static_cast<std::size_t>(answer.kind);
+      if ((target.asked & Bit(answer.kind)) != 0 && target.answers[kind] != answer.answer) {
+        agrees = false;
       }
-    } else if (added_[i - kept_.size()] == answer) {
-      return added_ids_[i - kept_.size()];
     }
+    if (!agrees) continue;
+    bool grown = false;
+    for (const TargetAnswer& answer : answers) {
+      if ((target.asked & Bit(answer.kind)) != 0) continue;
+      target.answers[static_cast<std::size_t>(answer.kind)] = Keep(answer.answer);
+      target.asked |= Bit(answer.kind);
+      grown = true;
+      // Stamped after the check read it: a change in between leaves a stamp
+      // too new to trust, so the next run reads the page again.
+      if (answer.kind == TargetAnswer::Kind::kAnchors) target.stamp = StampOf(answer.path);
+    }
+    if (grown) written.emplace_back(target.id, Entry(target));
+    target.named = true;
+    return it->second;
   }
-  const std::uint64_t id = next_id_++;
-  // Stamped after the check read it: a change in between leaves a stamp
-  // too new to trust, so the next run reads the page again.
-  std::optional<FileStamp> stamp;
-  if (answer.kind == TargetAnswer::Kind::kAnchors) stamp = StampOf(answer.path);
-  added.emplace(id, Entry(id, answer, stamp));
-  by_answer_.emplace(digest, kept_.size() + added_.size());
-  added_.push_back(std::move(answer));
-  added_ids_.push_back(id);
-  return id;
+  Target target;
+  target.id = next_id_++;
+  target.path = Keep(path);
+  for (const TargetAnswer& answer : answers) {
+    target.answers[static_cast<std::size_t>(answer.kind)] = Keep(answer.answer);
+    target.asked |= Bit(answer.kind);
+    if (answer.kind == TargetAnswer::Kind::kAnchors) target.stamp = StampOf(answer.path);
+  }
+  target.stands = true;
+  target.named = true;
+  written.emplace_back(target.id, Entry(target));
+  added_.push_back(target);
+  by_path_.emplace(target.path, kept_ + added_.size() - 1);
+  return kept_ + added_.size() - 1;
+}
+
+std::vector<std::uint64_t> KeptTargetTable::IdsOf(
+    std::vector<TargetAnswer> answers,
+    std::vector<std::pair<std::uint64_t, std::string>>& written) {
+  if (by_path_.empty()) {
+    by_path_.reserve(2 * kept_ + 1024);
+    for (std::size_t i = 0; i < kept_; ++i) by_path_.emplace(targets_[i].path, i);
+  }
+  // A page asks about a target once per link to it: the answers of one
+  // path side by side, each kind once.
+  std::sort(answers.begin(), answers.end(), [](const TargetAnswer& a, const TargetAnswer& b) {
+    return std::tie(a.path, a.kind) < std::tie(b.path, b.kind);
+  });
+  answers.erase(std::unique(answers.begin(), answers.end()), answers.end());
+  std::vector<std::uint64_t> ids;
+  std::size_t start = 0;
+  while (start < answers.size()) {
+    // One answer per kind: a path asked twice with two answers (the file
+    // changed meanwhile) gets two targets.
+    std::size_t end = start + 1;
+    while (end < answers.size() && answers[end].path == answers[start].path &&
+           answers[end].kind != answers[end - 1].kind) {
+      ++end;
+    }
+    ids.push_back(At(TargetOf(std::span(answers).subspan(start, end - start), written)).id);
+    start = end;
+  }
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
 }
 
 std::vector<std::uint64_t> KeptTargetTable::Unnamed() const {
   std::vector<std::uint64_t> ids = damaged_;
-  for (std::size_t i = 0; i < kept_.size() && i < named_.size(); ++i) {
-    if (named_[i] == 0) ids.push_back(kept_[i].id);
+  for (std::size_t i = 0; i < kept_; ++i) {
+    if (!targets_[i].named) ids.push_back(targets_[i].id);
   }
   return ids;
 }
 
 std::vector<std::pair<std::uint64_t, std::string>> KeptTargetTable::Restamped() const {
   std::vector<std::pair<std::uint64_t, std::string>> entries;
-  for (std::size_t i = 0; i < kept_.size() && i < named_.size(); ++i) {
-    if (restamp_[i] == 0 || named_[i] == 0) continue;
-    const Kept& kept = kept_[i];
-    const TargetAnswer answer{kept.kind, std::string(kept.path), std::string(kept.answer)};
-    entries.emplace_back(kept.id, Entry(kept.id, answer, kept.stamp));
+  for (std::size_t i = 0; i < kept_; ++i) {
+    if (targets_[i].rewrite && targets_[i].named) {
+      entries.emplace_back(targets_[i].id, Entry(targets_[i]));
+    }
   }
   return entries;
 }

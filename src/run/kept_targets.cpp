@@ -21,6 +21,10 @@ std::string SizeAnswer(std::optional<std::uint64_t> size) {
 
 std::string FolderAnswer(bool exists) { return exists ? "+" : "-"; }
 
+std::string NameAnswer(std::string_view path, std::string_view real) {
+  return real == path ? "=" : std::string(real);
+}
+
 std::string AnchorsAnswer(const Result<AnchorSet>& anchors) {
   std::uint64_t digest = 0;
   if (!anchors) {
@@ -54,8 +58,9 @@ bool AnswerStands(TargetAnswer::Kind kind, std::string_view path, std::string_vi
       if (exact && exact->folder) return answer == FolderAnswer(true);
       return answer == FolderAnswer(FolderExists(std::string(path)));
     case TargetAnswer::Kind::kName:
-      if (exact && named) return answer == path;
-      return answer == lookup.Resolve(std::string(path)).value_or(std::string(path));
+      if (exact && named) return answer == "=";
+      return answer ==
+             NameAnswer(path, lookup.Resolve(std::string(path)).value_or(std::string(path)));
     case TargetAnswer::Kind::kAnchors: {
       // As the site's anchor cache reads a page.
       const Result<std::string> contents = ReadFile(std::string(path));

@@ -36,6 +36,8 @@ struct TargetAnswerHash {
 
 std::string SizeAnswer(std::optional<std::uint64_t> size);
 std::string FolderAnswer(bool exists);
+/// The name `path` has on disk; "=" for the path itself, as most are.
+std::string NameAnswer(std::string_view path, std::string_view real);
 /// A digest of the anchors: any anchor added, removed or renamed changes it.
 std::string AnchorsAnswer(const Result<AnchorSet>& anchors);
 

@@ -55,7 +55,7 @@ void PageRecorder::FolderLookedUp(const std::string& path, bool exists) {
 }
 
 void PageRecorder::NameLookedUp(const std::string& path, const std::string& real) {
-  answers_.push_back({TargetAnswer::Kind::kName, path, real});
+  answers_.push_back({TargetAnswer::Kind::kName, path, NameAnswer(path, real)});
 }
 
 void PageRecorder::AnchorsRead(const std::string& path, const Result<AnchorSet>& anchors) {
