@@ -28,7 +28,9 @@ double MillisecondsSince(Clock::time_point start) {
 /// A shell that opens nothing.
 class NoShell final : public quorvel::Shell {
  public:
-  void Open(const std::string&, const std::string&, const std::string&) override {}
+  quorvel::Status Open(const std::string&, const std::string&, const std::string&) override {
+    return {};
+  }
 };
 
 /// A view that keeps nothing: the engine's own share of a run.
@@ -78,7 +80,11 @@ int main(int argc, char** argv) {
   run(no_view);
   std::printf("the engine alone: %.0f ms\n", MillisecondsSince(t));
 
-  RunProgressWindow window(prompts, [&](RunProgressWindow& view) { run(view); });
+  // Timed on the window's own thread: what the window costs, not the worker.
+  RunProgressWindow window(prompts, [&](RunProgressWindow& view) {
+    run(view);
+    view.EndRun();
+  });
   window.show();
   QApplication::processEvents();
 

@@ -15,8 +15,11 @@ packages=(
   libbenchmark-dev
   libsqlite3-dev
   libcurl4-openssl-dev
+  libssl-dev
+  curl
   nlohmann-json3-dev
   libcli11-dev
+  libtomlplusplus-dev
   libxml2-utils
   python3-jsonschema
   time

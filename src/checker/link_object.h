@@ -21,6 +21,7 @@ enum class ObjectKind {
   kMissingSrc,        ///< local src, target missing
   kBrokenAnchor,      ///< local href, target page exists but lacks the '#name' it asks for
   kBrokenWebLink,     ///< href to another site that did not answer as it should
+  kExcluded,          ///< local link the user's exclusions leave unchecked
 };
 
 /// What a server said about a web link that was asked.
@@ -37,6 +38,12 @@ struct WebLinkStatus {
   std::string status_text;
   /// The log's message, e.g. "Web link not reachable: 404 Not Found."
   std::string log_text;
+  /// Where the redirects that were followed led; empty when none were.
+  std::string redirected_to;
+  /// Not asked because an exclude pattern matched it.
+  bool excluded = false;
+  /// The answer an earlier run got, kept in the cache: nothing was sent.
+  bool from_cache = false;
 
   bool operator==(const WebLinkStatus&) const = default;
 };
@@ -67,8 +74,8 @@ struct LinkObject {
   /// The target exists and is larger than the limit for its extension.
   bool over_size_limit = false;
   /// A repair command of the results window created the document after the
-  /// run: the row shows the repaired picture and the new size, and keeps
-  /// its status.
+  /// run: the row shows the repaired picture, status and new size, and keeps
+  /// its kind and tag, so it can be repaired again.
   bool repaired_after_run = false;
 
   bool operator==(const LinkObject&) const = default;

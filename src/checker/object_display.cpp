@@ -30,6 +30,7 @@ void SplitFolderLink(const std::string& link, std::string& name, std::string& pa
 }  // namespace
 
 std::string StatusText(const LinkObject& object) {
+  if (object.repaired_after_run) return "Repaired link";
   switch (object.kind) {
     case ObjectKind::kExistingDocument:
       return "Existing link";
@@ -44,7 +45,8 @@ std::string StatusText(const LinkObject& object) {
     case ObjectKind::kRepairedLink:
       return "Repaired link";
     case ObjectKind::kWebLink:
-      return "Web link";
+      // An answer may say more: where a redirect led.
+      return object.web && !object.web->status_text.empty() ? object.web->status_text : "Web link";
     case ObjectKind::kPresentSrc:
       return KindText(object.extension, "Image");
     case ObjectKind::kMissingSrc:
@@ -53,6 +55,8 @@ std::string StatusText(const LinkObject& object) {
       return object.web ? object.web->status_text : "Broken web link";
     case ObjectKind::kBrokenAnchor:
       return "Broken anchor";
+    case ObjectKind::kExcluded:
+      return "Excluded link";
   }
   return {};
 }
@@ -82,6 +86,8 @@ std::optional<RowIcon> IconOf(const LinkObject& object) {
       if (ext == "XMB" || ext == "GIF" || ext == "JPG") return RowIcon::kImage;
       return std::nullopt;
     }
+    case ObjectKind::kExcluded:
+      return std::nullopt;
   }
   return std::nullopt;
 }

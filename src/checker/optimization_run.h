@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "checker/layout_checks.h"
+#include "checker/link_exclusions.h"
 #include "checker/run_interfaces.h"
 #include "checker/run_options.h"
 #include "checker/site_context.h"
@@ -35,6 +36,9 @@ struct RunServices {
   FileLookup* lookup = nullptr;
   /// Told what the check read; none means nobody keeps it.
   CheckInputs* inputs = nullptr;
+  /// Local links it excludes are listed as kExcluded, not looked up; none
+  /// excludes nothing.
+  const LinkExclusions* exclusions = nullptr;
 };
 
 /// Something the user should be told once the run is over.
@@ -46,6 +50,7 @@ struct RunNotice {
     kEmptyLinesFailed,       ///< critical: the page's empty lines could not be erased
     kLogNotWritten,          ///< critical: the log file could not be written
     kBannerNotCopied,        ///< exclamation: the HTML log went without its banner
+    kViewerNotStarted,       ///< exclamation: the log was written, its viewer did not start
   };
   Kind kind;
   std::string text;
@@ -62,8 +67,8 @@ struct RunOutcome {
   /// Links passed over because they were not the first of their kind on a
   /// line (only without RunOptions::every_link).
   std::int64_t unchecked = 0;
-  /// Web links a request went out for (RunOptions::check_web).
-  std::int64_t web_links_asked = 0;
+  /// What became of the page's web links (RunOptions::check_web).
+  WebLinkTally web_links;
   /// Every finding counted by kind and severity; its errors and warnings
   /// are `errors` and `warnings`.
   FindingTally findings;

@@ -9,17 +9,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "cli/quorvel_check_fixture.h"
 #include "settings/sqlite_settings_store.h"
 #include "temp_folder.h"
 #include "web/loopback_http_server.h"
 
 namespace {
 
+using quorvel::testing::Invocation;
+using quorvel::testing::QuorvelCheckTest;
 using quorvel::testing::TempFolder;
 using Json = nlohmann::json;
 
@@ -57,54 +61,6 @@ std::set<std::string> KeyPaths(const std::string& document) {
   return paths;
 }
 
-struct Invocation {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-class QuorvelCheckTest : public ::testing::Test {
- protected:
-  Invocation Check(const std::string& args, const std::string& home = {},
-                   const std::string& input = {}) {
-    const std::string err_file = work_ / "stderr.txt";
-    const std::string in_file = work_.Write("stdin.txt", input);
-    std::string command = "TMPDIR='" + work_.path() + "' XDG_CONFIG_HOME='" + (work_ / "config") +
-                          "' " + "no_proxy='*' NO_PROXY='*' ";
-    if (!home.empty()) command += "QUORVEL_HOME='" + home + "' ";
-    command += runner_ + std::string("'") + QUORVEL_CHECK_PATH + "' " + args + " <'" + in_file +
-               "' 2>'" + err_file + "'";
-    Invocation result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, got);
-    const int raw = ::pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.err = work_.Read("stderr.txt");
-    return result;
-  }
-
-  /// Runs the program as user nobody when the tests run as root, who can
-  /// read any file: the folders it needs are opened up first.
-  void RunAsAnotherUserWhenRoot() {
-    if (::geteuid() != 0) return;
-    for (const TempFolder* folder : {&site_, &logs_, &work_}) ::chmod(folder->path().c_str(), 0777);
-    runner_ = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-  }
-
-  /// The report checked against its schema in tests/data/schemas.
-  bool Valid(const std::string& kind, const std::string& report) {
-    const std::string file = work_.Write("report." + kind, report);
-    const std::string command = std::string("python3 '") + QUORVEL_SCHEMA_DIR +
-                                "/validate_report.py' " + kind + " '" + file + "' >&2";
-    return std::system(command.c_str()) == 0;
-  }
-
-  TempFolder site_, logs_, work_;
-  std::string runner_;
-};
-
 TEST_F(QuorvelCheckTest, JsonReportsRowsTotalsAndTheLog) {
   site_.Write("about.htm", "hello");
   site_.Write("logo.gif", std::string(3000, 'g'));
@@ -116,24 +72,30 @@ TEST_F(QuorvelCheckTest, JsonReportsRowsTotalsAndTheLog) {
   EXPECT_EQ(
       run.out,
       "{\"version\": 1, \"pages\": [{\"page\": \"" + page + "\", \"log\": \"" + logs_.path() +
-          "/log.txt\", \"processed\": 3, \"web_links_asked\": 0, \"warnings\": 1, \"errors\": 1, "
+          "/log.txt\", \"processed\": 3, \"web_links_asked\": 0, \"web_links_fine\": 0, "
+          "\"web_links_broken\": 0, \"web_links_excluded\": 0, \"web_links_from_cache\": 0, "
+          "\"warnings\": 1, \"errors\": 1, "
           "\"missing_objects\": 0, \"rating\": 4, \"unchecked\": 0, \"objects\": ["
           "{\"name\": \"About.htm\", \"path\": \"-\", \"size\": 5, \"kind\": \"document\", "
           "\"status\": \"Existing link\", \"line\": 1, \"column\": 10, \"http_status\": null, "
-          "\"web_error\": null, \"findings\": []}, "
+          "\"web_error\": null, \"redirected_to\": null, \"findings\": []}, "
           "{\"name\": \"logo.gif\", \"path\": \"\", \"size\": 3000, \"kind\": \"object\", "
           "\"status\": \"GIF Image\", \"line\": 1, \"column\": 31, \"http_status\": null, "
-          "\"web_error\": null, \"findings\": [{\"kind\": \"size-limit\", \"severity\": "
+          "\"web_error\": null, \"redirected_to\": null, \"findings\": [{\"kind\": "
+          "\"size-limit\", \"severity\": "
           "\"warning\", \"line\": 1, \"column\": 31, \"link\": \"logo.gif\", \"message\": \"The "
           "object \\\"logo.gif\\\" that refers to the file \\\"" +
           site_.path() +
           "/logo.gif\\\" has a size bigger than the specified limit.\"}]}, "
           "{\"name\": \"gone.htm\", \"path\": \"-\", \"size\": null, \"kind\": \"broken-link\", "
           "\"status\": \"Broken link\", \"line\": 2, \"column\": 10, \"http_status\": null, "
-          "\"web_error\": null, \"findings\": [{\"kind\": \"broken-link\", \"severity\": "
+          "\"web_error\": null, \"redirected_to\": null, \"findings\": [{\"kind\": "
+          "\"broken-link\", \"severity\": "
           "\"error\", \"line\": 2, \"column\": 10, \"link\": \"gone.htm\", \"message\": \"The "
           "hypertext link points to a document that does not exists.\"}]}], \"findings\": []}], "
-          "\"totals\": {\"pages\": 1, \"processed\": 3, \"web_links_asked\": 0, \"warnings\": 1, "
+          "\"totals\": {\"pages\": 1, \"processed\": 3, \"web_links_asked\": 0, "
+          "\"web_links_fine\": 0, \"web_links_broken\": 0, \"web_links_excluded\": 0, "
+          "\"web_links_from_cache\": 0, \"warnings\": 1, "
           "\"errors\": 1, \"missing_objects\": 0, \"unchecked\": 0, \"findings\": "
           "{\"broken-link\": "
           "1, \"missing-object\": 0, \"broken-anchor\": 0, \"broken-web-link\": 0, \"size-limit\": "
@@ -192,9 +154,9 @@ TEST_F(QuorvelCheckTest, HtmlLogUsesTheShippedTemplateAndBanner) {
 
 TEST_F(QuorvelCheckTest, UnwritableLogFolderIsAFailure) {
   const std::string page = site_.Write("index.htm", "x\r\n");
-  const Invocation run = Check("--log-folder '" + (site_ / "missing-folder") + "' '" + page + "'");
+  const Invocation run = Check("--log-folder '" + (site_ / "index.htm/logs") + "' '" + page + "'");
   EXPECT_EQ(run.status, 3);
-  EXPECT_NE(run.err.find("log"), std::string::npos);
+  EXPECT_NE(run.err.find("the log was not written: cannot"), std::string::npos) << run.err;
 }
 
 TEST_F(QuorvelCheckTest, AutoRepairCreatesDocumentsFromTheChosenTemplates) {
@@ -295,8 +257,8 @@ TEST_F(QuorvelCheckTest, EveryOutputShowsLinksInTheLetterCaseTheyWereWritten) {
         "{\"name\": \"HTTP://Example.invalid/OK\", \"path\": \"-\"",
         "{\"name\": \"Page.HTM\", \"path\": \"Gone/\""}},
       {"tsv", {"FAQ.html#Upper\tDocs/\t15\tExisting link\t", "Page.HTM\tGone/\t\tBroken link"}},
-      {"junit", {"line 1, column 10: Docs/FAQ.html#Upper", "line 2, column 10: Gone/Page.HTM"}},
-      {"sarif", {"(Docs/FAQ.html#Upper)", "(Gone/Page.HTM)"}},
+      {"junit", {"<testcase name=\"Docs/FAQ.html#Upper\"", "<testcase name=\"Gone/Page.HTM\""}},
+      {"sarif", {"'Docs/FAQ.html#Upper': ", "'Gone/Page.HTM': "}},
   };
   for (const auto& c : cases) {
     const Invocation run = Check(common + c.format);
@@ -620,8 +582,8 @@ TEST_F(QuorvelCheckTest, WebLinksAreAskedOnceEachWhenSwitchedOn) {
   // A site run asks each address once, however many pages link to it.
   site_.Write("more/second.htm", "<a href=\"" + ok + "\"><img src=\"x.gif\">\n");
   const int asked_before = server->Count("/Docs/OK");
-  run = Check("--check-web -j 2 --format tsv --log-folder '" + logs_.path() + "' '" + site_.path() +
-              "'");
+  run = Check("--check-web --no-cache -j 2 --format tsv --log-folder '" + logs_.path() + "' '" +
+              site_.path() + "'");
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(server->Count("/Docs/OK"), asked_before + 1);
 
@@ -629,6 +591,143 @@ TEST_F(QuorvelCheckTest, WebLinksAreAskedOnceEachWhenSwitchedOn) {
   EXPECT_EQ(run.status, 2);
   run = Check("--check-web --exclude '(' " + common);
   EXPECT_EQ(run.status, 2);
+}
+
+// Working answers are kept in $XDG_CACHE_HOME/quorvel for the next run,
+// which asks only what the cache cannot answer.
+TEST_F(QuorvelCheckTest, TheNextRunAsksOnlyWhatTheCacheCannotAnswer) {
+  using quorvel::web::HttpReply;
+  using quorvel::web::HttpRequest;
+  const auto started = quorvel::web::LoopbackHttpServer::Start([](const HttpRequest& request) {
+    HttpReply reply;
+    if (request.path == "/moved") {
+      reply.status = 301;
+      reply.reason = "Moved Permanently";
+      reply.headers = {{"Location", "/target"}};
+    } else if (request.path == "/gone") {
+      reply.status = 404;
+      reply.reason = "Not Found";
+    }
+    return reply;
+  });
+  ASSERT_TRUE(started.ok()) << started.error().Message();
+  const auto& server = *started;
+  const std::string page = site_.Write(
+      "index.htm", "<a href=\"" + server->Url("/fine") + "\">\n<a href=\"" + server->Url("/gone") +
+                       "\">\n<a href=\"" + server->Url("/moved") + "\">\n");
+  const auto run = [&](const std::string& flags) {
+    const Invocation invocation = Check("--no-settings --check-web --format json " + flags +
+                                        " --log-folder '" + logs_.path() + "' '" + page + "'");
+    EXPECT_EQ(invocation.status, 1) << invocation.err;
+    EXPECT_EQ(invocation.err, "");
+    return Json::parse(invocation.out);
+  };
+  const auto asked = [&](const std::string& path) { return server->Count("HEAD", path); };
+
+  Json first = run("");
+  const Json& moved = first["pages"][0]["objects"][2];
+  EXPECT_EQ(moved["status"], "Web link (redirected to " + server->Url("/target") + ")");
+  EXPECT_EQ(moved["redirected_to"], server->Url("/target"));
+  EXPECT_EQ(first["pages"][0]["objects"][0]["redirected_to"], nullptr);
+  EXPECT_EQ(first["totals"]["web_links_fine"], 2);
+  EXPECT_EQ(first["totals"]["web_links_from_cache"], 0);
+  EXPECT_TRUE(std::filesystem::is_regular_file(work_ / "cache/quorvel/web-answers.db"));
+
+  Json second = run("");
+  EXPECT_EQ(asked("/fine"), 1);
+  EXPECT_EQ(asked("/moved"), 1);
+  EXPECT_EQ(asked("/gone"), 2);  // broken answers are always asked again
+  EXPECT_EQ(second["totals"]["web_links_asked"], 3);
+  EXPECT_EQ(second["totals"]["web_links_from_cache"], 2);
+  EXPECT_EQ(second["pages"][0]["objects"][2]["redirected_to"], server->Url("/target"));
+  EXPECT_EQ(second["totals"]["errors"], first["totals"]["errors"]);
+
+  run("--cache-age 0");
+  EXPECT_EQ(asked("/fine"), 2);
+  run("--cache-age=2h");
+  EXPECT_EQ(asked("/fine"), 2);
+  Json uncached = run("--no-cache");
+  EXPECT_EQ(asked("/fine"), 3);
+  EXPECT_EQ(uncached["totals"]["web_links_from_cache"], 0);
+
+  // A cache that cannot be opened costs a warning, not the run.
+  std::filesystem::remove(work_ / "cache/quorvel/web-answers.db");
+  std::filesystem::create_directories(work_ / "cache/quorvel/web-answers.db");
+  const Invocation warned = Check("--no-settings --check-web --format json --log-folder '" +
+                                  logs_.path() + "' '" + page + "'");
+  EXPECT_EQ(warned.status, 1);
+  EXPECT_NE(warned.err.find("warning: web answers are not cached"), std::string::npos)
+      << warned.err;
+  EXPECT_EQ(asked("/fine"), 4);
+}
+
+TEST_F(QuorvelCheckTest, WebOptionsReachTheServerAndBadValuesAreUsageErrors) {
+  using quorvel::web::HttpReply;
+  using quorvel::web::HttpRequest;
+  const auto certificate = quorvel::web::MakeSelfSignedCertificate("127.0.0.1");
+  ASSERT_TRUE(certificate.ok()) << certificate.error().Message();
+  std::mutex mutex;
+  std::set<std::string> agents;
+  const auto started = quorvel::web::LoopbackHttpServer::Start(
+      [&](const HttpRequest& request) {
+        const std::lock_guard lock(mutex);
+        agents.insert(request.Header("User-Agent"));
+        HttpReply reply;
+        if (request.path == "/teapot") {
+          reply.status = 418;
+          reply.reason = "I'm a teapot";
+        } else if (request.Header("X-Token") != "abc") {
+          reply.status = 403;
+          reply.reason = "Forbidden";
+        }
+        return reply;
+      },
+      "127.0.0.1", {}, &*certificate);
+  ASSERT_TRUE(started.ok()) << started.error().Message();
+  const auto& server = *started;
+  const std::string ca_file = work_.Write("staging.pem", certificate->certificate_pem);
+  const std::string page =
+      site_.Write("index.htm", "<a href=\"" + server->Url("/private") + "\">\n<a href=\"" +
+                                   server->Url("/teapot") + "\">\n");
+  const std::string common =
+      "--no-settings --check-web --no-cache --log-folder '" + logs_.path() + "' '" + page + "'";
+
+  Invocation run = Check(common);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(Occurrences(run.out, "Broken web link (TLS: self-signed certificate)"), 2) << run.out;
+  EXPECT_EQ(server->TotalCount(), 0);
+
+  const std::string told =
+      " --header 'X-Token: abc' --user-agent 'LinkBot/1' --accept 200-299,418 ";
+  run = Check("--insecure" + told + common);
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  run = Check("--ca-file '" + ca_file + "'" + told + common);
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  {
+    const std::lock_guard lock(mutex);
+    EXPECT_EQ(agents, (std::set<std::string>{"LinkBot/1"}));
+  }
+  // Without the header the server refuses; 403 is then accepted as working.
+  run = Check("--insecure --accept 403,418 " + common);
+  EXPECT_EQ(run.status, 0) << run.out;
+  run = Check("--insecure " + common);
+  EXPECT_NE(run.out.find("Broken web link (403)"), std::string::npos) << run.out;
+
+  // Bad values are refused when parsed, whether or not web links are asked.
+  const std::string plain = "--no-settings '" + page + "'";
+  for (const std::string flags :
+       {"--accept 200-,404 ", "--accept= ", "--cache-age soon ", "--header 'X-Token abc' ",
+        "--max-retries 101 ", "--max-redirects -1 "}) {
+    for (const std::string& rest : {plain, common}) {
+      run = Check(flags + rest);
+      EXPECT_EQ(run.status, 2) << flags << rest;
+      EXPECT_NE(run.err.find(flags.substr(0, flags.find_first_of(" ="))), std::string::npos)
+          << run.err;
+    }
+  }
+  run = Check("--ca-file '" + (work_ / "missing.pem") + "' " + common);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("missing.pem (--ca-file)"), std::string::npos) << run.err;
 }
 
 /// A small site with one of each finding, and a clean page.
@@ -690,11 +789,24 @@ TEST_F(SiteRunTest, AKeptStateGivesWhatAFullRunGivesAndSaysWhenItIsNotUsed) {
             std::string::npos)
       << first.err;
   site_.Write("img/none.gif", "GIF89a");
-  const Invocation full_after = RunSite("--format json");
-  const Invocation again = RunSite("--format json --state '" + state + "'");
+  // The reports beside the output, and what the run leaves out, come out
+  // of a re-run as they do of a full run.
+  const std::string more = " --exclude 'missing' --exclude-path guide.htm --report junit='" +
+                           (work_ / "junit.xml") + "' --report sarif='" + (work_ / "links.sarif") +
+                           "'";
+  const Invocation full_after = RunSite("--format json" + more);
+  const std::string junit = work_.Read("junit.xml");
+  const std::string sarif = work_.Read("links.sarif");
+  RunSite("--format json --state '" + state + "'" + more);
+  std::filesystem::remove(work_ / "junit.xml");
+  std::filesystem::remove(work_ / "links.sarif");
+  site_.Write("img/none.gif", "GIF89a");
+  const Invocation again = RunSite("--format json --state '" + state + "'" + more);
   EXPECT_EQ(again.out, full_after.out);
   EXPECT_EQ(again.status, full_after.status);
   EXPECT_EQ(again.err, "");
+  EXPECT_EQ(work_.Read("junit.xml"), junit);
+  EXPECT_EQ(work_.Read("links.sarif"), sarif);
 
   const std::string notes = work_.Write("notes.state", "not ours");
   const Invocation foreign = RunSite("--state '" + notes + "'");
@@ -708,6 +820,32 @@ TEST_F(SiteRunTest, AKeptStateGivesWhatAFullRunGivesAndSaysWhenItIsNotUsed) {
   EXPECT_NE(changing.err.find("keep no state; --state is not used"), std::string::npos)
       << changing.err;
   EXPECT_FALSE(std::filesystem::exists(work_ / "new.state"));
+}
+
+TEST_F(SiteRunTest, TwoRunsAtOnceOnANewStateBothGiveTheFullRun) {
+  const Invocation full = RunSite("--format tsv --no-log");
+  for (int round = 0; round < 3; ++round) {
+    const std::string state = work_ / ("site" + std::to_string(round) + ".state");
+    std::string command;
+    for (const char* run : {"a", "b"}) {
+      command += std::string("('") + QUORVEL_CHECK_PATH +
+                 "' --no-settings --check-anchors --strict-case --no-log --format tsv --state '" +
+                 state + "' '" + site_.path() + "' >'" + (work_ / run) + ".out' 2>'" +
+                 (work_ / run) + ".err'; echo $? >'" + (work_ / run) + ".status') & ";
+    }
+    ASSERT_EQ(std::system((command + "wait").c_str()), 0);
+    for (const std::string run : {"a", "b"}) {
+      EXPECT_EQ(work_.Read(run + ".out"), full.out) << round << run;
+      EXPECT_EQ(work_.Read(run + ".status"), std::to_string(full.status) + "\n") << round << run;
+      const std::string err = work_.Read(run + ".err");
+      EXPECT_EQ(err.find("damaged"), std::string::npos) << err;
+      EXPECT_EQ(err.find("not a state file"), std::string::npos) << err;
+    }
+    // Whichever kept its run, the state now answers a re-run.
+    const Invocation again = RunSite("--format tsv --no-log --state '" + state + "'");
+    EXPECT_EQ(again.out, full.out);
+    EXPECT_EQ(again.err, "") << round;
+  }
 }
 
 TEST_F(SiteRunTest, TableListsFindingsThenPagesThenTotals) {
@@ -873,6 +1011,10 @@ TEST_F(QuorvelCheckTest, EveryFormatCountsTheSameFindings) {
   }
   EXPECT_EQ(totals["findings"]["broken-web-link"], 1);
   EXPECT_EQ(totals["web_links_asked"], 2);
+  EXPECT_EQ(totals["web_links_fine"], 1);
+  EXPECT_EQ(totals["web_links_broken"], 1);
+  EXPECT_EQ(totals["web_links_from_cache"], 0);
+  EXPECT_EQ(totals["web_links_excluded"], 0);
   EXPECT_EQ(totals["processed"], 8);  // six local objects, two web links
   EXPECT_EQ(totals["missing_objects"], 2);
   // The totals are the sums of the findings listed.
@@ -891,7 +1033,11 @@ TEST_F(QuorvelCheckTest, EveryFormatCountsTheSameFindings) {
   EXPECT_EQ(TableTotal(table.out, "Errors:") + TableTotal(table.out, "Missing objects:"), errors)
       << table.out;
   EXPECT_EQ(TableTotal(table.out, "Warnings:"), warnings);
-  EXPECT_NE(table.out.find("\nWeb links:         2 asked, 1 broken\n"), std::string::npos);
+  // The working web link's answer of the JSON run above came from the cache.
+  EXPECT_NE(table.out.find("\nWeb links:         2 asked (1 fine, 1 broken; 1 from cache), 0 "
+                           "excluded\n"),
+            std::string::npos)
+      << table.out;
   EXPECT_EQ(TableTotal(table.out, "Processed objects:"), totals["processed"]);
 
   const Invocation junit = Check(common + "junit '" + site_.path() + "'");
@@ -955,7 +1101,8 @@ TEST_F(SiteRunTest, OnePageIsASiteOfOnePageInJsonAndTsv) {
   const Invocation many = RunSite("--format json");
   EXPECT_EQ(KeyPaths(one.out), KeyPaths(many.out));
   // Nothing is asked: the link goes to the outside world.
-  EXPECT_EQ(KeyPaths(one_page("--check-web --exclude . --format json").out), KeyPaths(one.out));
+  EXPECT_EQ(KeyPaths(one_page("--check-web --exclude ^https: --format json").out),
+            KeyPaths(one.out));
   Json alone = Json::parse(one.out)["pages"][0];
   Json in_site;
   const Json site = Json::parse(many.out);
@@ -970,7 +1117,7 @@ TEST_F(SiteRunTest, OnePageIsASiteOfOnePageInJsonAndTsv) {
   const std::string tsv = one_page("--format tsv").out;
   EXPECT_TRUE(tsv.starts_with(page + '\t')) << tsv;
   EXPECT_NE(RunSite("--format tsv").out.find(tsv), std::string::npos);
-  EXPECT_EQ(one_page("--check-web --exclude . --format tsv").out, tsv);
+  EXPECT_EQ(one_page("--check-web --exclude ^https: --format tsv").out, tsv);
 }
 
 }  // namespace

@@ -60,4 +60,17 @@ std::string UserTempFolder() {
   return WithoutTrailingSlashes(temp.empty() ? std::string("/tmp") : temp);
 }
 
+std::string UserStateFolder() {
+  // The base directory specification ignores a relative path.
+  const std::string xdg = FromEnvironment("XDG_STATE_HOME");
+  if (!xdg.empty() && xdg.front() == '/') return WithoutTrailingSlashes(xdg) + "/quorvel";
+  const std::string home = UserHomeFolder();
+  return (home == "/" ? std::string() : home) + "/.local/state/quorvel";
+}
+
+std::string UserHomeFolder() {
+  const std::string home = WithoutTrailingSlashes(FromEnvironment("HOME"));
+  return home.empty() ? std::string("/") : home;
+}
+
 }  // namespace quorvel

@@ -16,4 +16,11 @@ std::string UserDataFolder();
 /// The user's temporary folder without a trailing '/' ($TMPDIR or /tmp).
 std::string UserTempFolder();
 
+/// Where the desktop program keeps what it writes for the user to look at
+/// later, such as its logs: $XDG_STATE_HOME/quorvel (~/.local/state/quorvel).
+std::string UserStateFolder();
+
+/// The user's home folder without a trailing '/' ($HOME, else the root).
+std::string UserHomeFolder();
+
 }  // namespace quorvel

@@ -9,6 +9,7 @@
 #include "checker/layout_checks.h"
 #include "checker/run_options.h"
 #include "settings/desktop_options.h"
+#include "web/web_link_checker.h"
 
 class QCheckBox;
 class QDialog;
@@ -22,7 +23,12 @@ class QTreeWidgetItem;
 
 namespace quorvel {
 
+namespace run {
+class PageSource;
+}
+
 class DesktopServices;
+struct DesktopRunEnd;
 class RunProgressWindow;
 class SettingsStore;
 class Shell;
@@ -36,11 +42,13 @@ struct MainWindowServices {
   UserPrompts* prompts = nullptr;
   Shell* shell = nullptr;
   DesktopServices* desktop = nullptr;
-  /// Without a trailing '/'.
-  std::string application_folder;
   /// Both end in '/'.
   std::string data_folder;
   std::string templates_folder;
+  /// How web links are asked when the options ask for them.
+  web::WebCheckOptions web;
+  /// The first-start log folder and the folder the page dialog first opens.
+  OptionFolders first_start;
 };
 
 /// The main window: the page to optimize, the options of the run, the
@@ -83,6 +91,12 @@ class MainWindow final : public QWidget {
   /// leaves the log and the settings alone.
   void SetFoundOtherInstance(bool found) { found_other_instance_ = found; }
   bool FoundOtherInstance() const { return found_other_instance_; }
+
+  /// Checks `pages` on a worker thread, shown in `window`, with the options
+  /// as the controls hold them; returns at once. `single_page` as
+  /// DiscoverPages says: a folder's pages take this path as one page does.
+  void RunPages(RunProgressWindow& window, std::unique_ptr<run::PageSource> pages,
+                bool single_page);
 
   /// The progress window of the current optimization, if one is open.
   RunProgressWindow* ProgressWindow() const { return progress_window_; }
@@ -146,9 +160,6 @@ class MainWindow final : public QWidget {
   void ConfigureMenu();
   void BuildPanelShortcuts();
   void UpdatePanelShortcuts();
-  void FitWidth(QWidget* rule);
-  void FitHeight(QWidget* rule);
-  void FitMenu();
 
   void ShowOptions();
   /// Fill the lists from options_, which holds the recent pages and the
@@ -157,6 +168,9 @@ class MainWindow final : public QWidget {
   void ShowSizeLimits();
   void SetPageCaption(const QString& page);
   void DeriveLogFile();
+  /// Where dialogs that choose a page start: the page's folder, else the
+  /// site root, else where the page dialog last opened.
+  std::string PagesFolder() const;
   void BrowsePage();
   void BrowseLogFolder();
   void BrowseViewer();
@@ -166,6 +180,8 @@ class MainWindow final : public QWidget {
   void RemoveLimit();
   void OpenProgressWindow(const QString& page);
   void RunPage(RunProgressWindow& window, const std::string& page);
+  /// The run's messages, once it is over, and the viewer its log went to.
+  void ShowRunEnd(const DesktopRunEnd& end);
   void ShutDown();
   /// Removes the log and its banner; an error for each that stays.
   std::vector<Error> RemoveLog();

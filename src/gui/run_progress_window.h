@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QDialog>
-#include <QElapsedTimer>
+#include <QTimer>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -22,19 +22,20 @@ class QTreeView;
 
 namespace quorvel {
 
+class ColumnControls;
 class ProgressBar;
 
 /// The window where one run is started and watched, and where its results
 /// stay on view: counters, a progress bar, the results list and the row menu
-/// whose commands repair broken links. One window serves one run. It opens
-/// at its drawn size and can be made larger; the list takes the room.
+/// whose commands repair broken links. One window serves one run. It can be
+/// made larger; the list takes the room.
 class RunProgressWindow final : public QDialog, public ResultsView {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(RunProgressWindow)
 
  public:
-  /// Runs the page with the window as its results view; returns when the run
-  /// is over.
+  /// Starts the run of the page with the window as its results view and
+  /// returns; whoever runs it calls EndRun once the run is over.
   using RunPage = std::function<void(RunProgressWindow&)>;
 
   /// `prompts` must outlive the window.
@@ -50,18 +51,27 @@ class RunProgressWindow final : public QDialog, public ResultsView {
   void SetBusy(bool busy) override;
   void SetWebLinksPending(std::size_t pending) override;
 
+  /// The run is over: every row is on view, and the button closes the
+  /// window, or the window closes if it was asked to meanwhile.
+  void EndRun();
+  bool running() const { return running_; }
+
   /// The results list's rows; a row number is a place in it as shown.
   const ResultsModel& Results() const { return model_; }
   /// The highlighted row, however it was reached (click, arrow keys), or -1
   /// when none is.
   int CurrentRow() const;
   /// Opens the window at `size` (a size it had before), never smaller than
-  /// its drawn size.
+  /// its layout needs nor larger than the screen.
   void RestoreSize(const QSize& size);
+  /// The results list's column widths, order, hidden columns and sort, as
+  /// text for the settings store; RestoreColumns puts them back.
+  std::string SavedColumns() const;
+  void RestoreColumns(const std::string& state);
   /// Opens the row menu for the highlighted row, as the Menu key does.
   void OpenRowMenu();
-  /// Picture 2 and the new size; status and tag stay, so the row can be
-  /// repaired again.
+  /// The repaired picture, status and new size; the tag stays, so the row
+  /// can be repaired again.
   void MarkRepaired(int row, std::uint64_t size);
 
  signals:
@@ -71,6 +81,8 @@ class RunProgressWindow final : public QDialog, public ResultsView {
   void editRequested(int row);
   /// The window closed, by its button or its close box.
   void closed();
+  /// The run is over (EndRun).
+  void runEnded();
   /// Cancel was pressed, or the window asked to close, while web links were
   /// being asked.
   void cancelRequested();
@@ -82,12 +94,9 @@ class RunProgressWindow final : public QDialog, public ResultsView {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void Build();
-  /// Places the controls for the window's present size.
-  void LayOut();
   void ApplyFilter();
   /// Puts the rows and the count the run added since the last time on view.
   void ShowHeldRows();
@@ -106,18 +115,17 @@ class RunProgressWindow final : public QDialog, public ResultsView {
   bool running_ = false;
   /// Objects processed since the counter was last shown.
   qlonglong held_count_ = 0;
-  QElapsedTimer since_shown_;
+  /// During a run, rows go on view in batches, a few times a second.
+  QTimer* show_timer_ = nullptr;
   bool busy_ = false;
   bool asking_web_ = false;
   bool close_after_run_ = false;
   int menu_row_ = -1;
-  /// The smallest size: the drawn one, grown for the desktop's font.
-  QSize drawn_size_;
-  int counters_x_ = 0;
 
   QLabel* picture_ = nullptr;
-  std::array<QLabel*, 3> captions_{};
+  std::array<QLabel*, 4> captions_{};
   QLabel* processed_objects_label_ = nullptr;
+  QLabel* web_links_label_ = nullptr;
   QLabel* warnings_label_ = nullptr;
   QLabel* errors_label_ = nullptr;
   ProgressBar* progress_bar_ = nullptr;
@@ -126,7 +134,9 @@ class RunProgressWindow final : public QDialog, public ResultsView {
   QLabel* show_label_ = nullptr;
   QComboBox* show_combo_ = nullptr;
   QLineEdit* filter_edit_ = nullptr;
+  QPushButton* sort_button_ = nullptr;
   QTreeView* objects_list_ = nullptr;
+  ColumnControls* columns_ = nullptr;
   QMenu* menuOptimizer_ = nullptr;
   QAction* itemAutoRepair_ = nullptr;
   QAction* itemRepair_ = nullptr;

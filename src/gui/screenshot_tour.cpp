@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFont>
 #include <QLineEdit>
 #include <QMenu>
@@ -57,7 +58,7 @@ class QuietPrompts final : public UserPrompts {
 
 class NoShell final : public Shell {
  public:
-  void Open(const std::string&, const std::string&, const std::string&) override {}
+  Status Open(const std::string&, const std::string&, const std::string&) override { return {}; }
 };
 
 class NoDesktop final : public DesktopServices {
@@ -66,7 +67,9 @@ class NoDesktop final : public DesktopServices {
                              const std::string&) override {
     return {};
   }
-  std::string BrowseForFolder(const std::string&, QWidget*) override { return {}; }
+  std::string BrowseForFolder(const std::string&, QWidget*, const std::string&) override {
+    return {};
+  }
   std::string DefaultBrowser() override { return {}; }
   Status MoveToTrash(const std::string& path) override {
     return Error{"cannot move " + path + " to the trash", "the tour has no trash"};
@@ -117,8 +120,7 @@ class Tour {
     configuration.move(100, 100);
     configuration.show();
     for (int i = 0; i < 10; ++i) QApplication::processEvents();
-    configuration.menuOptions()->popup(configuration.optionsButton()->mapToGlobal(
-        QPoint(configuration.optionsButton()->width(), 0)));
+    configuration.optionsButton()->click();
     SaveScreen(&configuration, QSize(120, 40), "autorepair-configuration-options");
     configuration.menuOptions()->hide();
     configuration.hide();
@@ -160,7 +162,7 @@ class Tour {
     services.prompts = &prompts;
     services.shell = &shell;
     services.desktop = &desktop;
-    services.application_folder = app_;
+    services.first_start = {shown.run.log_folder, app_};
     services.data_folder = app_ + "/Data/";
     services.templates_folder = app_ + "/Templates/";
     MainWindow main_window(services);
@@ -178,9 +180,12 @@ class Tour {
     main_window.Optimize();
     if (RunProgressWindow* progress = main_window.ProgressWindow()) {
       Save(progress, "progress-ready");
+      QEventLoop run_over;
+      QObject::connect(progress, &RunProgressWindow::runEnded, &run_over, &QEventLoop::quit);
       for (QPushButton* button : progress->findChildren<QPushButton*>()) {
         if (button->text() == QStringLiteral("&Start")) button->click();
       }
+      if (progress->running()) run_over.exec();
       Save(progress, "progress-after-run");
       progress->close();
     }

@@ -5,6 +5,7 @@
 #include "reports/finding_words.h"
 #include "reports/report_text.h"
 #include "reports/table_text.h"
+#include "reports/terminal_text.h"
 
 namespace quorvel::reports {
 
@@ -22,8 +23,10 @@ std::string PadRight(const std::string& text, std::size_t width) {
 
 void TablePart::AddFinding(const Finding& finding) {
   const std::string line = finding.line > 0 ? std::to_string(finding.line) : "-";
-  body_ += ValidUtf8("  " + PadLeft(line, 6) + "  " +
-                     PadRight(std::string(FindingTitle(finding.kind)), 21) + "  " +
+  const std::string title(FindingTitle(finding.kind));
+  const Paint paint = finding.severity == Severity::kError ? Paint::kProblem : Paint::kWarning;
+  body_ += ValidUtf8("  " + PadLeft(line, 6) + "  " + Painted(title, paint, colour_) +
+                     std::string(title.size() < 21 ? 21 - title.size() : 0, ' ') + "  " +
                      OneLine(finding.link) + '\n');
 }
 
@@ -53,7 +56,7 @@ Status TableWriter::Finish(const run::SiteTotals& totals) {
   }
   out_ << "\nPages:             " << totals.pages << '\n';
   out_ << "Processed objects: " << totals.processed << '\n';
-  out_ << FindingTotalsText(totals.web_links_asked, totals.findings);
+  out_ << FindingTotalsText(totals.web_links, totals.findings, colour_);
   out_ << "Pages per rating: ";
   for (int rating = 5; rating >= 1; --rating) {
     out_ << ' ' << rating << "/5: " << totals.ratings[static_cast<std::size_t>(rating)]
@@ -67,12 +70,24 @@ Status TableWriter::Finish(const run::SiteTotals& totals) {
   return {};
 }
 
-void OnePageTablePart::AddRow(const LinkObject& row, std::span<const Finding> /*findings*/) {
-  rows_.push_back(row);
+std::size_t OnePageTable::AddRow(const LinkObject& object) {
+  rows_.push_back(object);
+  worst_.emplace_back();
+  return rows_.size() - 1;
 }
 
-PageText OnePageTablePart::Finish(const RunSummary& summary) {
-  return {{}, {}, FormatTable(rows_, summary), {}};
+void OnePageTable::UpdateRow(std::size_t index, const LinkObject& object) {
+  if (index < rows_.size()) rows_[index] = object;
+}
+
+void OnePageTable::AddFinding(const Finding& finding) {
+  if (!finding.row || *finding.row >= worst_.size()) return;
+  std::optional<Severity>& worst = worst_[*finding.row];
+  if (!worst || finding.severity == Severity::kError) worst = finding.severity;
+}
+
+PageText OnePageTable::Finish(const RunSummary& summary) {
+  return {{}, {}, FormatTable(rows_, summary, {worst_, colour_}), {}};
 }
 
 }  // namespace quorvel::reports

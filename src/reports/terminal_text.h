@@ -11,4 +11,11 @@ namespace quorvel::reports {
 /// included, stays as it is.
 std::string ShowControlCharacters(std::string_view text);
 
+/// What a text's colour on a terminal says.
+enum class Paint { kProblem, kWarning };
+
+/// `text` in the colour of `paint` (red or yellow) when `colour`, else as it
+/// is. Only the text is painted, so padding stays plain and columns line up.
+std::string Painted(std::string_view text, Paint paint, bool colour);
+
 }  // namespace quorvel::reports

@@ -33,9 +33,9 @@ constexpr std::array<std::string_view, 16> kCommonTextList = {
 
 const CommonTexts kCommonTexts(kCommonTextList);
 
-constexpr std::uint8_t kLastObjectKind = static_cast<std::uint8_t>(ObjectKind::kBrokenWebLink);
+constexpr std::uint8_t kLastObjectKind = static_cast<std::uint8_t>(ObjectKind::kExcluded);
 constexpr std::uint8_t kLastNoticeKind =
-    static_cast<std::uint8_t>(RunNotice::Kind::kBannerNotCopied);
+    static_cast<std::uint8_t>(RunNotice::Kind::kViewerNotStarted);
 
 std::uint64_t SeedOf(const LinkBase& base) {
   std::string key = base.page;
@@ -76,11 +76,13 @@ void WriteRow(ByteWriter& out, const LinkObject& row, std::int64_t& line, const 
   if (row.size) out.Number(*row.size);
   if (row.web) {
     const WebLinkStatus& web = *row.web;
-    out.Byte(static_cast<std::uint8_t>((web.asked ? 1 : 0) | (web.broken ? 2 : 0)));
+    out.Byte(static_cast<std::uint8_t>((web.asked ? 1 : 0) | (web.broken ? 2 : 0) |
+                                       (web.excluded ? 4 : 0) | (web.from_cache ? 8 : 0)));
     out.Signed(web.http_status);
     out.Text(web.error);
     out.Text(web.status_text);
     out.Text(web.log_text);
+    out.Text(web.redirected_to);
   }
 }
 
@@ -106,12 +108,16 @@ bool ReadRow(ByteReader& in, LinkObject& row, std::int64_t& line, const LinkBase
   if ((more & 4) != 0) {
     WebLinkStatus web;
     const std::uint8_t answer = in.Byte();
+    if (answer > 15) return false;
     web.asked = (answer & 1) != 0;
     web.broken = (answer & 2) != 0;
+    web.excluded = (answer & 4) != 0;
+    web.from_cache = (answer & 8) != 0;
     web.http_status = static_cast<int>(in.Signed());
     web.error = in.Text();
     web.status_text = in.Text();
     web.log_text = in.Text();
+    web.redirected_to = in.Text();
     row.web = std::move(web);
   }
   return in.ok();
@@ -153,7 +159,10 @@ void WriteOutcome(ByteWriter& out, const RunOutcome& outcome) {
   out.Number(static_cast<std::uint64_t>(outcome.errors));
   out.Number(static_cast<std::uint64_t>(outcome.rating));
   out.Number(static_cast<std::uint64_t>(outcome.unchecked));
-  out.Number(static_cast<std::uint64_t>(outcome.web_links_asked));
+  for (const std::int64_t count : {outcome.web_links.asked, outcome.web_links.broken,
+                                   outcome.web_links.from_cache, outcome.web_links.excluded}) {
+    out.Number(static_cast<std::uint64_t>(count));
+  }
   std::uint8_t found = 0;
   for (std::size_t i = 0; i < outcome.layout.rows().size(); ++i) {
     if (outcome.layout.rows()[i].found) found |= static_cast<std::uint8_t>(1U << i);
@@ -174,7 +183,10 @@ bool ReadOutcome(ByteReader& in, RunOutcome& outcome) {
   outcome.errors = static_cast<std::int64_t>(in.Number());
   outcome.rating = static_cast<int>(in.Number());
   outcome.unchecked = static_cast<std::int64_t>(in.Number());
-  outcome.web_links_asked = static_cast<std::int64_t>(in.Number());
+  for (std::int64_t* count : {&outcome.web_links.asked, &outcome.web_links.broken,
+                              &outcome.web_links.from_cache, &outcome.web_links.excluded}) {
+    *count = static_cast<std::int64_t>(in.Number());
+  }
   const std::uint8_t found = in.Byte();
   // Each tag's own text is the one line that marks it, and no other tag.
   for (std::size_t i = 0; i < outcome.layout.rows().size(); ++i) {
@@ -289,6 +301,7 @@ bool DecodeKeptBody(std::string_view body, const LinkBase& base, KeptParts parts
   if (!ReadOutcome(outcome, page.outcome)) return false;
   page.outcome.log_file = page.head.log_file;
   const std::uint64_t rows = outcome.Number();
+  page.row_count = rows;
   const std::uint64_t findings = outcome.Number();
   const std::string_view findings_part = outcome.Bytes();
   // Each takes bytes of its own: counts beyond that are damage.

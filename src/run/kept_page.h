@@ -48,6 +48,8 @@ struct KeptPage {
   RunOutcome outcome;
   /// The rows as they stood when the page was done, and the findings.
   std::vector<LinkObject> rows;
+  /// How many rows the check showed, read or not.
+  std::uint64_t row_count = 0;
   std::vector<KeptFinding> findings;
 };
 

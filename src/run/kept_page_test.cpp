@@ -68,8 +68,14 @@ KeptPage SamplePage() {
   web.kind = ObjectKind::kBrokenWebLink;
   web.link = "https://example.org/x";
   web.line = 30;
-  web.web = WebLinkStatus{true, true, 404, "", "Broken web link (404)", "Not Found."};
-  page.rows = {near, up, missing, web};
+  web.web = WebLinkStatus{
+      true,  true, 404, "", "Broken web link (404)", "Not Found.", "https://example.org/y",
+      false, true};
+  LinkObject excluded = missing;
+  excluded.kind = ObjectKind::kExcluded;
+  excluded.link = "skipped/";
+  excluded.target = "/site/docs/skipped";
+  page.rows = {near, up, missing, web, excluded};
 
   Finding broken;
   broken.kind = FindingKind::kBrokenLink;
@@ -91,6 +97,7 @@ KeptPage SamplePage() {
   outcome.errors = 1;
   outcome.rating = 4;
   outcome.unchecked = 2;
+  outcome.web_links = {1, 1, 1, 0};
   outcome.log_file = page.head.log_file;
   outcome.viewer = "less";
   outcome.fell_back_to_plain_text = true;
@@ -146,9 +153,10 @@ TEST(KeptPageTest, ShownAgainInTheOrderTheCheckShowedIt) {
       "finding gone/ The hypertext link points to a document that does not exists.",
       "row https://example.org/x ",
       "finding <!DOCTYPE !DOCTYPE tag missing in the top of the document.",
+      "row skipped/ /site/docs/skipped",
   };
   EXPECT_EQ(whole.told, expected);
-  EXPECT_EQ(whole.processed, 3);
+  EXPECT_EQ(whole.processed, 4);
 
   KeptPage no_rows = SamplePage();
   no_rows.rows.clear();

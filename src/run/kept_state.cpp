@@ -24,10 +24,16 @@ std::uint64_t OptionsDigest(const RunOptions& options, const RunServices& servic
   ByteWriter out;
   out.Bytes(QUORVEL_VERSION);
   for (const bool flag : {options.every_link, options.layout, options.check_anchors,
-                          options.strict_case, options.web_log, web_asked}) {
+                          options.strict_case, options.web_log, options.write_log, web_asked}) {
     out.Byte(flag ? 1 : 0);
   }
   out.Bytes(options.site_root);
+  out.Bytes(options.site_url);
+  const std::vector<std::string> none;
+  const std::vector<std::string>& excluded =
+      services.exclusions != nullptr ? services.exclusions->sources() : none;
+  out.Number(excluded.size());
+  for (const std::string& pattern : excluded) out.Bytes(pattern);
   out.Bytes(options.default_viewer);
   out.Number(options.ext_max_sizes.size());
   for (const SizeLimit& limit : options.ext_max_sizes) {
@@ -190,7 +196,8 @@ bool KeptState::Replay(const SitePage& page, const std::optional<std::string>& r
   // Most pages are targets of others, looked at a moment ago.
   std::optional<FileStamp> stamp = targets_.LookedAt(page.path);
   if (!stamp) stamp = StampOf(page.path);
-  if (!stamp || stamp->size != head.stamp.size || !logs_.Contains(log_file)) return false;
+  if (!stamp || stamp->size != head.stamp.size) return false;
+  if (!log_file.empty() && !logs_.Contains(log_file)) return false;
   const bool same_stamp = *stamp == head.stamp;
   if (!same_stamp || !Trusted(*stamp, read_from_ns_)) {
     const Result<std::string> text = ReadFile(page.path);
@@ -207,6 +214,7 @@ bool KeptState::Replay(const SitePage& page, const std::optional<std::string>& r
     keeping.restamped = SealKeptPage(restamped, body, base);
   }
   ShowKeptPage(*kept, view);
+  if (kept->rows.size() != kept->row_count) view.RowsPassedOver(kept->row_count);
   outcome = std::move(kept->outcome);
   keeping.replayed = true;
   keeping.targets = std::move(kept->head.targets);

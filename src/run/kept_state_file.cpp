@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <thread>
 #include <utility>
 
 namespace quorvel::run {
@@ -14,7 +16,7 @@ namespace quorvel::run {
 namespace {
 
 /// The shape of the records and tables; a state of another shape is made anew.
-constexpr int kFormat = 2;
+constexpr int kFormat = 3;
 /// "QVST" in the file's header: tells our states from other SQLite files.
 constexpr int kApplicationId = 0x51565354;
 /// How long a run waits for another one that is writing the state.
@@ -35,6 +37,23 @@ std::optional<std::string> Exec(sqlite3* db, const std::string& sql) {
   std::string why = message != nullptr ? message : sqlite3_errmsg(db);
   sqlite3_free(message);
   return why;
+}
+
+/// Exec, waiting while another process holds the file: setting up a new
+/// file (its page size, write-ahead logging) while another process opens it
+/// can fail as locked without the busy handler being asked, so this waits
+/// by itself, as long as the busy handler would.
+std::optional<std::string> ExecWaiting(sqlite3* db, const std::string& sql) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyMs);
+  for (;;) {
+    std::optional<std::string> failed = Exec(db, sql);
+    const int rc = sqlite3_errcode(db) & 0xff;
+    if (!failed || (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) ||
+        std::chrono::steady_clock::now() > give_up) {
+      return failed;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 /// The one integer `sql` gives, or why it gave none.
@@ -88,10 +107,10 @@ sqlite3* OpenConnection(const std::string& path, bool create, std::string& why) 
 std::optional<std::string> MakeTables(sqlite3* db, bool drop_old) {
   // A record of a page is a few KB: pages of 16 KB keep each in one piece
   // (a new file only; the size stays with the file).
-  if (auto failed = Exec(db, "PRAGMA page_size = 16384")) return failed;
+  if (auto failed = ExecWaiting(db, "PRAGMA page_size = 16384")) return failed;
   // Readers and one writer side by side; the mode stays with the file.
-  if (auto failed = Exec(db, "PRAGMA journal_mode = WAL")) return failed;
-  if (auto failed = Exec(db, "BEGIN IMMEDIATE")) return failed;
+  if (auto failed = ExecWaiting(db, "PRAGMA journal_mode = WAL")) return failed;
+  if (auto failed = ExecWaiting(db, "BEGIN IMMEDIATE")) return failed;
   std::string sql;
   if (drop_old)
     sql +=
@@ -174,9 +193,15 @@ std::unique_ptr<KeptStateFile> KeptStateFile::Open(const std::string& path,
       return fail("cannot read the state " + path + " (" + owner.error().why +
                   "); it is left alone" + full_run);
     }
-    if (*owner != kApplicationId) {
+    // A file with no tables yet is one another run is making just now.
+    const Result<std::int64_t> tables = QueryInt(writer, "SELECT count(*) FROM sqlite_master");
+    const bool unmade = *owner == 0 && tables && *tables == 0;
+    if (*owner != kApplicationId && !unmade) {
       return fail(path + " is not a state file of quorvel-check; it is left alone" + full_run);
     }
+    if (unmade) start = Start::kNew;
+  }
+  if (start == Start::kOurs) {
     const Result<std::int64_t> format = QueryInt(writer, "PRAGMA user_version");
     const Result<std::string> program = MetaText(writer, "program");
     std::optional<std::string> damage;

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "checker/link_exclusions.h"
 #include "reports/report_events.h"
 #include "run/page_run.h"
 #include "temp_folder.h"
@@ -35,12 +36,30 @@ struct RunOutput {
   std::vector<RunNotice> notices;
 };
 
-/// The reports of a run, with its notices kept.
-class NoticedEvents final : public reports::ReportEvents {
+/// The report of a run, with its notices kept.
+class NoticedEvents final : public RunEvents {
  public:
-  using ReportEvents::ReportEvents;
-  void Notice(const RunNotice& notice) override { notices.push_back(notice); }
+  NoticedEvents(const reports::ReportOptions& options, std::ostream& out) : report_(options, out) {}
+
+  void Started(const SiteLogs& logs) override { report_.Started(logs); }
+  std::unique_ptr<PageEvents> StartPage(const SitePage& page) override {
+    return report_.StartPage(page);
+  }
+  void PageDone(const PageResult& result, PageEvents& page) override {
+    report_.PageDone(result, page);
+  }
+  void Dropped(std::unique_ptr<PageEvents> page) override { report_.Dropped(std::move(page)); }
+  void Notice(const RunNotice& notice) override {
+    notices.push_back(notice);
+    report_.Notice(notice);
+  }
+  Status Finish(const SiteTotals& totals) override { return report_.Finish(totals); }
+  void Abandon() override { report_.Abandon(); }
+
   std::vector<RunNotice> notices;
+
+ private:
+  reports::ReportEvents report_;
 };
 
 /// An hour: the runs of these tests start that long after the files were
@@ -91,12 +110,19 @@ class KeptStateTest : public ::testing::Test {
   /// One run over the site; with `kept`, from and into that state.
   RunOutput Run(OutputFormat format, const RunOptions& options, KeptState* kept,
                 const Cancellation* cancel = nullptr) {
-    Result<Discovery> discovered =
-        DiscoverPages({site_.path()}, site_.path(), FullPath(SiteLogFolder(logs_.path())), true);
+    const LeftOut left_out{FullPath(SiteLogFolder(logs_.path())), left_out_};
+    Result<Discovery> discovered = DiscoverPages({site_.path()}, site_.path(), left_out, true);
     EXPECT_TRUE(discovered.ok());
     std::ostringstream out;
-    NoticedEvents events(format, out, false, false, 2);
+    reports::ReportOptions report;
+    report.format = format;
+    report.jobs = 2;
+    report.writes_index = true;
+    NoticedEvents events(report, out);
+    Result<LinkExclusions> exclusions = LinkExclusions::Create(excluded_);
+    EXPECT_TRUE(exclusions.ok());
     RunServices services;
+    services.exclusions = &*exclusions;
     // No report template: every page tells, so notices are kept too.
     services.data_folder = data_.path() + "/";
     RunShape shape;
@@ -150,6 +176,9 @@ class KeptStateTest : public ::testing::Test {
   }
 
   TempFolder site_, logs_, data_, work_;
+  /// The local links listed but not checked, and the pages left out.
+  std::vector<std::string> excluded_;
+  std::vector<std::string> left_out_;
   const std::string state_ = work_ / "site.state";
 };
 
@@ -191,7 +220,14 @@ TEST_F(KeptStateTest, AReRunIsAFullRunAndChecksOnlyWhatChanged) {
       {"option changed",
        [](RunOptions& options) { options.layout = false; },
        {"Case.htm", "a.htm", "b.htm", "docs/d.htm", "index.htm"}},
+      {"site address set",
+       [](RunOptions& options) { options.site_url = "http://example.org/"; },
+       {"Case.htm", "a.htm", "b.htm", "docs/d.htm", "index.htm"}},
+      {"links excluded",
+       [this](RunOptions&) { excluded_ = {"c\\.txt"}; },
+       {"Case.htm", "a.htm", "b.htm", "docs/d.htm", "index.htm"}},
       {"page removed", [this](RunOptions&) { std::filesystem::remove(site_ / "docs/d.htm"); }, {}},
+      {"pages left out", [this](RunOptions&) { left_out_ = {"docs"}; }, {}},
       {"page added",
        [this](RunOptions&) { site_.Write("docs/e.htm", "<a href=\"../b.htm\">"); },
        {"docs/e.htm"}},
@@ -210,6 +246,8 @@ TEST_F(KeptStateTest, AReRunIsAFullRunAndChecksOnlyWhatChanged) {
       std::filesystem::create_directories(logs_.path());
       for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(state_ + suffix);
       WriteSite();
+      excluded_.clear();
+      left_out_.clear();
       RunOptions options = Options();
       std::vector<std::string> notes;
       const RunOutput first = RunKept(format, options, &notes);

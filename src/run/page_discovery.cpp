@@ -1,5 +1,6 @@
 #include "run/page_discovery.h"
 
+#include <fnmatch.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -33,13 +34,27 @@ std::string Join(const std::string& folder, const std::string& name) {
   return folder == "/" ? folder + name : folder + '/' + name;
 }
 
+/// Whether the globs of `left_out` match an entry, named `name`, whose path
+/// below the naming base is `below`.
+bool MatchesGlob(const LeftOut& left_out, const std::string& name, const std::string& below) {
+  for (std::string_view glob : left_out.globs) {
+    while (glob.starts_with('/')) glob.remove_prefix(1);
+    while (glob.ends_with('/')) glob.remove_suffix(1);
+    if (glob.empty()) continue;
+    const std::string& subject = glob.find('/') == std::string_view::npos ? name : below;
+    if (::fnmatch(std::string(glob).c_str(), subject.c_str(), 0) == 0) return true;
+  }
+  return false;
+}
+
 /// Walks a folder's pages depth first, each folder's entries in byte order
 /// of their names with a '/' after a folder's: that visits the pages in
 /// the byte order of their full paths without gathering them first.
+/// Paths below `name_base` are what globs with a '/' match.
 class FolderWalk final {
  public:
-  FolderWalk(const std::string& folder, std::string skip_folder)
-      : skip_folder_(std::move(skip_folder)) {
+  FolderWalk(const std::string& folder, const LeftOut& left_out, std::string name_base)
+      : left_out_(left_out), name_base_(std::move(name_base)) {
     Enter(folder);
   }
 
@@ -77,26 +92,32 @@ class FolderWalk final {
       const std::string name(entry);
       // The listing tells most entries apart: only links and entries of
       // file systems that cannot tell are looked at.
-      if (type == ListedType::kFile) {
-        if (IsPageName(name)) folder.entries.push_back({name, false});
+      if (type == ListedType::kOther) return;
+      const bool listed_file = type == ListedType::kFile;
+      if ((listed_file || type == ListedType::kLink) && !IsPageName(name)) return;
+      const std::string full = Join(path, name);
+      if (!left_out_.globs.empty() && MatchesGlob(left_out_, name, Below(full, name_base_))) {
         return;
       }
-      if (type == ListedType::kOther) return;
-      const std::string full = Join(path, name);
+      if (listed_file) {
+        folder.entries.push_back({name, false});
+        return;
+      }
       struct stat link_info {};
       if (type == ListedType::kFolder) {
         link_info.st_mode = S_IFDIR;
       } else if (::lstat(full.c_str(), &link_info) != 0) {
         return;
       }
-      if (S_ISDIR(link_info.st_mode)) {
+      const bool is_folder = S_ISDIR(link_info.st_mode);
+      if (!is_folder && !IsPageName(name)) return;
+      if (is_folder) {
         // Hidden folders and the run's own logs are not part of the site.
-        if (!name.starts_with('.') && full != skip_folder_) {
+        if (!name.starts_with('.') && full != left_out_.folder) {
           folder.entries.push_back({name + '/', true});
         }
         return;
       }
-      if (!IsPageName(name)) return;
       // A link counts for what it points to: a page is taken, a folder is not
       // followed.
       struct stat info = link_info;
@@ -110,15 +131,18 @@ class FolderWalk final {
     open_.push_back(std::move(folder));
   }
 
-  std::string skip_folder_;
+  const LeftOut& left_out_;
+  std::string name_base_;
   std::vector<Folder> open_;
 };
 
 /// The pages below one folder, named below `name_base`, as the walk finds them.
 class WalkedPages final : public PageSource {
  public:
-  WalkedPages(const std::string& folder, std::string name_base, const std::string& skip_folder)
-      : walk_(folder, skip_folder), name_base_(std::move(name_base)) {}
+  WalkedPages(const std::string& folder, std::string name_base, const LeftOut& left_out)
+      : left_out_(left_out),
+        walk_(folder, left_out_, name_base),
+        name_base_(std::move(name_base)) {}
 
   std::optional<SitePage> Next() override {
     std::optional<std::string> path = walk_.Next();
@@ -128,23 +152,10 @@ class WalkedPages final : public PageSource {
   }
 
  private:
+  // The walk keeps a reference: the source owns what it leaves out.
+  LeftOut left_out_;
   FolderWalk walk_;
   std::string name_base_;
-};
-
-/// Pages gathered and named up front, for runs over several paths.
-class ListedPages final : public PageSource {
- public:
-  explicit ListedPages(std::vector<SitePage> pages) : pages_(std::move(pages)) {}
-
-  std::optional<SitePage> Next() override {
-    if (next_ == pages_.size()) return std::nullopt;
-    return std::move(pages_[next_++]);
-  }
-
- private:
-  std::vector<SitePage> pages_;
-  std::size_t next_ = 0;
 };
 
 }  // namespace
@@ -163,7 +174,7 @@ std::string FullPath(const std::string& path) {
 }
 
 Result<Discovery> DiscoverPages(const std::vector<std::string>& paths, const std::string& site_root,
-                                const std::string& skip_folder, bool walk_as_asked) {
+                                const LeftOut& left_out, bool walk_as_asked) {
   Discovery discovery;
   const Error none_found{"no pages found in " + paths.front(), {}};
   struct Given {
@@ -191,8 +202,8 @@ Result<Discovery> DiscoverPages(const std::vector<std::string>& paths, const std
     const bool inside_root =
         site_root.empty() || folder == site_root || !Below(folder, site_root).empty();
     if (inside_root) {
-      auto pages = std::make_unique<WalkedPages>(folder, site_root.empty() ? folder : site_root,
-                                                 skip_folder);
+      auto pages =
+          std::make_unique<WalkedPages>(folder, site_root.empty() ? folder : site_root, left_out);
       // Only the first page is looked for now, to tell an empty folder.
       std::optional<SitePage> first = pages->Next();
       if (!first) return none_found;
@@ -219,7 +230,9 @@ Result<Discovery> DiscoverPages(const std::vector<std::string>& paths, const std
   std::vector<Found> found;
   for (const Given& path : given) {
     if (path.folder) {
-      FolderWalk walk(path.full, skip_folder);
+      const bool inside_root =
+          !site_root.empty() && (path.full == site_root || !Below(path.full, site_root).empty());
+      FolderWalk walk(path.full, left_out, inside_root ? site_root : path.full);
       while (std::optional<std::string> page = walk.Next()) {
         found.push_back({std::move(*page), path.full});
       }

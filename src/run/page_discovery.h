@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/error.h"
@@ -29,6 +30,20 @@ class PageSource {
   virtual std::optional<SitePage> Next() = 0;
 };
 
+/// Pages gathered and named up front, handed out in the order given.
+class ListedPages final : public PageSource {
+ public:
+  explicit ListedPages(std::vector<SitePage> pages) : pages_(std::move(pages)) {}
+  std::optional<SitePage> Next() override {
+    if (next_ == pages_.size()) return std::nullopt;
+    return std::move(pages_[next_++]);
+  }
+
+ private:
+  std::vector<SitePage> pages_;
+  std::size_t next_ = 0;
+};
+
 /// What the paths of a command line name.
 struct Discovery {
   std::unique_ptr<PageSource> pages;
@@ -42,15 +57,27 @@ struct Discovery {
 /// .shtml or .xhtml in any letter case.
 bool IsPageName(const std::string& name);
 
+/// What the walk of a folder leaves out besides hidden folders and links to
+/// folders.
+struct LeftOut {
+  /// A folder left out whole (full path): the run's own log folder.
+  std::string folder;
+  /// Shell globs (fnmatch, where '*' also matches '/'): one without '/'
+  /// matches the name of a page or folder, one with '/' its path below the
+  /// site root, or below the folder walked when there is no root. Outer
+  /// '/'s are ignored. A folder matched is left out with all below it.
+  std::vector<std::string> globs;
+};
+
 /// Turns pages and folders into the pages to check. A folder gives every
-/// page below it; hidden folders, links to folders and `skip_folder` (the
-/// run's own log folder) are left out. `site_root` (full path, may be empty)
-/// names pages below it. `walk_as_asked` lets a single folder be walked as
-/// its pages are asked for; a run that may create pages (repairs) gathers
-/// them first, so it never checks what it made. Fails when a path does not
-/// exist or no page is found.
+/// page below it but those `left_out`; pages named are always checked.
+/// `site_root` (full path, may be empty) names pages below it.
+/// `walk_as_asked` lets a single folder be walked as its pages are asked
+/// for; a run that may create pages (repairs) gathers them first, so it
+/// never checks what it made. Fails when a path does not exist or no page
+/// is found.
 Result<Discovery> DiscoverPages(const std::vector<std::string>& paths, const std::string& site_root,
-                                const std::string& skip_folder, bool walk_as_asked);
+                                const LeftOut& left_out, bool walk_as_asked);
 
 /// `path` made absolute and normalized, with no trailing '/'.
 std::string FullPath(const std::string& path);

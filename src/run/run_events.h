@@ -43,6 +43,8 @@ class PageEvents : public ResultsView {
   /// False when nothing here uses rows but the findings' numbers for them:
   /// a page shown again from a kept state then passes its rows over.
   virtual bool WantsRows() const { return true; }
+  /// A page shown again without its rows (see WantsRows): how many it had.
+  virtual void RowsPassedOver(std::uint64_t /*count*/) {}
   /// The check is over. Called on the thread that made it, before the
   /// page's turn: work that can run side by side, such as a report's text of
   /// the page, belongs here.
@@ -65,14 +67,18 @@ class RunEvents {
   /// check that stands.
   virtual void PageDone(const PageResult& result, PageEvents& page) = 0;
   virtual void Dropped(std::unique_ptr<PageEvents> /*page*/) {}
-  /// Something the user should be told, in page order, each text once; the
-  /// log errors are not among them (RunResult::log_errors).
+  /// Something the user should be told, in page order, each text once. A
+  /// log not written is also among RunResult::log_errors.
   virtual void Notice(const RunNotice& /*notice*/) {}
   /// How many pages are done, after each.
   virtual void Progress(std::int64_t /*pages_done*/) {}
   /// After the last page. An error is a log of the run's (the index) that
   /// was not written.
   virtual Status Finish(const SiteTotals& /*totals*/) { return {}; }
+  /// In place of Finish when the run was cancelled: what only a whole run
+  /// completes (a report, the index) is thrown away, so what stood before
+  /// stays.
+  virtual void Abandon() {}
 };
 
 /// RunEvents whose page events are all of one type: the run hands back what

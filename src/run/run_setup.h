@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "checker/optimization_run.h"
 #include "foundation/error.h"
@@ -30,8 +31,14 @@ struct ServiceParts {
   Shell* shell = nullptr;
   /// How web links are asked; none means they are only listed.
   std::optional<web::WebCheckOptions> web;
+  /// Where working web answers are kept between runs, if anywhere; it must
+  /// outlive the services.
+  web::WebAnswerCache* web_cache = nullptr;
   /// Told after each web answer how many of a page's web links are answered.
   web::CheckerWebLinkAsker::Progress web_progress;
+  /// Regular expressions of the local links that are listed, not checked
+  /// (LinkExclusions).
+  std::vector<std::string> exclude;
 };
 
 /// The services of a run, made the same way for both programs: AutoRepair's
@@ -39,8 +46,9 @@ struct ServiceParts {
 /// asked once however many pages link to it.
 class RunSetup final {
  public:
-  /// Fails when the web checker cannot start. Cancelling `cancel` (when
-  /// given) stops the web requests at once, and every later one.
+  /// Fails when an exclusion is no regular expression or the web checker
+  /// cannot start. Cancelling `cancel` (when given) stops the web requests
+  /// at once, and every later one.
   static Result<std::unique_ptr<RunSetup>> Create(ServiceParts parts, Cancellation* cancel);
 
   RunSetup(const RunSetup&) = delete;
@@ -49,12 +57,18 @@ class RunSetup final {
   /// The services with no results view yet: the run gives each page its own.
   const RunServices& services() const { return services_; }
 
+  /// Why the web answer cache stopped being used, once it failed.
+  std::optional<Error> web_cache_error() const {
+    return checker_ ? checker_->cache_error() : std::nullopt;
+  }
+
  private:
   explicit RunSetup(ServiceParts parts);
 
   ServiceParts parts_;
   TemplateStore templates_;
   TemplateRepairer repairer_;
+  LinkExclusions exclusions_;
   /// Shared with the cancellation, which may outlive the set-up.
   std::shared_ptr<web::WebLinkChecker> checker_;
   std::unique_ptr<web::CheckerWebLinkAsker> web_asker_;

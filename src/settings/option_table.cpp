@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "foundation/shell.h"
+#include "foundation/text_utils.h"
 #include "settings/settings_catalogue.h"
 
 namespace quorvel {
@@ -19,22 +20,62 @@ using R = RunOptions;
 using D = DesktopOptions;
 using C = CommandOptions;
 
+std::string_view AfterEquals(std::string_view value) {
+  const auto eq = value.find('=');
+  return eq == std::string_view::npos ? std::string_view() : value.substr(eq + 1);
+}
+
+std::string Quoted(std::string_view value) { return "\"" + std::string(value) + "\""; }
+
+std::string SizeLimitProblem(std::string_view value) {
+  const std::string_view size = AfterEquals(value);
+  const bool digits =
+      !size.empty() && size.size() <= 18 &&
+      std::all_of(size.begin(), size.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (digits) return {};
+  return "--limit takes EXT=SIZE with SIZE a whole number of bytes, got " + Quoted(value);
+}
+
+std::string ReportProblem(std::string_view value) {
+  const auto eq = value.find('=');
+  if (eq != std::string_view::npos && eq + 1 < value.size() &&
+      OutputFormatNamed(value.substr(0, eq))) {
+    return {};
+  }
+  return "--report takes FORMAT=FILE with FORMAT one of table, tsv, json, junit or sarif, got " +
+         Quoted(value);
+}
+
+std::string SiteUrlProblem(std::string_view value) {
+  std::string lower(value.substr(0, 8));
+  for (char& c : lower) c = LowerAscii(c);
+  const std::size_t scheme = lower.starts_with("https://")  ? 8
+                             : lower.starts_with("http://") ? 7
+                                                            : 0;
+  if (scheme > 0 && value.size() > scheme && value[scheme] != '/') return {};
+  return "--site-url takes an http or https address such as https://example.com/, got " +
+         Quoted(value);
+}
+
+// Where the dialogs that choose a program open on the first start.
+constexpr const char* kProgramsFolder = "/usr/bin";
+
 // The stored section and key names are what users' saved settings hold:
 // they never change. The stored options come in the order they are saved.
 constexpr Option kTable[] = {
     {.section = kGeneral,
      .key = "LastPath1",
-     .machine_default = MachineDefault::kApplicationFolder,
+     .machine_default = MachineDefault::kHomeFolder,
      .help = "where the page dialog last opened",
      .field = &D::page_folder},
     {.section = kGeneral,
      .key = "LastPath2",
-     .machine_default = MachineDefault::kApplicationFolder,
+     .fallback = kProgramsFolder,
      .help = "where the template editor dialog last opened",
      .field = &D::editor_folder},
     {.section = kGeneral,
      .key = "LastPath3",
-     .machine_default = MachineDefault::kApplicationFolder,
+     .fallback = kProgramsFolder,
      .help = "where the viewer dialog last opened",
      .field = &D::viewer_folder},
     {.name = "--autorepair",
@@ -120,7 +161,7 @@ constexpr Option kTable[] = {
      .field = &R::site_root},
     {.section = kOptions,
      .key = "ARDefEditor",
-     .fallback = kDefaultViewer,
+     .fallback = kDesktopOpener,
      .help = "the program that edits templates",
      .field = &D::template_editor},
     {.section = kOptions,
@@ -133,10 +174,15 @@ constexpr Option kTable[] = {
      .fallback = "0",
      .help = "the results window's height; 0 until it was first closed",
      .field = &D::results_height},
+    {.section = kOptions,
+     .key = "ResultsColumns",
+     .help = "the results list's column widths, order and hidden columns, as its header saves "
+             "them; empty until the results window was first closed",
+     .field = &D::results_columns},
     {.name = "--log-folder",
      .section = kLogFile,
      .key = "LogFilePath",
-     .machine_default = MachineDefault::kTempFolder,
+     .machine_default = MachineDefault::kLogFolder,
      .value = kFolder,
      .value_name = "DIR",
      .group = kLog,
@@ -146,12 +192,12 @@ constexpr Option kTable[] = {
     {.name = "--viewer",
      .section = kLogFile,
      .key = "DefaultViewer",
-     .fallback = kDefaultViewer,
+     .fallback = kDesktopOpener,
      .value = kCommand,
      .value_name = "PROGRAM",
      .group = kLog,
      .help = "program that opens the log",
-     .shown_default = kDefaultViewer,
+     .shown_default = kDesktopOpener,
      .field = &R::default_viewer},
     {.name = "--show-log",
      .off_name = "--no-show-log",
@@ -172,6 +218,10 @@ constexpr Option kTable[] = {
      .fallback = "0",
      .help = "a removed log goes to the trash",
      .field = &D::send_to_trash},
+    {.name = "--no-log",
+     .group = kLog,
+     .help = "write no logs and no index: the output and the reports only",
+     .field = &C::no_log},
     {.name = "--html-log",
      .off_name = "--text-log",
      .section = kLogFile,
@@ -189,7 +239,8 @@ constexpr Option kTable[] = {
      .repeat = kSizeLimit,
      .group = kChecks,
      .help = "size limit in bytes for files ending in EXT; repeatable, replacing the saved "
-             "limits"},
+             "limits",
+     .check = &SizeLimitProblem},
     {.name = "--rule",
      .section = kAutoRepair,
      .value = kText,
@@ -233,9 +284,93 @@ constexpr Option kTable[] = {
      .value = kText,
      .value_name = "REGEX",
      .repeat = kEach,
-     .group = kWeb,
-     .help = "web links matching REGEX are listed, not asked; repeatable",
+     .group = kChecks,
+     .help = "links matching REGEX as written are listed, not checked: web links are not asked, "
+             "local ones not looked up; repeatable",
      .field = &C::web_excludes},
+    {.name = "--exclude-path",
+     .value = kText,
+     .value_name = "GLOB",
+     .repeat = kEach,
+     .group = kChecks,
+     .help = "leave the pages and folders GLOB matches out of a site run: a GLOB without '/' "
+             "matches a name, one with '/' the path below the site root; repeatable",
+     .field = &C::exclude_paths},
+    {.name = "--site-url",
+     .value = kText,
+     .value_name = "URL",
+     .group = kChecks,
+     .help = "the deployed site's address: links starting with it are checked as files below "
+             "the site root, not asked over the network",
+     .field = &C::site_url,
+     .check = &SiteUrlProblem},
+    {.name = "--insecure",
+     .group = kWeb,
+     .help = "take any certificate of an https link, even a self-signed or expired one",
+     .field = &C::insecure},
+    {.name = "--ca-file",
+     .value = kFile,
+     .value_name = "FILE",
+     .group = kWeb,
+     .help = "trust the certificates in this PEM file besides the system's",
+     .shown_default = "$CURL_CA_BUNDLE, else $SSL_CERT_FILE",
+     .field = &C::ca_file},
+    {.name = "--user-agent",
+     .value = kText,
+     .value_name = "TEXT",
+     .group = kWeb,
+     .help = "the User-Agent header of web requests",
+     .shown_default = "Quorvel/VERSION",
+     .field = &C::user_agent},
+    {.name = "--header",
+     .value = kText,
+     .value_name = "HEADER",
+     .repeat = kEach,
+     .group = kWeb,
+     .help = "send 'Name: value' with every web request; repeatable",
+     .field = &C::headers},
+    {.name = "--accept",
+     .fallback = "200-299",
+     .value = kText,
+     .value_name = "STATUSES",
+     .group = kWeb,
+     .help = "HTTP statuses that mean a web link works, such as 200-299,403",
+     .shown_default = "200-299",
+     .field = &C::accept},
+    {.name = "--max-retries",
+     .fallback = "2",
+     .value = kNumber,
+     .value_name = "N",
+     .min = 0,
+     .max = 100,
+     .group = kWeb,
+     .help = "ask again after a 429 or 503, when Retry-After says or after 1, 2, 4... s, "
+             "within --web-timeout",
+     .shown_default = "2",
+     .field = &C::max_retries},
+    {.name = "--max-redirects",
+     .fallback = "10",
+     .value = kNumber,
+     .value_name = "N",
+     .min = 0,
+     .max = 100,
+     .group = kWeb,
+     .help = "redirects followed before a web link counts as broken",
+     .shown_default = "10",
+     .field = &C::max_redirects},
+    {.name = "--cache-age",
+     .fallback = "1d",
+     .value = kText,
+     .value_name = "AGE",
+     .group = kWeb,
+     .help = "working answers of earlier runs younger than AGE (s, m, h, d or w) are not asked "
+             "again",
+     .shown_default = "1d",
+     .field = &C::cache_age},
+    {.name = "--no-cache",
+     .group = kWeb,
+     .help = "neither take web answers from earlier runs nor keep any",
+     .field = &C::no_cache},
     {.name = "--jobs",
      .short_name = "-j",
      .fallback = "0",
@@ -261,15 +396,47 @@ constexpr Option kTable[] = {
     {.name = "--output",
      .value = kFile,
      .value_name = "FILE",
-     .help = "write the output to FILE, not to standard output",
+     .help = "write the output to FILE, not to standard output; FILE is replaced only once "
+             "the run is complete",
      .field = &C::output},
     {.name = "--state",
      .value = kFile,
      .value_name = "FILE",
      .help = "keep what a site run found in FILE; the next run checks only what changed",
      .field = &C::state},
+    {.name = "--report",
+     .value = kText,
+     .value_name = "FORMAT=FILE",
+     .repeat = kEach,
+     .help = "also write the report in FORMAT (table, tsv, json, junit or sarif) to FILE, "
+             "replaced only once the run is complete; repeatable",
+     .field = &C::reports,
+     .check = &ReportProblem},
+    {.name = "--config",
+     .value = kFile,
+     .value_name = "FILE",
+     .help = "read options from this TOML file; flags override it",
+     .shown_default = "quorvel.toml in the current folder, if there is one",
+     .field = &C::config},
+    {.name = "--progress",
+     .help = "print a progress line every 10 s when standard error is not a terminal (on a "
+             "terminal one status line is always shown)",
+     .field = &C::progress},
+    {.name = "--quiet",
+     .short_name = "-q",
+     .help = "print nothing on standard error but errors: no progress, notices or warnings",
+     .field = &C::quiet},
+    {.name = "--color",
+     .fallback = "auto",
+     .value = kChoice,
+     .value_name = "WHEN",
+     .choices = "auto always never",
+     .help = "colour problems red and warnings yellow: auto (on a terminal, unless NO_COLOR is "
+             "set), always or never",
+     .shown_default = "auto",
+     .field = &C::color},
     {.name = "--help", .short_name = "-h", .help = "show this text", .field = &C::help},
-    {.name = "--version", .help = "show the version", .field = &C::version},
+    {.name = "--version", .short_name = "-V", .help = "show the version", .field = &C::version},
 };
 
 /// The class a member pointer belongs to; void for std::monostate.
@@ -314,6 +481,14 @@ void Read(std::string_view text, BrokenLinkAction& action) {
 
 }  // namespace
 
+std::optional<OutputFormat> OutputFormatNamed(std::string_view name) {
+  constexpr std::string_view kNames[] = {"table", "tsv", "json", "junit", "sarif"};
+  for (std::size_t i = 0; i < std::size(kNames); ++i) {
+    if (name == kNames[i]) return static_cast<OutputFormat>(i);
+  }
+  return std::nullopt;
+}
+
 std::span<const Option> OptionTable() { return kTable; }
 
 const Option* FindOption(const OptionField& field) {
@@ -324,10 +499,10 @@ const Option* FindOption(const OptionField& field) {
 
 std::string DefaultText(const Option& option, const OptionFolders& folders) {
   switch (option.machine_default) {
-    case MachineDefault::kTempFolder:
-      return folders.temp_folder;
-    case MachineDefault::kApplicationFolder:
-      return folders.application_folder;
+    case MachineDefault::kLogFolder:
+      return folders.log_folder;
+    case MachineDefault::kHomeFolder:
+      return folders.home_folder;
     case MachineDefault::kNone:
       break;
   }
