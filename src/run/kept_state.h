@@ -54,6 +54,10 @@ struct PageKeeping {
 /// paths Find, then Replay or a check through a PageRecorder and Checked,
 /// then Settle in page order; End. Replay and Checked may run on several
 /// threads at once; the others are called by one thread at a time.
+///
+/// A program gives it to RunPages as RunShape::kept and tells the user its
+/// notes; the desktop program's "Check again" of a site is meant to keep
+/// one per site the same way.
 class KeptState final {
  public:
   /// Opens or makes the state at `path` for a run starting at `now_ns`; a
