@@ -23,10 +23,10 @@ case "${1:-}" in
       -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-fsanitize=thread \
       -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
     cmake --build build-tsan -j"${QUORVEL_JOBS:-$(nproc)}" --target quorvel-check cli_tests run_tests \
-      web_tests log_tests
+      kept_state_tests web_tests log_tests
     # The tests start quorvel-check as a program of its own; it inherits these.
     export TSAN_OPTIONS="halt_on_error=1 exitcode=66 ${TSAN_OPTIONS:-}"
-    for tests in cli_tests run_tests web_tests log_tests; do build-tsan/tests/"$tests"; done
+    for tests in cli_tests run_tests kept_state_tests web_tests log_tests; do build-tsan/tests/"$tests"; done
     exit 0
     ;;
   *)

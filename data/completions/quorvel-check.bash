@@ -32,7 +32,7 @@ _quorvel_check() {
       mapfile -t COMPREPLY < <(compgen -d -- "$cur")
       return
       ;;
-    --output | --config | --ca-file)
+    --output | --config | --ca-file | --state)
       _quorvel_check_files "$cur"
       return
       ;;
@@ -57,7 +57,7 @@ _quorvel_check() {
       --strict-case --no-strict-case --check-web --no-check-web --web-timeout
       --web-jobs --web-jobs-per-host --exclude --exclude-path --site-url --no-log
       --insecure --ca-file --user-agent --header --accept --max-retries
-      --max-redirects --cache-age --no-cache --format --output --report --config
+      --max-redirects --cache-age --no-cache --format --output --report --state --config
       --progress -q --quiet --color -h --help -V --version' -- "$cur")
     return
   fi

@@ -45,6 +45,7 @@ complete -c quorvel-check -l cache-age -x -d "Answers younger than this are not 
 complete -c quorvel-check -l no-cache -d "Neither take nor keep answers of earlier runs"
 complete -c quorvel-check -l format -x -a "table tsv json junit sarif" -d "Output form"
 complete -c quorvel-check -l output -r -F -d "Write the output to a file"
+complete -c quorvel-check -l state -r -F -d "Keep the site run in a file, check only what changed"
 complete -c quorvel-check -l report -x -d "Also write a report FORMAT=FILE"
 complete -c quorvel-check -l config -r -F -d "Read options from a TOML file"
 complete -c quorvel-check -l progress -d "Print progress lines when not on a terminal"

@@ -11,6 +11,7 @@ Result<LinkExclusions> LinkExclusions::Create(const std::vector<std::string>& pa
       return Error{"not a valid regular expression: " + pattern, e.what()};
     }
   }
+  exclusions.sources_ = patterns;
   return exclusions;
 }
 

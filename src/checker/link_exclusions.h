@@ -19,9 +19,12 @@ class LinkExclusions final {
 
   bool empty() const { return patterns_.empty(); }
   bool Excludes(std::string_view link) const;
+  /// The patterns as given: what a kept result was made with.
+  const std::vector<std::string>& sources() const { return sources_; }
 
  private:
   std::vector<std::regex> patterns_;
+  std::vector<std::string> sources_;
 };
 
 }  // namespace quorvel

@@ -171,10 +171,13 @@ class PageRun final {
   /// size but exists.
   std::optional<std::optional<std::uint64_t>> Lookup(const LinkTarget& target) {
     if (target.kind == TargetKind::kFolder) {
-      if (!FolderExists(target.path)) return std::nullopt;
+      const bool exists = FolderExists(target.path);
+      if (services_.inputs != nullptr) services_.inputs->FolderLookedUp(target.path, exists);
+      if (!exists) return std::nullopt;
       return std::optional<std::uint64_t>();
     }
     const auto size = lookup_.Size(target.path);
+    if (services_.inputs != nullptr) services_.inputs->SizeLookedUp(target.path, size);
     if (!size) return std::nullopt;
     return std::optional<std::uint64_t>(*size);
   }
@@ -270,6 +273,7 @@ class PageRun final {
       std::optional<std::string> anchor_message;
       if (page && fragment) {
         const std::shared_ptr<const Result<AnchorSet>> anchors = site_.AnchorsOf(real);
+        if (services_.inputs != nullptr) services_.inputs->AnchorsRead(real, *anchors);
         if (!*anchors) {
           anchor_message = UnreadableAnchorsMessage(anchors->error());
         } else if (!AnchorFound(**anchors, *fragment)) {
@@ -300,7 +304,9 @@ class PageRun final {
   /// The target's path as it is on disk (the page itself as the run names it).
   std::string RealName(const LinkTarget& target) {
     if (target.kind == TargetKind::kThisPage) return target.path;
-    return lookup_.Resolve(target.path).value_or(target.path);
+    std::string real = lookup_.Resolve(target.path).value_or(target.path);
+    if (services_.inputs != nullptr) services_.inputs->NameLookedUp(target.path, real);
+    return real;
   }
 
   void CheckLetterCase(std::size_t index, const LinkObject& object, const LinkTarget& target,
@@ -421,6 +427,7 @@ RunOutcome CheckPage(const std::string& page, const PageRewrites* rewrites,
   Result<std::string> read = ReadFile(page);
   if (!read) return UnreadablePage(read.error());
   std::string contents = std::move(read).value();
+  if (services.inputs != nullptr) services.inputs->PageRead(contents);
   RunOutcome outcome;
   services.view->SetBusy(true);
   outcome.log_file = options.log_file;

@@ -34,6 +34,8 @@ struct RunServices {
   /// that change no file (no AutoRepair, no rewrites): a target linked from
   /// every page is then looked up once. None means the run keeps its own.
   FileLookup* lookup = nullptr;
+  /// Told what the check read; none means nobody keeps it.
+  CheckInputs* inputs = nullptr;
   /// Local links it excludes are listed as kExcluded, not looked up; none
   /// excludes nothing.
   const LinkExclusions* exclusions = nullptr;

@@ -6,9 +6,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "checker/link_object.h"
+#include "checker/page_anchors.h"
 #include "foundation/error.h"
 #include "log/log_body.h"
 
@@ -142,6 +144,25 @@ class WebLinkAsker {
   /// answered, or when the asking was cancelled: then some urls get no
   /// answer.
   virtual void Ask(const std::vector<std::string>& urls, const OnAnswer& on_answer) = 0;
+};
+
+/// Told what a page's check read besides the options: the page and every
+/// answer it had from the disk. A run that keeps these can tell later,
+/// without checking the page again, whether its result still stands.
+class CheckInputs {
+ public:
+  virtual ~CheckInputs() = default;
+  /// The page's text, as the checks read it.
+  virtual void PageRead(std::string_view contents) = 0;
+  /// A file's size as the lookup answered it (FileLookup::Size); nullopt
+  /// when nothing matched.
+  virtual void SizeLookedUp(const std::string& path, std::optional<std::uint64_t> size) = 0;
+  /// Whether a folder exists (FolderExists).
+  virtual void FolderLookedUp(const std::string& path, bool exists) = 0;
+  /// The name a path has on disk (FileLookup::Resolve, else the path).
+  virtual void NameLookedUp(const std::string& path, const std::string& real) = 0;
+  /// The anchors of the page at `path`, or why they could not be read.
+  virtual void AnchorsRead(const std::string& path, const Result<AnchorSet>& anchors) = 0;
 };
 
 /// Creates the missing document of a broken link.

@@ -29,6 +29,7 @@
 #include "reports/report_events.h"
 #include "reports/report_file.h"
 #include "run/fan_out_events.h"
+#include "run/kept_state.h"
 #include "run/page_run.h"
 #include "run/run_setup.h"
 #include "settings/app_folders.h"
@@ -283,6 +284,21 @@ int main(int argc, char** argv) {
                    ? command_line.jobs
                    : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   shape.cancel = &cancel;
+  const auto tell_notes = [&](run::KeptState& kept) {
+    for (const std::string& note : kept.TakeNotes()) {
+      if (!command_line.quiet) err.Line("quorvel-check: " + note, false);
+    }
+  };
+  std::unique_ptr<run::KeptState> kept;
+  if (!command_line.state.empty()) {
+    if (const auto why = run::WhyNotKept(options, shape.single_page)) {
+      if (!command_line.quiet) err.Line("quorvel-check: " + *why + "; --state is not used", false);
+    } else {
+      kept = run::KeptState::Open(command_line.state);
+      tell_notes(*kept);
+      shape.kept = kept.get();
+    }
+  }
 
   // The status line: in place on a terminal, plain lines elsewhere when
   // asked for, none when quiet.
@@ -340,6 +356,7 @@ int main(int argc, char** argv) {
   err.StopStatus();
   page_counter.reset();
   standard_out.flush();
+  if (kept) tell_notes(*kept);
 
   if (const int signal = interrupts.signal(); signal != 0) {
     // The files being written go with `outputs`; what stood stays.

@@ -779,6 +779,75 @@ TEST_F(SiteRunTest, OutputAndLogsAreTheSameWhateverTheNumberOfJobs) {
   }
 }
 
+TEST_F(SiteRunTest, AKeptStateGivesWhatAFullRunGivesAndSaysWhenItIsNotUsed) {
+  const std::string state = work_ / "site.state";
+  const Invocation full = RunSite("--format json");
+  const Invocation first = RunSite("--format json --state '" + state + "'");
+  EXPECT_EQ(first.out, full.out);
+  EXPECT_EQ(first.status, full.status);
+  EXPECT_NE(first.err.find("no state in " + state + " yet: every page is checked"),
+            std::string::npos)
+      << first.err;
+  site_.Write("img/none.gif", "GIF89a");
+  // The reports beside the output, and what the run leaves out, come out
+  // of a re-run as they do of a full run.
+  const std::string more = " --exclude 'missing' --exclude-path guide.htm --report junit='" +
+                           (work_ / "junit.xml") + "' --report sarif='" + (work_ / "links.sarif") +
+                           "'";
+  const Invocation full_after = RunSite("--format json" + more);
+  const std::string junit = work_.Read("junit.xml");
+  const std::string sarif = work_.Read("links.sarif");
+  RunSite("--format json --state '" + state + "'" + more);
+  std::filesystem::remove(work_ / "junit.xml");
+  std::filesystem::remove(work_ / "links.sarif");
+  site_.Write("img/none.gif", "GIF89a");
+  const Invocation again = RunSite("--format json --state '" + state + "'" + more);
+  EXPECT_EQ(again.out, full_after.out);
+  EXPECT_EQ(again.status, full_after.status);
+  EXPECT_EQ(again.err, "");
+  EXPECT_EQ(work_.Read("junit.xml"), junit);
+  EXPECT_EQ(work_.Read("links.sarif"), sarif);
+
+  const std::string notes = work_.Write("notes.state", "not ours");
+  const Invocation foreign = RunSite("--state '" + notes + "'");
+  EXPECT_NE(foreign.err.find("is not a state file of quorvel-check; it is left alone"),
+            std::string::npos)
+      << foreign.err;
+  EXPECT_EQ(work_.Read("notes.state"), "not ours");
+
+  const Invocation changing =
+      RunSite("--erase-empty-lines --state '" + (work_ / "new.state") + "'");
+  EXPECT_NE(changing.err.find("keep no state; --state is not used"), std::string::npos)
+      << changing.err;
+  EXPECT_FALSE(std::filesystem::exists(work_ / "new.state"));
+}
+
+TEST_F(SiteRunTest, TwoRunsAtOnceOnANewStateBothGiveTheFullRun) {
+  const Invocation full = RunSite("--format tsv --no-log");
+  for (int round = 0; round < 3; ++round) {
+    const std::string state = work_ / ("site" + std::to_string(round) + ".state");
+    std::string command;
+    for (const char* run : {"a", "b"}) {
+      command += std::string("('") + QUORVEL_CHECK_PATH +
+                 "' --no-settings --check-anchors --strict-case --no-log --format tsv --state '" +
+                 state + "' '" + site_.path() + "' >'" + (work_ / run) + ".out' 2>'" +
+                 (work_ / run) + ".err'; echo $? >'" + (work_ / run) + ".status') & ";
+    }
+    ASSERT_EQ(std::system((command + "wait").c_str()), 0);
+    for (const std::string run : {"a", "b"}) {
+      EXPECT_EQ(work_.Read(run + ".out"), full.out) << round << run;
+      EXPECT_EQ(work_.Read(run + ".status"), std::to_string(full.status) + "\n") << round << run;
+      const std::string err = work_.Read(run + ".err");
+      EXPECT_EQ(err.find("damaged"), std::string::npos) << err;
+      EXPECT_EQ(err.find("not a state file"), std::string::npos) << err;
+    }
+    // Whichever kept its run, the state now answers a re-run.
+    const Invocation again = RunSite("--format tsv --no-log --state '" + state + "'");
+    EXPECT_EQ(again.out, full.out);
+    EXPECT_EQ(again.err, "") << round;
+  }
+}
+
 TEST_F(SiteRunTest, TableListsFindingsThenPagesThenTotals) {
   const Invocation run = RunSite("");
   EXPECT_EQ(run.status, 1) << run.err;

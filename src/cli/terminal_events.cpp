@@ -26,6 +26,10 @@ class CountingPage final : public run::PageEvents {
   }
   void UpdateRow(std::size_t /*index*/, const LinkObject& /*object*/) override {}
   void AddFinding(const Finding& /*finding*/) override { ++counts_.problems; }
+  bool WantsRows() const override { return false; }
+  void RowsPassedOver(std::uint64_t count) override {
+    counts_.links += static_cast<std::int64_t>(count);
+  }
   void SetWebLinksPending(std::size_t pending) override {
     const auto now = static_cast<std::int64_t>(pending);
     if (pending_ == 0) {

@@ -7,13 +7,37 @@
 
 namespace quorvel {
 
+namespace {
+
+ListedType TypeOf(unsigned char type) {
+  switch (type) {
+    case DT_DIR:
+      return ListedType::kFolder;
+    case DT_REG:
+      return ListedType::kFile;
+    case DT_LNK:
+      return ListedType::kLink;
+    case DT_UNKNOWN:
+      return ListedType::kUnknown;
+    default:
+      return ListedType::kOther;
+  }
+}
+
+}  // namespace
+
 Status VisitFolder(const std::string& folder, const std::function<void(std::string_view)>& visit) {
+  return VisitFolderTyped(folder, [&visit](std::string_view name, ListedType) { visit(name); });
+}
+
+Status VisitFolderTyped(const std::string& folder,
+                        const std::function<void(std::string_view, ListedType)>& visit) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return SystemError("cannot list", folder, errno);
   errno = 0;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") visit(name);
+    if (name != "." && name != "..") visit(name, TypeOf(entry->d_type));
     errno = 0;
   }
   const int read_error = errno;

@@ -47,6 +47,8 @@ class PagePart {
   virtual void AddRow(const LinkObject& /*row*/, std::span<const Finding> /*findings*/) {}
   /// Every finding, row or not, as it comes.
   virtual void AddFinding(const Finding& /*finding*/) {}
+  /// False for a part made of findings alone (see PageEvents::WantsRows).
+  virtual bool WantsRows() const { return true; }
   /// Ends the page: the text with its head and tail (by default none).
   virtual PageText Finish(const RunSummary& /*summary*/) { return {{}, {}, std::move(body_), {}}; }
 
@@ -92,6 +94,7 @@ class PageReport final : public ReportPage {
   std::size_t AddRow(const LinkObject& object) override;
   void UpdateRow(std::size_t index, const LinkObject& object) override;
   void AddFinding(const Finding& finding) override;
+  bool WantsRows() const override { return part_->WantsRows(); }
 
   PageText Finish(const RunSummary& summary) override;
 

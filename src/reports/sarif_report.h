@@ -25,6 +25,7 @@ class SarifPart final : public PagePart {
   SarifPart(const std::string& page, const std::string& source_root);
 
   void AddFinding(const Finding& finding) override;
+  bool WantsRows() const override { return false; }
 
  private:
   /// The page's address, and whether it is relative to the source root.

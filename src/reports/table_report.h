@@ -18,6 +18,7 @@ class TablePart final : public PagePart {
   TablePart(std::string name, bool colour) : name_(std::move(name)), colour_(colour) {}
 
   void AddFinding(const Finding& finding) override;
+  bool WantsRows() const override { return false; }
   PageText Finish(const RunSummary& summary) override;
 
  private:

@@ -43,6 +43,15 @@ class FanOutPage final : public PageEvents {
   void Checked(const PageResult& result) override {
     for (const auto& page : pages_) page->Checked(result);
   }
+  bool WantsRows() const override {
+    for (const auto& page : pages_) {
+      if (page->WantsRows()) return true;
+    }
+    return false;
+  }
+  void RowsPassedOver(std::uint64_t count) override {
+    for (const auto& page : pages_) page->RowsPassedOver(count);
+  }
 
   std::vector<std::unique_ptr<PageEvents>>& pages() { return pages_; }
 

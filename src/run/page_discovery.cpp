@@ -88,16 +88,29 @@ class FolderWalk final {
 
   void Enter(const std::string& path) {
     Folder folder{path, {}, 0};
-    const Status listed = VisitFolder(path, [&](std::string_view entry) {
+    const Status listed = VisitFolderTyped(path, [&](std::string_view entry, ListedType type) {
       const std::string name(entry);
+      // The listing tells most entries apart: only links and entries of
+      // file systems that cannot tell are looked at.
+      if (type == ListedType::kOther) return;
+      const bool listed_file = type == ListedType::kFile;
+      if ((listed_file || type == ListedType::kLink) && !IsPageName(name)) return;
       const std::string full = Join(path, name);
-      struct stat link_info {};
-      if (::lstat(full.c_str(), &link_info) != 0) return;
-      const bool is_folder = S_ISDIR(link_info.st_mode);
-      if (!is_folder && !IsPageName(name)) return;
       if (!left_out_.globs.empty() && MatchesGlob(left_out_, name, Below(full, name_base_))) {
         return;
       }
+      if (listed_file) {
+        folder.entries.push_back({name, false});
+        return;
+      }
+      struct stat link_info {};
+      if (type == ListedType::kFolder) {
+        link_info.st_mode = S_IFDIR;
+      } else if (::lstat(full.c_str(), &link_info) != 0) {
+        return;
+      }
+      const bool is_folder = S_ISDIR(link_info.st_mode);
+      if (!is_folder && !IsPageName(name)) return;
       if (is_folder) {
         // Hidden folders and the run's own logs are not part of the site.
         if (!name.starts_with('.') && full != left_out_.folder) {

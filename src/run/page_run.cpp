@@ -14,6 +14,7 @@
 #include "foundation/text_utils.h"
 #include "log/report.h"
 #include "run/kept_for_reuse.h"
+#include "run/kept_state.h"
 #include "run/ordered_pool.h"
 #include "run/ordered_repairs.h"
 #include "run/site_rewrites.h"
@@ -27,6 +28,8 @@ namespace {
 struct QueuedPage {
   SitePage page;
   const Result<PageRewrites>* rewritten = nullptr;
+  /// What the kept state holds of the page.
+  std::optional<std::string> record;
 };
 
 /// A page's check, and how it stood with the repairs when it ran.
@@ -37,6 +40,7 @@ struct CheckedPage {
   /// Only for a check made ahead of its turn (see OrderedRepairs).
   std::optional<std::uint64_t> mark;
   bool wanted_repair = false;
+  PageKeeping keeping;
 };
 
 /// What the run keeps of each page's end as the pages come in order.
@@ -119,6 +123,13 @@ void RunSite(PageSource& pages, const RunOptions& options, const RunServices& se
   // Every page is rewritten before any is checked, so no page's rows depend
   // on whether a page it links to was rewritten yet.
   const bool rewrites = options.opt_for_local || options.erase_empty_lines;
+  // Repairs are the only files that change while pages are checked: without
+  // them every page can trust what earlier pages found on disk.
+  const bool repairs = options.action_bl == BrokenLinkAction::kAutoRepair;
+  KeptState* const kept =
+      shape.kept != nullptr && shape.kept->keeping() && !WhyNotKept(options, false) ? shape.kept
+                                                                                    : nullptr;
+  if (kept != nullptr) kept->Begin(options, services, jobs);
   std::vector<SitePage> listed;
   std::vector<Result<PageRewrites>> rewritten;
   if (rewrites) {
@@ -127,7 +138,7 @@ void RunSite(PageSource& pages, const RunOptions& options, const RunServices& se
   }
   std::size_t next_listed = 0;
   // Called by one thread at a time (RunInOrder).
-  const auto next = [&]() -> std::optional<QueuedPage> {
+  const auto next_page = [&]() -> std::optional<QueuedPage> {
     if (Cancelled(shape)) {
       result.cancelled = true;
       return std::nullopt;
@@ -135,16 +146,28 @@ void RunSite(PageSource& pages, const RunOptions& options, const RunServices& se
     if (!rewrites) {
       std::optional<SitePage> page = pages.Next();
       if (!page) return std::nullopt;
-      return QueuedPage{std::move(*page), nullptr};
+      QueuedPage queued{std::move(*page), nullptr, std::nullopt};
+      if (kept != nullptr) queued.record = kept->Find(queued.page.path);
+      return queued;
     }
     if (next_listed == listed.size()) return std::nullopt;
     const std::size_t i = next_listed++;
-    return QueuedPage{std::move(listed[i]), &rewritten[i]};
+    return QueuedPage{std::move(listed[i]), &rewritten[i], std::nullopt};
+  };
+  // A page shown again from a kept state takes microseconds: such pages go
+  // to the threads a few dozen at a time, so handing them on costs little.
+  const std::size_t batch = kept != nullptr ? 32 : 1;
+  const auto next = [&]() -> std::optional<std::vector<QueuedPage>> {
+    std::vector<QueuedPage> queued;
+    while (queued.size() < batch) {
+      std::optional<QueuedPage> page = next_page();
+      if (!page) break;
+      queued.push_back(std::move(*page));
+    }
+    if (queued.empty()) return std::nullopt;
+    return queued;
   };
 
-  // Repairs are the only files that change while pages are checked: without
-  // them every page can trust what earlier pages found on disk.
-  const bool repairs = options.action_bl == BrokenLinkAction::kAutoRepair;
   OrderedRepairs ordered_repairs(services.repairer, site);
   // One job checks every page in its turn; more check ahead of it.
   const bool ahead = repairs && jobs > 1;
@@ -157,12 +180,27 @@ void RunSite(PageSource& pages, const RunOptions& options, const RunServices& se
     const SitePage& page = queued.page;
     RunOptions page_options = options;
     page_options.show_log = false;
-    Status log_folder_made;
     if (options.write_log) {
       page_options.log_file = logs.folder + '/' + LogNameOf(page.name, options.web_log);
       page_options.log_folder = FolderOf(page_options.log_file);
-      log_folder_made = make_log_folder(page_options.log_folder);
     }
+    if (checked.events) events.Dropped(std::move(checked.events));
+    checked.events = events.StartPage(page);
+    checked.result.page = page;
+    std::optional<PageRecorder> recorder;
+    std::optional<FileStamp> stamp;
+    if (kept != nullptr) {
+      if (kept->Replay(page, queued.record, page_options.log_file, *checked.events,
+                       checked.result.outcome, checked.keeping)) {
+        checked.events->Checked(checked.result);
+        return;
+      }
+      recorder.emplace(*checked.events, LinkBase{page.path, options.site_root}, kept->web_asked());
+      // Stamped before it is read: a change after the read shows in it.
+      stamp = StampOf(page.path);
+    }
+    Status log_folder_made;
+    if (options.write_log) log_folder_made = make_log_folder(page_options.log_folder);
     RunServices page_services = services;
     page_services.repairer = &repairer;
     page_services.site = &site;
@@ -175,10 +213,11 @@ void RunSite(PageSource& pages, const RunOptions& options, const RunServices& se
       if (!lookup) lookup = std::make_unique<FileLookup>(kAnswers);
     }
     page_services.lookup = lookup.get();
-    if (checked.events) events.Dropped(std::move(checked.events));
-    checked.events = events.StartPage(page);
     page_services.view = checked.events.get();
-    checked.result.page = page;
+    if (recorder) {
+      page_services.view = &*recorder;
+      page_services.inputs = &*recorder;
+    }
     checked.result.outcome =
         queued.rewritten != nullptr
             ? ProcessRewrittenPage(page.path, *queued.rewritten, page_options, page_services)
@@ -189,33 +228,42 @@ void RunSite(PageSource& pages, const RunOptions& options, const RunServices& se
     if (!log_folder_made && checked.result.outcome.log_error) {
       checked.result.outcome.log_error = log_folder_made.error();
     }
+    if (recorder) kept->Checked(*recorder, checked.result.outcome, stamp, checked.keeping);
     checked.events->Checked(checked.result);
   };
 
   PageEnds ends(events, result, false);
-  RunInOrder<CheckedPage>(
+  RunInOrder<std::vector<CheckedPage>>(
       next, jobs,
-      [&](QueuedPage queued) {
-        CheckedPage checked;
-        if (ahead) {
-          checked.mark = ordered_repairs.Mark();
-          HeldRepairs held;
-          check(queued, held, checked);
-          checked.wanted_repair = held.wanted();
-        } else {
-          check(queued, ordered_repairs, checked);
+      [&](std::vector<QueuedPage> queued) {
+        std::vector<CheckedPage> checked(queued.size());
+        for (std::size_t i = 0; i < queued.size(); ++i) {
+          if (ahead) {
+            checked[i].mark = ordered_repairs.Mark();
+            HeldRepairs held;
+            check(queued[i], held, checked[i]);
+            checked[i].wanted_repair = held.wanted();
+          } else {
+            check(queued[i], ordered_repairs, checked[i]);
+          }
+          checked[i].queued = std::move(queued[i]);
         }
-        checked.queued = std::move(queued);
         return checked;
       },
-      [&](CheckedPage&& checked) {
-        if (ahead && (checked.wanted_repair || !ordered_repairs.Unchanged(checked.mark))) {
-          // The page's turn: the files are now as the pages before it left
-          // them, and its own repairs are made.
-          check(checked.queued, ordered_repairs, checked);
+      [&](std::vector<CheckedPage>&& batch_checked) {
+        for (CheckedPage& checked : batch_checked) {
+          if (ahead && (checked.wanted_repair || !ordered_repairs.Unchanged(checked.mark))) {
+            // The page's turn: the files are now as the pages before it left
+            // them, and its own repairs are made.
+            check(checked.queued, ordered_repairs, checked);
+          }
+          if (kept != nullptr) kept->Settle(checked.result.page, std::move(checked.keeping));
+          ends.Take(checked.result, *checked.events);
         }
-        ends.Take(checked.result, *checked.events);
       });
+  // Web answers stop with the run, so even a run that gave out its last page
+  // may be incomplete: such a run leaves the state as it was.
+  if (kept != nullptr) kept->End(!result.cancelled && !Cancelled(shape));
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 
 namespace quorvel::run {
 
+class KeptState;
+
 /// How a run goes over its pages.
 struct RunShape {
   /// Pages checked at once.
@@ -22,6 +24,10 @@ struct RunShape {
   bool single_page = false;
   /// Looked at between pages; none means the run goes to its end.
   const Cancellation* cancel = nullptr;
+  /// What earlier runs of the site left: pages whose result still stands
+  /// are shown from it instead of being checked. Used by site runs that
+  /// change no file (WhyNotKept); none checks every page.
+  KeptState* kept = nullptr;
 };
 
 /// How a run ended.

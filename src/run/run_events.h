@@ -40,6 +40,11 @@ class PageEvents : public ResultsView {
   void IncrementProcessedObjects() override {}
   void SetTotals(std::int64_t /*warnings*/, std::int64_t /*errors*/) override {}
   void SetProgress(int /*percent*/) override {}
+  /// False when nothing here uses rows but the findings' numbers for them:
+  /// a page shown again from a kept state then passes its rows over.
+  virtual bool WantsRows() const { return true; }
+  /// A page shown again without its rows (see WantsRows): how many it had.
+  virtual void RowsPassedOver(std::uint64_t /*count*/) {}
   /// The check is over. Called on the thread that made it, before the
   /// page's turn: work that can run side by side, such as a report's text of
   /// the page, belongs here.

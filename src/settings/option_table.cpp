@@ -399,6 +399,11 @@ constexpr Option kTable[] = {
      .help = "write the output to FILE, not to standard output; FILE is replaced only once "
              "the run is complete",
      .field = &C::output},
+    {.name = "--state",
+     .value = kFile,
+     .value_name = "FILE",
+     .help = "keep what a site run found in FILE; the next run checks only what changed",
+     .field = &C::state},
     {.name = "--report",
      .value = kText,
      .value_name = "FORMAT=FILE",

@@ -47,6 +47,9 @@ struct CommandOptions {
   OutputFormat format = OutputFormat::kTable;
   /// Where the output goes; empty means standard output.
   std::string output;
+  /// The state a site run is kept in, to check only what changed next
+  /// time; empty keeps none.
+  std::string state;
   /// More reports of the same run, each "FORMAT=FILE".
   std::vector<std::string> reports;
   /// Globs of pages and folders a site run leaves out.

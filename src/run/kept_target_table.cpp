@@ -1,0 +1,294 @@
+#include "run/kept_target_table.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <tuple>
+#include <utility>
+
+#include "run/content_digest.h"
+#include "run/kept_bytes.h"
+#include "run/ordered_pool.h"
+
+namespace quorvel::run {
+
+namespace {
+
+constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+
+std::uint8_t Bit(TargetAnswer::Kind kind) {
+  return static_cast<std::uint8_t>(1U << static_cast<unsigned>(kind));
+}
+
+constexpr TargetAnswer::Kind kAllKinds[] = {TargetAnswer::Kind::kSize, TargetAnswer::Kind::kFolder,
+                                            TargetAnswer::Kind::kName,
+                                            TargetAnswer::Kind::kAnchors};
+
+}  // namespace
+
+std::size_t KeptTargetTable::PathHash::operator()(std::string_view path) const {
+  return static_cast<std::size_t>(DigestOf(path));
+}
+
+std::string KeptTargetTable::Entry(const Target& target) {
+  ByteWriter out;
+  out.Fixed64(0);
+  out.Bytes(target.path);
+  out.Byte(target.asked);
+  for (const TargetAnswer::Kind kind : kAllKinds) {
+    if ((target.asked & Bit(kind)) != 0) out.Bytes(target.answers[static_cast<std::size_t>(kind)]);
+  }
+  out.Byte(target.stamp ? 1 : 0);
+  if (target.stamp) {
+    out.Number(target.stamp->size);
+    out.Signed(target.stamp->modified_ns);
+    out.Signed(target.stamp->changed_ns);
+  }
+  std::string& bytes = out.bytes();
+  const std::uint64_t digest = DigestOf(std::string_view(bytes).substr(8), target.id);
+  for (std::size_t i = 0; i < 8; ++i) bytes[i] = static_cast<char>(digest >> (8 * i));
+  return std::move(bytes);
+}
+
+std::string_view KeptTargetTable::Keep(std::string_view text) {
+  if (text.size() > block_left_) {
+    const std::size_t size = std::max(kBlockSize, text.size());
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+    block_at_ = blocks_.back().get();
+    block_left_ = size;
+  }
+  std::memcpy(block_at_, text.data(), text.size());
+  const std::string_view kept(block_at_, text.size());
+  block_at_ += text.size();
+  block_left_ -= text.size();
+  return kept;
+}
+
+bool KeptTargetTable::Load(std::uint64_t id, std::string_view entry) {
+  if (targets_.empty()) targets_.reserve(1 << 16);
+  next_id_ = std::max(next_id_, id + 1);
+  ByteReader in(entry);
+  const std::uint64_t digest = in.Fixed64();
+  Target target;
+  target.id = id;
+  const std::string_view path = in.Bytes();
+  target.asked = in.Byte();
+  for (const TargetAnswer::Kind kind : kAllKinds) {
+    if ((target.asked & Bit(kind)) != 0) {
+      target.answers[static_cast<std::size_t>(kind)] = in.Bytes();
+    }
+  }
+  if (in.Byte() != 0) {
+    FileStamp stamp;
+    stamp.size = in.Number();
+    stamp.modified_ns = in.Signed();
+    stamp.changed_ns = in.Signed();
+    target.stamp = stamp;
+  }
+  constexpr std::uint8_t kKnown = 0x1E;
+  if (!in.ok() || !in.at_end() || target.asked == 0 || (target.asked & ~kKnown) != 0 ||
+      digest != DigestOf(entry.substr(8), id)) {
+    damaged_.push_back(id);
+    return false;
+  }
+  target.path = Keep(path);
+  for (std::string_view& answer : target.answers) {
+    if (!answer.empty()) answer = Keep(answer);
+  }
+  targets_.push_back(target);
+  return true;
+}
+
+std::optional<std::size_t> KeptTargetTable::IndexOf(std::uint64_t id) const {
+  if (id >= index_of_id_.size() || index_of_id_[id] == 0) return std::nullopt;
+  return index_of_id_[id] - 1;
+}
+
+Status KeptTargetTable::Check(int jobs, std::int64_t read_from_ns) {
+  kept_ = targets_.size();
+  // Ids are never given again, so they outgrow the targets run after run:
+  // far enough apart, the state is made anew rather than indexed.
+  if (next_id_ > 8 * kept_ + (std::uint64_t{1} << 22)) {
+    return Error{"the state has used up its target numbers", ""};
+  }
+  index_of_id_.assign(next_id_, 0);
+  for (std::size_t i = 0; i < kept_; ++i) {
+    index_of_id_[targets_[i].id] = static_cast<std::uint32_t>(i + 1);
+  }
+  looked_at_.reserve(kept_);
+
+  // A slice at a time, each with its own lookup as a run's thread has, and
+  // the stamps it saw.
+  using Seen = std::vector<std::pair<std::string_view, FileStamp>>;
+  constexpr std::size_t kSlice = 1024;
+  std::size_t next_slice = 0;
+  RunInOrder<Seen>(
+      [&]() -> std::optional<std::size_t> {
+        if (next_slice >= kept_) return std::nullopt;
+        const std::size_t first = next_slice;
+        next_slice += kSlice;
+        return first;
+      },
+      std::max(jobs, 1),
+      [&](std::size_t first) {
+        Seen seen;
+        FileLookup lookup;
+        std::string path;
+        for (std::size_t i = first; i < std::min(first + kSlice, kept_); ++i) {
+          Target& target = targets_[i];
+          path.assign(target.path);
+          std::optional<FileStamp> stamp;
+          std::optional<ExactPath> exact;
+          if (struct stat info{}; ::stat(path.c_str(), &info) == 0) {
+            if (S_ISREG(info.st_mode)) {
+              stamp = StampOf(info);
+              seen.emplace_back(target.path, *stamp);
+            }
+            exact = ExactPath{S_ISDIR(info.st_mode), static_cast<std::uint64_t>(info.st_size)};
+          }
+          target.stands = true;
+          for (const TargetAnswer::Kind kind : kAllKinds) {
+            if ((target.asked & Bit(kind)) == 0) continue;
+            const std::string_view answer = target.answers[static_cast<std::size_t>(kind)];
+            if (kind == TargetAnswer::Kind::kAnchors) {
+              // Stamped before it is read, if it is read.
+              if (stamp && target.stamp == stamp && Trusted(*stamp, read_from_ns)) continue;
+              if (!AnswerStands(kind, target.path, answer, lookup, exact)) {
+                target.stands = false;
+                break;
+              }
+              if (stamp != target.stamp) {
+                target.stamp = stamp;
+                target.rewrite = true;
+              }
+              continue;
+            }
+            if (!AnswerStands(kind, target.path, answer, lookup, exact)) {
+              target.stands = false;
+              break;
+            }
+          }
+          if (!target.stands) target.rewrite = false;
+        }
+        return seen;
+      },
+      [&](Seen&& seen) {
+        for (const auto& [path, stamp] : seen) looked_at_.emplace(path, stamp);
+      });
+  return {};
+}
+
+std::optional<FileStamp> KeptTargetTable::LookedAt(std::string_view path) const {
+  const auto it = looked_at_.find(path);
+  if (it == looked_at_.end()) return std::nullopt;
+  return it->second;
+}
+
+bool KeptTargetTable::Stands(std::uint64_t id) const {
+  const std::optional<std::size_t> i = IndexOf(id);
+  return i && targets_[*i].stands;
+}
+
+void KeptTargetTable::Named(const std::vector<std::uint64_t>& ids) {
+  for (const std::uint64_t id : ids) {
+    if (const std::optional<std::size_t> i = IndexOf(id)) targets_[*i].named = true;
+  }
+}
+
+std::size_t KeptTargetTable::TargetOf(std::span<const TargetAnswer> answers,
+                                      std::vector<std::pair<std::uint64_t, std::string>>& written) {
+  const std::string_view path = answers.front().path;
+  const auto [first, last] = by_path_.equal_range(path);
+  for (auto it = first; it != last; ++it) {
+    Target& target = At(it->second);
+    // A kept target that no longer stands is on its way out.
+    if (it->second < kept_ && !target.stands) continue;
+    bool agrees = true;
+    for (const TargetAnswer& answer : answers) {
+      const std::size_t kind = static_cast<std::size_t>(answer.kind);
+      if ((target.asked & Bit(answer.kind)) != 0 && target.answers[kind] != answer.answer) {
+        agrees = false;
+      }
+    }
+    if (!agrees) continue;
+    bool grown = false;
+    for (const TargetAnswer& answer : answers) {
+      if ((target.asked & Bit(answer.kind)) != 0) continue;
+      target.answers[static_cast<std::size_t>(answer.kind)] = Keep(answer.answer);
+      target.asked |= Bit(answer.kind);
+      grown = true;
+      // Stamped after the check read it: a change in between leaves a stamp
+      // too new to trust, so the next run reads the page again.
+      if (answer.kind == TargetAnswer::Kind::kAnchors) target.stamp = StampOf(answer.path);
+    }
+    if (grown) written.emplace_back(target.id, Entry(target));
+    target.named = true;
+    return it->second;
+  }
+  Target target;
+  target.id = next_id_++;
+  target.path = Keep(path);
+  for (const TargetAnswer& answer : answers) {
+    target.answers[static_cast<std::size_t>(answer.kind)] = Keep(answer.answer);
+    target.asked |= Bit(answer.kind);
+    if (answer.kind == TargetAnswer::Kind::kAnchors) target.stamp = StampOf(answer.path);
+  }
+  target.stands = true;
+  target.named = true;
+  written.emplace_back(target.id, Entry(target));
+  added_.push_back(target);
+  by_path_.emplace(target.path, kept_ + added_.size() - 1);
+  return kept_ + added_.size() - 1;
+}
+
+std::vector<std::uint64_t> KeptTargetTable::IdsOf(
+    std::vector<TargetAnswer> answers,
+    std::vector<std::pair<std::uint64_t, std::string>>& written) {
+  if (by_path_.empty()) {
+    by_path_.reserve(2 * kept_ + 1024);
+    for (std::size_t i = 0; i < kept_; ++i) by_path_.emplace(targets_[i].path, i);
+  }
+  // A page asks about a target once per link to it: the answers of one
+  // path side by side, each kind once.
+  std::sort(answers.begin(), answers.end(), [](const TargetAnswer& a, const TargetAnswer& b) {
+    return std::tie(a.path, a.kind) < std::tie(b.path, b.kind);
+  });
+  answers.erase(std::unique(answers.begin(), answers.end()), answers.end());
+  std::vector<std::uint64_t> ids;
+  std::size_t start = 0;
+  while (start < answers.size()) {
+    // One answer per kind: a path asked twice with two answers (the file
+    // changed meanwhile) gets two targets.
+    std::size_t end = start + 1;
+    while (end < answers.size() && answers[end].path == answers[start].path &&
+           answers[end].kind != answers[end - 1].kind) {
+      ++end;
+    }
+    ids.push_back(At(TargetOf(std::span(answers).subspan(start, end - start), written)).id);
+    start = end;
+  }
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
+}
+
+std::vector<std::uint64_t> KeptTargetTable::Unnamed() const {
+  std::vector<std::uint64_t> ids = damaged_;
+  for (std::size_t i = 0; i < kept_; ++i) {
+    if (!targets_[i].named) ids.push_back(targets_[i].id);
+  }
+  return ids;
+}
+
+std::vector<std::pair<std::uint64_t, std::string>> KeptTargetTable::Restamped() const {
+  std::vector<std::pair<std::uint64_t, std::string>> entries;
+  for (std::size_t i = 0; i < kept_; ++i) {
+    if (targets_[i].rewrite && targets_[i].named) {
+      entries.emplace_back(targets_[i].id, Entry(targets_[i]));
+    }
+  }
+  return entries;
+}
+
+}  // namespace quorvel::run

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/error.h"
+#include "run/file_stamp.h"
+#include "run/kept_targets.h"
+
+namespace quorvel::run {
+
+/// The targets of a kept state by number: a path with the answers the
+/// checks had to the questions they asked about it (its size, whether it is
+/// a folder, its name on disk, its anchors). The answers a number stands
+/// for never change, so a page's record keeps meaning what it meant when it
+/// was written; a question asked anew about the path may be added to them,
+/// which can only make the pages naming it checked again more often.
+///
+/// A run loads the kept ones, checks them, and then, one page at a time,
+/// asks whether a number still stands and which number a page's answers
+/// have.
+class KeptTargetTable final {
+ public:
+  /// Takes a kept target; false when its entry is damaged (it is then as
+  /// good as missing, and goes at the end).
+  bool Load(std::uint64_t id, std::string_view entry);
+  /// After the last Load: asks each kept question again, `jobs` at once,
+  /// each path looked at once. Stamps changed before `read_from_ns`
+  /// (Trusted) spare reading a page for its anchors. Fails when the numbers
+  /// ran out.
+  Status Check(int jobs, std::int64_t read_from_ns);
+  /// The stamp Check saw of the regular file `path` names exactly, if it
+  /// looked at it: the pages of a site are most targets, so a run needs no
+  /// look of its own at them.
+  std::optional<FileStamp> LookedAt(std::string_view path) const;
+
+  /// Whether the kept target `id` still has its answers.
+  bool Stands(std::uint64_t id) const;
+  /// The page being shown again names these kept targets.
+  void Named(const std::vector<std::uint64_t>& ids);
+  /// The numbers of a checked page's `answers` (any order, repeats
+  /// allowed), each path's answers under one number where they agree with
+  /// a target that stands; the entries of new or grown targets go to
+  /// `written`.
+  std::vector<std::uint64_t> IdsOf(std::vector<TargetAnswer> answers,
+                                   std::vector<std::pair<std::uint64_t, std::string>>& written);
+
+  /// What the end of a run changes: the kept targets no page named any
+  /// more, and the entries of those whose stamp is new.
+  std::vector<std::uint64_t> Unnamed() const;
+  std::vector<std::pair<std::uint64_t, std::string>> Restamped() const;
+  std::size_t damaged() const { return damaged_.size(); }
+
+ private:
+  static constexpr std::size_t kKinds = 5;  // indexed by TargetAnswer::Kind
+  /// A target; its texts live in blocks_.
+  struct Target {
+    std::uint64_t id = 0;
+    std::string_view path;
+    /// The answers by kind; `asked` says which there are.
+    std::array<std::string_view, kKinds> answers{};
+    std::uint8_t asked = 0;
+    /// The anchors' page as it was read, to tell it unchanged without
+    /// reading it again.
+    std::optional<FileStamp> stamp;
+    /// Kept targets: it still stands, a page names it, its entry changes.
+    bool stands = false;
+    bool named = false;
+    bool rewrite = false;
+  };
+  struct PathHash {
+    std::size_t operator()(std::string_view path) const;
+  };
+
+  static std::string Entry(const Target& target);
+  std::string_view Keep(std::string_view text);
+  std::optional<std::size_t> IndexOf(std::uint64_t id) const;
+  /// The target for one path's `answers` (one per kind).
+  std::size_t TargetOf(std::span<const TargetAnswer> answers,
+                       std::vector<std::pair<std::uint64_t, std::string>>& written);
+
+  /// The targets' texts, in blocks that never move.
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t block_left_ = 0;
+  char* block_at_ = nullptr;
+
+  /// The kept targets, which never move once checked, as Replay reads them
+  /// side by side; the ones this run added, and the index of either kind
+  /// (added ones after the kept ones).
+  std::vector<Target> targets_;
+  std::size_t kept_ = 0;
+  std::deque<Target> added_;
+  Target& At(std::size_t i) { return i < kept_ ? targets_[i] : added_[i - kept_]; }
+  std::vector<std::uint64_t> damaged_;
+  std::uint64_t next_id_ = 1;
+  /// After Check, read side by side: the index + 1 of each kept id's target
+  /// (0 for none; ids are given one after another, so this is as dense as a
+  /// table can be), and the stamps Check saw.
+  std::vector<std::uint32_t> index_of_id_;
+  std::unordered_map<std::string_view, FileStamp, PathHash> looked_at_;
+  /// The targets of each path, made when a page is first kept.
+  std::unordered_multimap<std::string_view, std::size_t, PathHash> by_path_;
+};
+
+}  // namespace quorvel::run
