@@ -17,6 +17,7 @@ packages=(
   libcurl4-openssl-dev
   nlohmann-json3-dev
   libcli11-dev
+  libre2-dev
   libxml2-utils
   python3-jsonschema
   time

@@ -36,7 +36,8 @@ _quorvel_check() {
       mapfile -t COMPREPLY < <(compgen -c -- "$cur")
       return
       ;;
-    -j | --jobs | --web-timeout | --web-jobs | --web-jobs-per-host | --limit | --rule | --exclude)
+    -j | --jobs | --web-timeout | --web-jobs | --web-jobs-per-host | --limit | --rule | --exclude | \
+      --max-page-size)
       # A number or a text of the user's own: nothing to offer.
       return
       ;;
@@ -47,7 +48,7 @@ _quorvel_check() {
       --layout --no-layout --every-link --first-links --root --local --no-local
       --erase-empty-lines --keep-empty-lines --html-log --text-log --log-folder
       --limit --show-log --no-show-log --viewer --autorepair --ignore-broken
-      --rule --no-settings -j --jobs --check-anchors --no-check-anchors
+      --rule --no-settings --max-page-size -j --jobs --check-anchors --no-check-anchors
       --strict-case --no-strict-case --check-web --no-check-web --web-timeout
       --web-jobs --web-jobs-per-host --exclude --format --output -h --help
       --version' -- "$cur")

@@ -233,17 +233,21 @@ class PageRun final {
       }
       const std::string real =
           options_.strict_case || (page && fragment) ? RealName(target) : target.path;
-      // A target that cannot be read has no anchors to find: it says why.
+      // A target that cannot be read has no anchors to look for: it says why,
+      // and the link itself is not called broken.
       std::optional<std::string> anchor_message;
+      FindingKind anchor_finding = FindingKind::kBrokenAnchor;
       if (page && fragment) {
-        const std::shared_ptr<const Result<AnchorSet>> anchors = site_.AnchorsOf(real);
+        const std::shared_ptr<const Result<AnchorSet>> anchors =
+            site_.AnchorsOf(real, options_.max_page_bytes);
         if (!*anchors) {
           anchor_message = UnreadableAnchorsMessage(anchors->error());
+          anchor_finding = FindingKind::kUnreadable;
         } else if (!AnchorFound(**anchors, *fragment)) {
           anchor_message = std::string(kBrokenAnchorMessage);
+          object.kind = ObjectKind::kBrokenAnchor;
         }
       }
-      if (anchor_message) object.kind = ObjectKind::kBrokenAnchor;
       object.over_size_limit = target.kind == TargetKind::kFile && OverSizeLimit(object, target);
       const std::size_t index = services_.view->AddRow(object);
       CheckLetterCase(index, object, target, real);
@@ -251,7 +255,7 @@ class PageRun final {
         log_.AppendFinding(
             Severity::kError, ++errors_, object.line,
             log_.form() == LogForm::kHtml ? EscapeHtml(*anchor_message) : *anchor_message);
-        Report(FindingKind::kBrokenAnchor, Severity::kError, index, object, *anchor_message);
+        Report(anchor_finding, Severity::kError, index, object, *anchor_message);
       }
       if (target.kind == TargetKind::kFile) CheckTargetSize(index, object, target);
       return;
@@ -385,7 +389,7 @@ RunOutcome UnreadablePage(const Error& error) {
 RunOutcome CheckPage(const std::string& page, const PageRewrites* rewrites,
                      const RunOptions& options, const RunServices& services) {
   // The scan reads the page as the rewrites left it.
-  Result<std::string> read = ReadFile(page);
+  Result<std::string> read = ReadFile(page, options.max_page_bytes);
   if (!read) return UnreadablePage(read.error());
   std::string contents = std::move(read).value();
   RunOutcome outcome;
@@ -492,12 +496,13 @@ RunOutcome CheckPage(const std::string& page, const PageRewrites* rewrites,
 }  // namespace
 
 Result<PageRewrites> RewriteForRun(const std::string& page, const RunOptions& options) {
-  const Result<std::string> read = ReadFile(page);
+  const Result<std::string> read = ReadFile(page, options.max_page_bytes);
   if (!read) return read.error();
   PageRewrites rewrites;
   rewrites.size_before = read->size();
   if (options.opt_for_local) {
-    if (const Result<LocalUseOutcome> local = OptimizeForLocalUse(page, options.site_root);
+    if (const Result<LocalUseOutcome> local =
+            OptimizeForLocalUse(page, options.site_root, options.max_page_bytes);
         !local) {
       rewrites.error = local.error();
       rewrites.notices.push_back({RunNotice::Kind::kLocalUseFailed,
@@ -505,7 +510,7 @@ Result<PageRewrites> RewriteForRun(const std::string& page, const RunOptions& op
     }
   }
   if (options.erase_empty_lines) {
-    if (const Status erased = EraseEmptyLines(page); !erased) {
+    if (const Status erased = EraseEmptyLines(page, options.max_page_bytes); !erased) {
       rewrites.error = erased.error();
       rewrites.notices.push_back(
           {RunNotice::Kind::kEmptyLinesFailed,

@@ -7,6 +7,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "foundation/link_pattern.h"
 #include "foundation/text_utils.h"
 
 namespace quorvel::cli {
@@ -91,6 +92,12 @@ std::string Unsuitable(const Option& option, const std::string& value) {
       }
       break;
     }
+    case OptionValue::kPattern:
+      // Refused now, before any page is read, rather than when links are asked.
+      if (const Result<LinkPattern> pattern = LinkPattern::Parse(value); !pattern) {
+        return name + ": " + pattern.error().Message();
+      }
+      break;
     case OptionValue::kNone:
     case OptionValue::kText:
     case OptionValue::kCommand:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -19,6 +20,7 @@
 #include "cli/site_reports.h"
 #include "cli/site_run.h"
 #include "cli/terminal_prompts.h"
+#include "foundation/allocation_failure.h"
 #include "foundation/app_paths.h"
 #include "foundation/file_system.h"
 #include "foundation/memory_settings_store.h"
@@ -62,6 +64,7 @@ std::unique_ptr<quorvel::SqliteSettingsStore> OpenSavedSettings() {
 int main(int argc, char** argv) {
   using namespace quorvel;
   using namespace quorvel::cli;
+  EndOnAllocationFailure("quorvel-check", kExitUsage);
 
   const Result<CommandLine> parsed =
       ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -86,6 +89,7 @@ int main(int argc, char** argv) {
       command_line.given, saved ? static_cast<const SettingsStore&>(*saved) : first_start);
 
   RunOptions options = LoadRunOptions(settings, UserTempFolder());
+  options.max_page_bytes = static_cast<std::uint64_t>(command_line.max_page_size_mb) << 20;
   std::error_code ec;
   if (!options.site_root.empty()) {
     const auto root = ResolveExisting(options.site_root);

@@ -138,7 +138,8 @@ TEST_F(QuorvelCheckTest, JsonReportsRowsTotalsAndTheLog) {
           "{\"broken-link\": "
           "1, \"missing-object\": 0, \"broken-anchor\": 0, \"broken-web-link\": 0, \"size-limit\": "
           "1, "
-          "\"letter-case\": 0, \"layout\": 0}, \"ratings\": {\"5\": 0, \"4\": 1, \"3\": 0, \"2\": "
+          "\"letter-case\": 0, \"layout\": 0, \"unreadable\": 0}, \"ratings\": {\"5\": 0, \"4\": "
+          "1, \"3\": 0, \"2\": "
           "0, \"1\": 0}, \"index\": null}}\n");
   EXPECT_NE(logs_.Read("log.txt").find("Rating: 4/5\r\n"), std::string::npos);
 }
@@ -334,6 +335,27 @@ TEST_F(QuorvelCheckTest, APageThatCannotBeReadExitsWithTwoAndWritesNothing) {
     EXPECT_EQ(run.err, "quorvel-check: " + c.message + "\n");
     EXPECT_EQ(run.out, "");
   }
+  EXPECT_TRUE(std::filesystem::is_empty(logs_.path()));
+}
+
+// A page over the size limit is refused unread; one within the limit that
+// the memory cannot hold ends the run with a message, never with an abort.
+TEST_F(QuorvelCheckTest, APageTooLargeEndsTheRunWithAMessage) {
+  const std::string page = site_.Write("big.htm", "");
+  ASSERT_EQ(::truncate(page.c_str(), 100 << 20), 0);
+  const std::string common = "--format tsv --log-folder '" + logs_.path() + "' '" + page + "'";
+  Invocation run = Check(common);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "quorvel-check: " + page +
+                         " is too large to check: 104857600 bytes, over the limit of 64 MB\n");
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers take more address space than the limit leaves";
+#endif
+  runner_ = "prlimit --as=" + std::to_string(250 << 20) + " ";
+  run = Check("--max-page-size 200 " + common);
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_EQ(run.err, "quorvel-check: out of memory; the run was stopped\n");
+  EXPECT_EQ(run.out, "");
   EXPECT_TRUE(std::filesystem::is_empty(logs_.path()));
 }
 
@@ -839,7 +861,10 @@ TEST_F(QuorvelCheckTest, EveryFormatCountsTheSameFindings) {
       totals["errors"].get<std::int64_t>() + totals["missing_objects"].get<std::int64_t>();
   const std::int64_t warnings = totals["warnings"];
   for (const auto& [kind, count] : totals["findings"].items()) {
-    EXPECT_GT(count.get<std::int64_t>(), 0) << kind;
+    // What cannot be read is counted in a test of its own.
+    if (kind != "unreadable") {
+      EXPECT_GT(count.get<std::int64_t>(), 0) << kind;
+    }
   }
   EXPECT_EQ(totals["findings"]["broken-web-link"], 1);
   EXPECT_EQ(totals["web_links_asked"], 2);

@@ -308,12 +308,13 @@ constexpr const char* kRuleDescriptions[kFindingKindCount] = {
     "A linked file is bigger than its size limit.",
     "A link finds its file only by ignoring letter case; it breaks on a case-sensitive server.",
     "The page lacks one of its skeleton tags.",
+    "A page, a folder of the site or a linked page could not be read, so it was not checked.",
 };
 
 /// The level a kind's findings usually have; each result gives its own.
 constexpr Severity kRuleSeverities[kFindingKindCount] = {
     Severity::kError,   Severity::kError,   Severity::kError,   Severity::kError,
-    Severity::kWarning, Severity::kWarning, Severity::kWarning,
+    Severity::kWarning, Severity::kWarning, Severity::kWarning, Severity::kError,
 };
 
 /// A SARIF part: the page's findings as SARIF results, "," between them.

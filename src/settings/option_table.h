@@ -27,14 +27,16 @@ struct CommandOptions {
   int web_jobs = 0;
   int web_jobs_per_host = 0;
   std::vector<std::string> web_excludes;
+  /// Pages and anchor targets larger than this many megabytes are not read.
+  int max_page_size_mb = 0;
   OutputFormat format = OutputFormat::kTable;
   /// Where the output goes; empty means standard output.
   std::string output;
 };
 
 /// What an option's value is: what the parser accepts and how the shells
-/// complete it.
-enum class OptionValue { kNone, kNumber, kText, kFile, kFolder, kCommand, kChoice };
+/// complete it. A kPattern is a LinkPattern, checked as it is parsed.
+enum class OptionValue { kNone, kNumber, kText, kPattern, kFile, kFolder, kCommand, kChoice };
 
 /// How an option given more than once counts.
 enum class OptionRepeat {

@@ -22,8 +22,7 @@ using Clock = std::chrono::steady_clock;
 constexpr long kMaxRedirects = 10;
 constexpr int kMaxRetries = 2;
 constexpr std::chrono::seconds kMaxRetryWait{60};
-// Longer links are not asked: servers refuse them anyway, and matching the
-// exclude patterns over them could exhaust the regex engine's stack.
+// Longer links are not asked: servers refuse them anyway.
 constexpr std::size_t kMaxAddressLength = 8192;
 // The loop wakes at least this often, so nothing waits on a missed event.
 constexpr int kLongestPollMs = 1000;
@@ -544,13 +543,11 @@ class WebLinkChecker::Run final {
 std::string WebCheckOptions::DefaultUserAgent() { return "Quorvel/" QUORVEL_VERSION; }
 
 Result<std::unique_ptr<WebLinkChecker>> WebLinkChecker::Create(WebCheckOptions options) {
-  std::vector<std::regex> exclude;
+  std::vector<LinkPattern> exclude;
   for (const std::string& pattern : options.exclude) {
-    try {
-      exclude.emplace_back(pattern, std::regex::ECMAScript);
-    } catch (const std::regex_error& error) {
-      return Error{"not a valid regular expression: " + pattern, error.what()};
-    }
+    Result<LinkPattern> parsed = LinkPattern::Parse(pattern);
+    if (!parsed) return parsed.error();
+    exclude.push_back(std::move(parsed).value());
   }
   CURLM* multi = StartTransferLibrary() ? curl_multi_init() : nullptr;
   if (multi == nullptr) return Error{"the HTTP library could not start", {}};
@@ -561,7 +558,7 @@ Result<std::unique_ptr<WebLinkChecker>> WebLinkChecker::Create(WebCheckOptions o
       new WebLinkChecker(std::move(options), std::move(exclude), multi));
 }
 
-WebLinkChecker::WebLinkChecker(WebCheckOptions options, std::vector<std::regex> exclude,
+WebLinkChecker::WebLinkChecker(WebCheckOptions options, std::vector<LinkPattern> exclude,
                                void* multi)
     : options_(std::move(options)), exclude_(std::move(exclude)), multi_(multi) {}
 
@@ -581,13 +578,18 @@ void WebLinkChecker::Cancel() {
   curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
-bool WebLinkChecker::IsExcluded(std::string_view url) const {
-  return std::any_of(exclude_.begin(), exclude_.end(), [url](const std::regex& pattern) {
-    return std::regex_search(url.begin(), url.end(), pattern);
-  });
+bool WebLinkChecker::IsExcluded(std::string_view url) {
+  if (exclude_.empty()) return false;
+  // A site links the same addresses from page after page.
+  const auto [known, added] = excluded_.try_emplace(std::string(url), false);
+  if (added) {
+    known->second = std::any_of(exclude_.begin(), exclude_.end(),
+                                [url](const LinkPattern& pattern) { return pattern.Matches(url); });
+  }
+  return known->second;
 }
 
-bool WebLinkChecker::WouldAsk(std::string_view url) const {
+bool WebLinkChecker::WouldAsk(std::string_view url) {
   return IsWebAddress(url) && url.size() <= kMaxAddressLength && !IsExcluded(url);
 }
 

@@ -5,13 +5,13 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "foundation/error.h"
+#include "foundation/link_pattern.h"
 #include "web/web_answer.h"
 
 namespace quorvel::web {
@@ -25,8 +25,9 @@ struct WebCheckOptions {
   int max_requests = 32;
   /// Requests running at once to one host and port (at least 1).
   int max_per_host = 4;
-  /// ECMAScript regular expressions; a link any of them matches anywhere
-  /// (std::regex_search on the link as given) is not asked.
+  /// Regular expressions (LinkPattern); a link any of them matches anywhere
+  /// (the link as given) is not asked. Each link is matched once, however
+  /// often it comes.
   std::vector<std::string> exclude;
   /// Sent as the User-Agent header.
   std::string user_agent = DefaultUserAgent();
@@ -56,8 +57,8 @@ using WebAnswerCallback = std::function<void(std::size_t index, const WebAnswer&
 /// again after that delay, at most twice and at most 60 s of waiting in all.
 class WebLinkChecker final {
  public:
-  /// A checker; fails when an exclude pattern is not a valid regular
-  /// expression or the transfer library cannot start.
+  /// A checker; fails when an exclude pattern is not a valid LinkPattern or
+  /// the transfer library cannot start.
   static Result<std::unique_ptr<WebLinkChecker>> Create(WebCheckOptions options);
   ~WebLinkChecker();
   WebLinkChecker(const WebLinkChecker&) = delete;
@@ -79,17 +80,19 @@ class WebLinkChecker final {
   bool cancelled() const { return cancelled_.load(); }
 
   /// True when `url` would be asked (http or https, not excluded).
-  bool WouldAsk(std::string_view url) const;
+  bool WouldAsk(std::string_view url);
 
  private:
   struct Request;
   class Run;
 
-  WebLinkChecker(WebCheckOptions options, std::vector<std::regex> exclude, void* multi);
-  bool IsExcluded(std::string_view url) const;
+  WebLinkChecker(WebCheckOptions options, std::vector<LinkPattern> exclude, void* multi);
+  bool IsExcluded(std::string_view url);
 
   WebCheckOptions options_;
-  std::vector<std::regex> exclude_;
+  std::vector<LinkPattern> exclude_;
+  /// Whether each link met so far is excluded.
+  std::unordered_map<std::string, bool> excluded_;
   /// The transfer library's multi handle (CURLM*), kept for the checker's
   /// life so connections are reused from one Check to the next.
   void* multi_;
