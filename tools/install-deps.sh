@@ -19,6 +19,7 @@ packages=(
   libcli11-dev
   libre2-dev
   libxml2-utils
+  libxml2-dev
   python3-jsonschema
   time
   pkg-config
