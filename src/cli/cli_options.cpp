@@ -362,11 +362,13 @@ program saved; the flags below override them.
   }
   text += R"(
 A run over several pages or a folder writes one log per page into the log
-folder's quorvel-site/ folder, with an index.
+folder's quorvel-site/ folder, with an index; without a log folder of its
+own choosing, into $XDG_STATE_HOME/quorvel (~/.local/state/quorvel).
 
 Exit status: 0 no error found, 1 errors found, 2 usage error, missing or
-unreadable page, 3 a log, a rewrite or the output could not be written; a run
-over several pages exits with the highest that applies.
+unreadable page or folder, or an output or log that would land on what the
+run reads; 3 a log, a rewrite or the output could not be written; a run over
+several pages exits with the highest that applies.
 )";
   return text;
 }

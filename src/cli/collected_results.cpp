@@ -34,6 +34,9 @@ RunSummary SummaryOf(const std::string& page, const RunOutcome& outcome) {
 
 namespace {
 
+/// Text from pages as a terminal shows it (ShowControlCharacters).
+std::string Shown(std::string_view text) { return ShowControlCharacters(ValidUtf8(text)); }
+
 /// Cells leave tabs and line breaks out, so one row stays one line.
 std::string TsvCell(std::string_view text) {
   std::string out(text);
@@ -185,7 +188,7 @@ std::string PageJsonHead(const RunSummary& summary) {
   page["warnings"] = summary.findings.warnings;
   page["errors"] = summary.findings.errors;
   page["missing_objects"] = summary.findings.Of(FindingKind::kMissingObject);
-  page["rating"] = summary.rating;
+  page["rating"] = summary.rating > 0 ? nlohmann::ordered_json(summary.rating) : nullptr;
   page["unchecked"] = summary.unchecked;
   page["objects"] = nlohmann::ordered_json::array();
   std::string head = SpacedJson(page);
@@ -213,15 +216,15 @@ std::string FormatTable(const CollectedResults& results, const RunSummary& summa
   rows.reserve(results.rows().size());
   for (const LinkObject& object : results.rows()) rows.push_back(DisplayTexts(object));
   for (const ObjectTexts& row : rows) {
-    widths[0] = std::max(widths[0], ShowControlCharacters(row.name).size());
-    widths[1] = std::max(widths[1], ShowControlCharacters(row.path).size());
-    widths[2] = std::max(widths[2], ShowControlCharacters(row.size).size());
-    widths[3] = std::max(widths[3], ShowControlCharacters(row.status).size());
+    widths[0] = std::max(widths[0], Shown(row.name).size());
+    widths[1] = std::max(widths[1], Shown(row.path).size());
+    widths[2] = std::max(widths[2], Shown(row.size).size());
+    widths[3] = std::max(widths[3], Shown(row.status).size());
   }
   auto line = [&](const std::array<std::string, 4>& cells) {
     std::string text;
     for (std::size_t c = 0; c < cells.size(); ++c) {
-      std::string cell = ShowControlCharacters(cells[c]);
+      std::string cell = Shown(cells[c]);
       // Sizes read best right-aligned.
       const std::size_t pad = widths[c] > cell.size() ? widths[c] - cell.size() : 0;
       if (c == 2)
@@ -236,7 +239,7 @@ std::string FormatTable(const CollectedResults& results, const RunSummary& summa
   out += line({std::string(widths[0], '-'), std::string(widths[1], '-'),
                std::string(widths[2], '-'), std::string(widths[3], '-')});
   for (const ObjectTexts& row : rows) out += line({row.name, row.path, row.size, row.status});
-  out += "\nPage:              " + ShowControlCharacters(summary.page) + '\n';
+  out += "\nPage:              " + Shown(summary.page) + '\n';
   out += "Processed objects: " + std::to_string(summary.processed) + '\n';
   out += FindingTotalsText(summary.web_links_asked, summary.findings);
   out += "Rating:            " + std::to_string(summary.rating) + "/5\n";
@@ -244,8 +247,8 @@ std::string FormatTable(const CollectedResults& results, const RunSummary& summa
     out += "Links not checked: " + std::to_string(summary.unchecked) +
            " (more than one on a line; --every-link checks them)\n";
   }
-  out += "Log:               " + ShowControlCharacters(summary.log_file) + '\n';
-  return ValidUtf8(out);
+  out += "Log:               " + Shown(summary.log_file) + '\n';
+  return out;
 }
 
 }  // namespace quorvel::cli

@@ -17,6 +17,7 @@
 #include "cli/collected_results.h"
 #include "cli/page_discovery.h"
 #include "cli/row_spool.h"
+#include "cli/run_writes.h"
 #include "cli/site_reports.h"
 #include "cli/site_run.h"
 #include "cli/terminal_prompts.h"
@@ -24,6 +25,7 @@
 #include "foundation/app_paths.h"
 #include "foundation/file_system.h"
 #include "foundation/memory_settings_store.h"
+#include "foundation/safe_files.h"
 #include "foundation/shell.h"
 #include "settings/app_folders.h"
 #include "settings/overlay_settings_store.h"
@@ -139,16 +141,75 @@ int main(int argc, char** argv) {
     services.web_links = web_asker.get();
   }
 
+  // A site run's logs go to a folder of the user's own unless a log folder
+  // was chosen: the temporary folder is everybody's.
+  const Option& log_folder_option = *FindOption(&RunOptions::log_folder);
+  const bool log_folder_chosen =
+      !settings
+           .GetSetting(std::string(log_folder_option.section), std::string(log_folder_option.key))
+           .empty();
+  const std::string state_folder = log_folder_chosen ? std::string() : UserStateFolder();
+  const std::string site_log_folder = log_folder_chosen ? options.log_folder : state_folder;
   const bool repairs = options.action_bl == BrokenLinkAction::kAutoRepair;
-  Result<Discovery> discovered = DiscoverPages(
-      command_line.paths, options.site_root, FullPath(SiteLogFolder(options.log_folder)), !repairs);
+  const std::string site_root = options.site_root;
+  const auto discover = [&](const std::string& log_folder) {
+    return DiscoverPages(command_line.paths, site_root, FullPath(SiteLogFolder(log_folder)),
+                         !repairs);
+  };
+  Result<Discovery> discovered = discover(site_log_folder);
   if (!discovered) {
     std::cerr << "quorvel-check: " << discovered.error().Message() << '\n';
     return kExitUsage;
   }
-  Discovery& discovery = *discovered;
+  if (!discovered->single_page) options.log_folder = site_log_folder;
   // One folder is the site root unless another was given.
-  if (options.site_root.empty()) options.site_root = discovery.only_folder;
+  if (options.site_root.empty()) options.site_root = discovered->only_folder;
+
+  // Everything the run will write is known now: nothing of it may land on
+  // what the run reads, nor on another thing it writes.
+  RunWrites writes;
+  writes.output = command_line.output.empty() ? std::string() : FullPath(command_line.output);
+  if (discovered->single_page) {
+    writes.log_file = options.log_file;
+  } else {
+    writes.log_tree = SiteLogFolder(options.log_folder);
+  }
+  if (const Status apart = CheckWritesApart(discovered->given, writes); !apart) {
+    std::cerr << "quorvel-check: " << apart.error().Message() << '\n';
+    return kExitUsage;
+  }
+  if (!discovered->single_page && !log_folder_chosen) {
+    const bool own =
+        !state_folder.empty() && MakePath(state_folder) && CheckOwnFolder(state_folder);
+    if (!own) {
+      // Without a folder of the user's own, a new one only the user may
+      // enter: it holds no page and no output yet.
+      Result<std::string> fresh = MakePrivateFolder(UserTempFolder() + "/quorvel-");
+      if (!fresh) {
+        std::cerr << "quorvel-check: " << fresh.error().Message() << '\n';
+        return kExitWriteFailed;
+      }
+      options.log_folder = *fresh;
+      writes.log_tree = SiteLogFolder(options.log_folder);
+      discovered = discover(options.log_folder);
+      if (!discovered) {
+        std::cerr << "quorvel-check: " << discovered.error().Message() << '\n';
+        return kExitUsage;
+      }
+    }
+  }
+  Discovery& discovery = *discovered;
+  if (!discovery.single_page) {
+    if (const Status made = MakePath(writes.log_tree); !made) {
+      std::cerr << "quorvel-check: " << made.error().Message() << '\n';
+      return kExitWriteFailed;
+    }
+    // Whoever owns the log folder decides where the logs land.
+    if (const Status own = CheckOwnFolder(writes.log_tree); !own) {
+      std::cerr << "quorvel-check: " << own.error().Message() << '\n';
+      return kExitUsage;
+    }
+  }
 
   std::ofstream file;
   if (!command_line.output.empty()) {

@@ -7,6 +7,7 @@
 #include "checker/object_display.h"
 #include "cli/finding_words.h"
 #include "cli/report_text.h"
+#include "cli/terminal_text.h"
 
 namespace quorvel::cli {
 
@@ -28,6 +29,13 @@ std::string OneLine(std::string text) {
   return text;
 }
 
+/// Text from pages, links and file names as a table on a terminal shows it:
+/// valid UTF-8, every control character as \xNN.
+std::string Shown(std::string_view text) { return ShowControlCharacters(ValidUtf8(text)); }
+
+/// "4/5", or "-" for a page that has no rating.
+std::string RatingText(int rating) { return rating > 0 ? std::to_string(rating) + "/5" : "-"; }
+
 /// Writes out a page's text, head, body and tail.
 void Put(std::ostream& out, const PageText& text) {
   out << text.head;
@@ -42,14 +50,16 @@ class TablePart final : public PagePart {
 
   void AddFinding(const Finding& finding) override {
     const std::string line = finding.line > 0 ? std::to_string(finding.line) : "-";
-    body_ += ValidUtf8("  " + PadLeft(line, 6) + "  " +
-                       PadRight(std::string(FindingTitle(finding.kind)), 21) + "  " +
-                       OneLine(finding.link) + '\n');
+    // What could not be read says why; the reason names the file.
+    const std::string& what =
+        finding.kind == FindingKind::kUnreadable ? finding.message : finding.link;
+    body_ += "  " + PadLeft(line, 6) + "  " +
+             PadRight(std::string(FindingTitle(finding.kind)), 21) + "  " + Shown(what) + '\n';
   }
 
   PageText Finish(const RunSummary& summary) override {
     if (body_.empty()) return PagePart::Finish(summary);
-    return {ValidUtf8(name_ + '\n'), {}, std::move(body_), "\n"};
+    return {Shown(name_) + '\n', {}, std::move(body_), "\n"};
   }
 
  private:
@@ -64,7 +74,7 @@ class TableWriter final : public ReportWriter {
   void AddPage(const PageResult& page) override {
     Put(out_, page.text);
     const RunSummary summary = SummaryOf(page.page, page.outcome);
-    pages_.push_back({ValidUtf8(OneLine(page.name)), summary.processed, summary.findings.warnings,
+    pages_.push_back({Shown(page.name), summary.processed, summary.findings.warnings,
                       summary.findings.errors, summary.findings.Of(FindingKind::kMissingObject),
                       summary.rating});
   }
@@ -78,7 +88,7 @@ class TableWriter final : public ReportWriter {
            << PadLeft(std::to_string(page.warnings), 8) << "  "
            << PadLeft(std::to_string(page.errors), 6) << "  "
            << PadLeft(std::to_string(page.missing), 7) << "  "
-           << PadLeft(std::to_string(page.rating) + "/5", 6) << '\n';
+           << PadLeft(RatingText(page.rating), 6) << '\n';
     }
     out_ << "\nPages:             " << totals.pages << '\n';
     out_ << "Processed objects: " << totals.processed << '\n';
@@ -92,7 +102,7 @@ class TableWriter final : public ReportWriter {
       out_ << "Links not checked: " << totals.unchecked
            << " (more than one on a line; --every-link checks them)\n";
     }
-    if (!totals.index.empty()) out_ << "Logs:              " << ValidUtf8(totals.index) << '\n';
+    if (!totals.index.empty()) out_ << "Logs:              " << Shown(totals.index) << '\n';
   }
 
  private:
@@ -217,7 +227,8 @@ bool Checked(const LinkObject& row) {
 }
 
 /// A JUnit part: the page's testsuite, one testcase per checked row and one
-/// per finding about no row. Each error is a failure of its testcase; the
+/// per finding about no row. Each error is a failure of its testcase, or an
+/// error when something could not be read and so was not checked; the
 /// warnings go to the testcase's output, as they fail nothing.
 class JunitPart final : public PagePart {
  public:
@@ -238,11 +249,18 @@ class JunitPart final : public PagePart {
   }
 
   PageText Finish(const RunSummary& summary) override {
+    std::string properties;
+    if (summary.rating > 0) {
+      properties +=
+          "      <property name=\"rating\" value=\"" + std::to_string(summary.rating) + "\"/>\n";
+    }
+    if (!summary.log_file.empty()) {
+      properties += "      <property name=\"log\" value=\"" + XmlText(summary.log_file) + "\"/>\n";
+    }
+    if (!properties.empty()) properties = "    <properties>\n" + properties + "    </properties>\n";
     return {"  <testsuite name=\"" + name_ + "\" tests=\"" + std::to_string(tests_) +
-                "\" failures=\"" + std::to_string(failures_) + "\" errors=\"0\" skipped=\"0\">\n" +
-                "    <properties>\n      <property name=\"rating\" value=\"" +
-                std::to_string(summary.rating) + "\"/>\n      <property name=\"log\" value=\"" +
-                XmlText(summary.log_file) + "\"/>\n    </properties>\n",
+                "\" failures=\"" + std::to_string(failures_) + "\" errors=\"" +
+                std::to_string(errors_) + "\" skipped=\"0\">\n" + properties,
             {},
             std::move(body_),
             page_cases_ + "  </testsuite>\n"};
@@ -260,9 +278,12 @@ class JunitPart final : public PagePart {
     for (const Finding& finding : findings) {
       const std::string kind(FindingWord(finding.kind));
       if (finding.severity == Severity::kError) {
-        ++failures_;
-        failures += "      <failure type=\"" + kind + "\" message=\"" + XmlText(finding.message) +
-                    "\">" + XmlText(finding.message) + "</failure>\n";
+        const bool unread = finding.kind == FindingKind::kUnreadable;
+        ++(unread ? errors_ : failures_);
+        const std::string element = unread ? "error" : "failure";
+        failures += "      <" + element + " type=\"" + kind + "\" message=\"" +
+                    XmlText(finding.message) + "\">" + XmlText(finding.message) + "</" + element +
+                    ">\n";
       } else {
         if (!warnings.empty()) warnings += "&#10;";
         warnings += XmlText("warning, " + kind + ": " + finding.message);
@@ -281,6 +302,7 @@ class JunitPart final : public PagePart {
   std::string file_;
   std::int64_t tests_ = 0;
   std::int64_t failures_ = 0;
+  std::int64_t errors_ = 0;
   /// The testcases of findings about no row, which come after the rows.
   std::string page_cases_;
 };
@@ -401,8 +423,8 @@ void SiteTotals::Add(const PageResult& page) {
   web_links_asked += summary.web_links_asked;
   findings += summary.findings;
   unchecked += summary.unchecked;
-  const int rating = std::clamp(summary.rating, 1, 5);
-  ++ratings[static_cast<std::size_t>(rating)];
+  // A page that could not be read has no rating to count.
+  if (summary.rating > 0) ++ratings[static_cast<std::size_t>(std::clamp(summary.rating, 1, 5))];
 }
 
 std::unique_ptr<PagePart> MakePagePart(OutputFormat format, const std::string& page,

@@ -25,10 +25,10 @@ TEST(SiteRewritesTest, PagesThatAreOneFileAreRewrittenInPageOrder) {
   for (int run = 0; run < 20; ++run) {
     site.Write("a.htm", "<a href=\"/x.htm\">\n");
     site.Write("b.htm", "<a href=\"/x.htm\">\n\n");
-    const std::vector<SitePage> pages = {{page, "a.htm"},
-                                         {other, "b.htm"},
-                                         {site / "sub/link.htm", "sub/link.htm"},
-                                         {site / "none.htm", "none.htm"}};
+    const std::vector<SitePage> pages = {{page, "a.htm", {}},
+                                         {other, "b.htm", {}},
+                                         {site / "sub/link.htm", "sub/link.htm", {}},
+                                         {site / "none.htm", "none.htm", {}}};
     const std::vector<Result<PageRewrites>> rewritten = RewriteSite(pages, options, 4);
     ASSERT_EQ(rewritten.size(), 4u);
     ASSERT_TRUE(rewritten[0].ok() && rewritten[1].ok() && rewritten[2].ok());

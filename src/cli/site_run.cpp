@@ -12,6 +12,7 @@
 #include "cli/ordered_pool.h"
 #include "cli/ordered_repairs.h"
 #include "cli/site_rewrites.h"
+#include "cli/terminal_text.h"
 #include "foundation/file_system.h"
 #include "foundation/replacing_file.h"
 #include "foundation/text_utils.h"
@@ -52,13 +53,15 @@ std::string LogNameOf(const std::string& page_name, bool web_log) {
   return page_name + (web_log ? ".log.html" : ".log.txt");
 }
 
-/// Percent-encodes what a relative link in the HTML index may not hold.
+/// A relative link in the HTML index to `relative`, a path below the index's
+/// folder. It starts with "./" and every ':' is encoded, so a page named
+/// "javascript:alert(1).htm" gives a link to that file and never a scheme.
 std::string LinkTo(const std::string& relative) {
-  std::string out;
+  std::string out = "./";
   for (const char c : relative) {
     const auto u = static_cast<unsigned char>(c);
     if (u <= 0x20 || u >= 0x7F || c == '%' || c == '"' || c == '#' || c == '?' || c == '<' ||
-        c == '>' || c == '\\') {
+        c == '>' || c == '\\' || c == ':' || c == '\'' || c == '&') {
       static constexpr char kHex[] = "0123456789ABCDEF";
       out += '%';
       out += kHex[u >> 4];
@@ -69,6 +72,11 @@ std::string LinkTo(const std::string& relative) {
   }
   return out;
 }
+
+/// Text from pages and file names as the text index shows it: every control
+/// character as \xNN, so the index cannot drive a terminal that prints it
+/// and a tab in a name cannot make a column.
+std::string Shown(std::string_view text) { return ShowControlCharacters(text); }
 
 /// The index of a site run's logs, written to its file line by line as
 /// pages come in.
@@ -86,17 +94,25 @@ class LogIndex final {
     }
   }
 
+  /// A page that could not be read has no log and no rating: it says why.
   void Add(const std::string& page_name, const RunOutcome& outcome, bool log_named_html) {
     const std::string log = LogNameOf(page_name, log_named_html);
-    const std::string counts = std::to_string(outcome.rating);
+    const std::string rating =
+        outcome.page_error ? std::string("-") : std::to_string(outcome.rating) + "/5";
+    const std::string counts = rating + (html_ ? "</td><td>" : "\t") +
+                               std::to_string(outcome.errors) + (html_ ? "</td><td>" : "\t") +
+                               std::to_string(outcome.warnings);
     if (html_) {
-      file_.Write("<tr><td>" + EscapeHtml(page_name) + "</td><td>" + counts + "/5</td><td>" +
-                  std::to_string(outcome.errors) + "</td><td>" + std::to_string(outcome.warnings) +
-                  "</td><td><a href=\"" + EscapeHtml(LinkTo(log)) + "\">" + EscapeHtml(log) +
-                  "</a></td></tr>\r\n");
+      const std::string last =
+          outcome.page_error
+              ? "cannot be read: " + EscapeHtml(outcome.page_error->Message())
+              : "<a href=\"" + EscapeHtml(LinkTo(log)) + "\">" + EscapeHtml(log) + "</a>";
+      file_.Write("<tr><td>" + EscapeHtml(page_name) + "</td><td>" + counts + "</td><td>" + last +
+                  "</td></tr>\r\n");
     } else {
-      file_.Write(page_name + '\t' + counts + "/5\t" + std::to_string(outcome.errors) + '\t' +
-                  std::to_string(outcome.warnings) + '\t' + log + "\r\n");
+      const std::string last =
+          outcome.page_error ? "cannot be read: " + outcome.page_error->Message() : log;
+      file_.Write(Shown(page_name) + '\t' + counts + '\t' + Shown(last) + "\r\n");
     }
   }
 
@@ -197,6 +213,14 @@ SiteRunOutcome RunSite(PageSource& pages, const RunOptions& options, const RunSe
 
   const auto check = [&](const QueuedPage& queued, BrokenLinkRepairer& repairer) {
     const SitePage& page = queued.page;
+    if (page.error) {
+      // A folder the walk could not list: its pages are unknown.
+      PageResult result{page.path, page.name, {}, {}};
+      PageReport report(MakePagePart(format, page.path, page.name), false);
+      result.outcome = UnreadableOutcome(page.path, *page.error, &report);
+      result.text = report.Finish(SummaryOf(page.path, result.outcome));
+      return result;
+    }
     RunOptions page_options = options;
     page_options.log_file = log_root + '/' + LogNameOf(page.name, options.web_log);
     page_options.log_folder = FolderOf(page_options.log_file);

@@ -16,4 +16,9 @@ std::string UserDataFolder();
 /// The user's temporary folder without a trailing '/' ($TMPDIR or /tmp).
 std::string UserTempFolder();
 
+/// The per-user folder for what runs leave to be looked at later, such as
+/// logs: $XDG_STATE_HOME/quorvel (~/.local/state/quorvel). Empty when
+/// neither that nor $HOME is set.
+std::string UserStateFolder();
+
 }  // namespace quorvel

@@ -11,7 +11,8 @@ Result<LinkPattern> LinkPattern::Parse(const std::string& pattern) {
   options.set_encoding(RE2::Options::EncodingLatin1);
   options.set_log_errors(false);
   auto compiled = std::make_shared<const RE2>(pattern, options);
-  if (!compiled->ok()) return Error{"not a valid regular expression: " + pattern, compiled->error()};
+  if (!compiled->ok())
+    return Error{"not a valid regular expression: " + pattern, compiled->error()};
   return LinkPattern(std::move(compiled));
 }
 

@@ -176,6 +176,28 @@ Status MakeFolderInside(const std::string& root, const std::string& folder) {
   return MakeFolders(*real);
 }
 
+Status CheckOwnFolder(const std::string& folder) {
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0)
+    return SystemError("cannot use the folder", folder, errno);
+  if (S_ISLNK(info.st_mode)) {
+    return Error{"cannot use the folder " + folder, "it is a symbolic link"};
+  }
+  if (!S_ISDIR(info.st_mode)) return Error{"cannot use the folder " + folder, "it is not a folder"};
+  if (info.st_uid != ::geteuid()) {
+    return Error{"cannot use the folder " + folder, "it belongs to another user"};
+  }
+  return {};
+}
+
+Result<std::string> MakePrivateFolder(const std::string& prefix) {
+  std::string pattern = prefix + "XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    return SystemError("cannot make a folder in", FolderOf(prefix), errno);
+  }
+  return pattern;
+}
+
 Status CheckRewritable(const std::string& page, const struct stat& info) {
   if (!S_ISREG(info.st_mode)) return Error{page + " is not a regular file", {}};
   if (info.st_nlink > 1) {

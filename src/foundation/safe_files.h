@@ -60,6 +60,15 @@ Status WriteInsideFolder(const std::string& root, const std::string& path,
 /// inside `root` (or is `root`) once links are followed.
 Status MakeFolderInside(const std::string& root, const std::string& folder);
 
+/// Whether files of this user's may go into `folder`: a folder that is a
+/// symbolic link, is not a folder, or belongs to another user is refused,
+/// since whoever owns it decides where what is written into it lands.
+Status CheckOwnFolder(const std::string& folder);
+
+/// Makes a new folder "PREFIX" + six characters that only this user may
+/// enter (mode 0700) and gives its path.
+Result<std::string> MakePrivateFolder(const std::string& prefix);
+
 /// Whether a page may be rewritten, checked before anything is written: it
 /// may not when `page` (a link stands for its target) is not a regular file,
 /// or has other hard links that a rename would part from it.
