@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
   window.show();
   QApplication::processEvents();
 
-  auto* start = window.findChild<QPushButton*>(QStringLiteral("cmdOK"));
-  auto* list = window.findChild<QTreeView*>(QStringLiteral("lvwObjects"));
+  auto* start = window.findChild<QPushButton*>(QStringLiteral("okButton"));
+  auto* list = window.findChild<QTreeView*>(QStringLiteral("objectsList"));
   t = Clock::now();
   start->click();
   QApplication::processEvents();  // the list paints its first page of rows
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     std::printf("sort by %-6s: %.0f ms\n", names[column], MillisecondsSince(t));
   }
 
-  auto* show = window.findChild<QComboBox*>(QStringLiteral("cmbShow"));
+  auto* show = window.findChild<QComboBox*>(QStringLiteral("showCombo"));
   for (int choice : {1, 0}) {
     t = Clock::now();
     show->setCurrentIndex(choice);

@@ -1,64 +1,55 @@
-// A page through the run into every report form. The input is the page's
-// name as the reports show it, a NUL byte, then the page; the run also
-// meets a page it cannot read, whose reason holds the name. Each report
-// must stay a document of its kind whatever the page holds: JSON and SARIF
-// parse, JUnit is well-formed XML 1.0, and the tables hold no control
-// characters and only UTF-8.
+// A page through the run into every report form, alone and in a site. The
+// input is the page's name as the reports show it, a NUL byte, then the
+// page; the site also holds a folder that could not be listed, whose
+// reason holds the name. Each report must stay a document of its kind
+// whatever the page holds: JSON and SARIF parse, JUnit is well-formed XML
+// 1.0, and the tables hold only UTF-8 and no control characters.
 #include <libxml/parser.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "checker/optimization_run.h"
-#include "cli/collected_results.h"
-#include "cli/page_report.h"
-#include "cli/report_text.h"
-#include "cli/site_reports.h"
 #include "fakes.h"
 #include "fuzz_support.h"
+#include "reports/report_events.h"
+#include "reports/report_text.h"
+#include "run/page_run.h"
 
 namespace {
 
 using namespace quorvel;
-using namespace quorvel::cli;
 
 constexpr OutputFormat kFormats[] = {OutputFormat::kTable, OutputFormat::kTsv, OutputFormat::kJson,
                                      OutputFormat::kJunit, OutputFormat::kSarif};
 
-/// Hands what the run shows to one view per report form at once.
-class EveryView final : public ResultsView {
+/// The pages of one run, as given.
+class GivenPages final : public run::PageSource {
  public:
-  explicit EveryView(std::vector<ResultsView*> views) : views_(std::move(views)) {}
+  explicit GivenPages(std::vector<run::SitePage> pages) : pages_(std::move(pages)) {}
 
-  std::size_t AddRow(const LinkObject& object) override {
-    std::size_t index = 0;
-    for (ResultsView* view : views_) index = view->AddRow(object);
-    return index;
+  std::optional<run::SitePage> Next() override {
+    if (next_ == pages_.size()) return std::nullopt;
+    return pages_[next_++];
   }
-  void UpdateRow(std::size_t index, const LinkObject& object) override {
-    for (ResultsView* view : views_) view->UpdateRow(index, object);
-  }
-  void AddFinding(const Finding& finding) override {
-    for (ResultsView* view : views_) view->AddFinding(finding);
-  }
-  void IncrementProcessedObjects() override {}
-  void SetTotals(std::int64_t /*warnings*/, std::int64_t /*errors*/) override {}
-  void SetProgress(int /*percent*/) override {}
 
  private:
-  std::vector<ResultsView*> views_;
+  std::vector<run::SitePage> pages_;
+  std::size_t next_ = 0;
 };
 
 const std::string& Site() {
   static const std::string site = [] {
     const std::string root = fuzz::ScratchFolder() + "/site";
     ::mkdir(root.c_str(), 0755);
+    ::mkdir((fuzz::ScratchFolder() + "/logs").c_str(), 0755);
     fuzz::WriteScratch(root + "/a.htm", "<p id=\"x\">\n");
     fuzz::WriteScratch(root + "/Pic.GIF", "GIF89a");
     return root;
@@ -66,9 +57,9 @@ const std::string& Site() {
   return site;
 }
 
-bool ValidUtf8Text(const std::string& text) { return ValidUtf8(text) == text; }
+bool IsValidUtf8(const std::string& text) { return reports::ValidUtf8(text) == text; }
 
-/// No control character but the line end, in bytes or as a C1 code point.
+/// No control character but the line end, as a byte or a C1 code point.
 bool NoControlCharacters(const std::string& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
@@ -93,14 +84,36 @@ bool WellFormedXml(const std::string& text) {
   return true;
 }
 
+void CheckReport(OutputFormat format, const std::string& report) {
+  switch (format) {
+    case OutputFormat::kTable:
+      fuzz::Check(NoControlCharacters(report), "the table holds no control characters");
+      fuzz::Check(IsValidUtf8(report), "the table is UTF-8");
+      break;
+    case OutputFormat::kTsv:
+      fuzz::Check(IsValidUtf8(report), "TSV is UTF-8");
+      break;
+    case OutputFormat::kJson:
+    case OutputFormat::kSarif:
+      fuzz::Check(ParsesAsJson(report), "JSON and SARIF parse");
+      break;
+    case OutputFormat::kJunit:
+      fuzz::Check(WellFormedXml(report), "JUnit is well-formed XML");
+      break;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::SkipSyncs();
   const std::string input(reinterpret_cast<const char*>(data), size);
   const auto nul = input.find('\0');
-  const std::string name =
-      nul == std::string::npos ? std::string("page.htm") : input.substr(0, nul);
+  // The name also names the page's log in the scratch folder: no '/' in it.
+  std::string name = nul == std::string::npos ? std::string("page.htm") : input.substr(0, nul);
+  std::replace(name.begin(), name.end(), '/', '_');
+  name = name.substr(0, 200);
+  if (name.empty() || name == "." || name == "..") name = "page.htm";
   const std::string page = Site() + "/page.htm";
   fuzz::WriteScratch(page, nul == std::string::npos ? input : input.substr(nul + 1));
 
@@ -109,65 +122,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.check_anchors = true;
   options.strict_case = size % 3 == 0;
   options.site_root = Site();
-  options.log_folder = fuzz::ScratchFolder();
-  options.log_file = fuzz::ScratchFolder() + "/log.txt";
+  options.log_folder = fuzz::ScratchFolder() + "/logs";
+  options.log_file = options.log_folder + "/log.txt";
   options.ext_max_sizes = {{"GIF", "2"}};
   testing::RecordingShell shell;
   RunServices services;
   services.data_folder = fuzz::ScratchFolder() + "/no-data/";
   services.shell = &shell;
 
-  std::vector<std::unique_ptr<PageReport>> reports;
-  std::vector<ResultsView*> views;
-  for (const OutputFormat format : kFormats) {
-    reports.push_back(std::make_unique<PageReport>(MakePagePart(format, page, name), false));
-    views.push_back(reports.back().get());
-  }
-  CollectedResults collected;
-  views.push_back(&collected);
-  EveryView every(views);
-  services.view = &every;
-  const RunOutcome outcome = ProcessPage(page, options, services);
-  fuzz::Check(!outcome.page_error, "the page was read");
-
-  for (std::size_t i = 0; i < std::size(kFormats); ++i) {
-    PageResult checked{page, name, outcome, reports[i]->Finish(SummaryOf(page, outcome))};
-    // A page that could not be read, its reason holding the name.
-    PageReport unread_report(MakePagePart(kFormats[i], page + "-", name + "-"), false);
-    const RunOutcome unread =
-        UnreadableOutcome(page + "-", Error{"cannot read " + name, name}, &unread_report);
-    PageResult unreadable{page + "-", name + "-", unread,
-                          unread_report.Finish(SummaryOf(page + "-", unread))};
-
-    std::ostringstream out;
-    const std::unique_ptr<ReportWriter> writer = MakeReportWriter(kFormats[i], out);
-    SiteTotals totals;
-    totals.index = fuzz::ScratchFolder() + "/" + name;
-    totals.Add(checked);
-    totals.Add(unreadable);
-    writer->AddPage(checked);
-    writer->AddPage(unreadable);
-    writer->Finish(totals);
-    const std::string report = out.str();
-    switch (kFormats[i]) {
-      case OutputFormat::kTable:
-        fuzz::Check(NoControlCharacters(report), "the site table holds no control characters");
-        fuzz::Check(ValidUtf8Text(report), "the site table is UTF-8");
-        break;
-      case OutputFormat::kTsv:
-        fuzz::Check(ValidUtf8Text(report), "TSV is UTF-8");
-        break;
-      case OutputFormat::kJson:
-      case OutputFormat::kSarif:
-        fuzz::Check(ParsesAsJson(report), "JSON and SARIF parse");
-        break;
-      case OutputFormat::kJunit:
-        fuzz::Check(WellFormedXml(report), "JUnit is well-formed XML");
-        break;
+  const run::SitePage checked{page, name, std::nullopt};
+  const run::SitePage unlisted{Site() + "/closed", name + "/",
+                               Error{"cannot list the folder " + name, name}};
+  for (const bool single_page : {true, false}) {
+    for (const OutputFormat format : kFormats) {
+      std::ostringstream out;
+      reports::ReportEvents events(format, out, single_page, false, 1);
+      GivenPages pages(single_page ? std::vector{checked} : std::vector{checked, unlisted});
+      run::RunShape shape;
+      shape.single_page = single_page;
+      const run::RunResult result = run::RunPages(pages, options, services, shape, events);
+      fuzz::Check(result.unreadable_pages == (single_page ? 0 : 1), "the page was read");
+      CheckReport(format, out.str());
     }
   }
-  const std::string table = FormatTable(collected, SummaryOf(page, outcome));
-  fuzz::Check(NoControlCharacters(table), "the page table holds no control characters");
-  fuzz::Check(ValidUtf8Text(table), "the page table is UTF-8");
   return 0;
 }

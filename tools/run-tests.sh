@@ -3,8 +3,9 @@
 # Usage: tools/run-tests.sh [--sanitize | --thread]
 #   --sanitize  Debug build with AddressSanitizer and UBSan in build-sanitize/
 #   --thread    ThreadSanitizer build of quorvel-check in build-tsan/ and the
-#               tests that run it over sites with several jobs (anchors, web
-#               links against loopback servers); any race fails the run
+#               tests that run it, or the run, over sites with several jobs
+#               (anchors, web links against loopback servers); any race fails
+#               the run
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -21,11 +22,11 @@ case "${1:-}" in
     cmake -S . -B build-tsan -G Ninja -DQUORVEL_WERROR=ON -DQUORVEL_BUILD_TESTS=ON \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-fsanitize=thread \
       -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
-    cmake --build build-tsan -j"${QUORVEL_JOBS:-$(nproc)}" --target quorvel-check cli_tests \
+    cmake --build build-tsan -j"${QUORVEL_JOBS:-$(nproc)}" --target quorvel-check cli_tests run_tests \
       web_tests log_tests
     # The tests start quorvel-check as a program of its own; it inherits these.
     export TSAN_OPTIONS="halt_on_error=1 exitcode=66 ${TSAN_OPTIONS:-}"
-    for tests in cli_tests web_tests log_tests; do build-tsan/tests/"$tests"; done
+    for tests in cli_tests run_tests web_tests log_tests; do build-tsan/tests/"$tests"; done
     exit 0
     ;;
   *)

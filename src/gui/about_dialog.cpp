@@ -66,41 +66,42 @@ AboutDialog::AboutDialog(Shell& shell, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       shell_(shell),
-      imgPic_(new QLabel(this)),
-      lblTavrolinMail_(AddPlainLabel(this, "lblTavrolinMail", strings::kAboutMail, font())),
-      lblTavrolinLink_(AddPlainLabel(this, "lblTavrolinLink", strings::kAboutHomeLink, font())),
-      cmdOk_(new QPushButton(QString::fromUtf8(strings::kAboutOK), this)) {
+      product_picture_(new QLabel(this)),
+      mail_label_(AddPlainLabel(this, "mailLabel", strings::kAboutMail, font())),
+      home_page_label_(AddPlainLabel(this, "homePageLabel", strings::kAboutHomeLink, font())),
+      ok_button_(new QPushButton(QString::fromUtf8(strings::kAboutOK), this)) {
   setWindowTitle(QString::fromUtf8(strings::kAboutCaption));
-  imgPic_->setObjectName(QStringLiteral("imgPic"));
-  cmdOk_->setObjectName(QStringLiteral("cmdOk"));
+  product_picture_->setObjectName(QStringLiteral("productPicture"));
+  ok_button_->setObjectName(QStringLiteral("okButton"));
 
-  imgPic_->setFrameShape(QFrame::Box);
-  imgPic_->setScaledContents(true);
-  PlaceTwips(imgPic_, 120, 120, 1185, 3060);
-  imgPic_->setPixmap(resources::Bitmap(301, imgPic_->size() * devicePixelRatioF()));
+  product_picture_->setFrameShape(QFrame::Box);
+  product_picture_->setScaledContents(true);
+  PlaceTwips(product_picture_, 120, 120, 1185, 3060);
+  product_picture_->setPixmap(resources::Bitmap(resources::Artwork::kProduct,
+                                                product_picture_->size() * devicePixelRatioF()));
 
   const QFont heading = DesignFont(font(), 9, true);
-  QLabel* product = AddPlainLabel(this, "lblLabel0", strings::kAboutProduct, heading);
+  QLabel* product = AddPlainLabel(this, "productLabel", strings::kAboutProduct, heading);
   PlaceCentred(product, Twips(120));
-  QLabel* ownership = AddPlainLabel(this, "lblLabel1", strings::kAboutOwnership, heading);
+  QLabel* ownership = AddPlainLabel(this, "ownershipLabel", strings::kAboutOwnership, heading);
   PlaceCentred(ownership, Below(product, 360, 1));
-  QLabel* rights = AddPlainLabel(this, "lblLabel5", strings::kAboutRightsReserved, heading);
+  QLabel* rights = AddPlainLabel(this, "rightsLabel", strings::kAboutRightsReserved, heading);
   PlaceCentred(rights, Below(ownership, 600, 1));
 
-  QLabel* support = AddPlainLabel(this, "lblLabel3", strings::kAboutSupport, font());
+  QLabel* support = AddPlainLabel(this, "supportLabel", strings::kAboutSupport, font());
   PlaceWrapped(support, 1440, Below(rights, 960, 4), 4005);
-  QLabel* maker = AddPlainLabel(this, "lblLabel4", strings::kAboutMaker, font());
+  QLabel* maker = AddPlainLabel(this, "makerLabel", strings::kAboutMaker, font());
   PlaceTwips(maker, 1440, 1560);
   KeepBelow(maker, support, 1);
-  MakeLink(lblTavrolinMail_);
-  PlaceTwips(lblTavrolinMail_, 1440, 1750);
-  KeepBelow(lblTavrolinMail_, maker, 1);
-  QLabel* legal = AddPlainLabel(this, "lblLabel2", strings::kAboutLegal, DesignFont(font(), 6.75));
-  PlaceWrapped(legal, 1440, Below(lblTavrolinMail_, 2160, 4), 4080);
+  MakeLink(mail_label_);
+  PlaceTwips(mail_label_, 1440, 1750);
+  KeepBelow(mail_label_, maker, 1);
+  QLabel* legal = AddPlainLabel(this, "legalLabel", strings::kAboutLegal, DesignFont(font(), 6.75));
+  PlaceWrapped(legal, 1440, Below(mail_label_, 2160, 4), 4080);
   const int push = std::max(0, legal->geometry().bottom() + Twips(60) - Twips(3240));
 
   // The platform line lies on the lower part of the product picture.
-  QLabel* platforms = AddPlainLabel(this, "lblLabel6", strings::kAboutPlatforms, font());
+  QLabel* platforms = AddPlainLabel(this, "platformsLabel", strings::kAboutPlatforms, font());
   platforms->setAttribute(Qt::WA_TranslucentBackground);
   FitWords(platforms, Twips(945));
   PlaceWrapped(platforms, 240, Twips(2040), 945);
@@ -108,28 +109,28 @@ AboutDialog::AboutDialog(Shell& shell, QWidget* parent)
   QFrame* separator = EtchedRule(this, 120, 3240, 5520 - 120);
   separator->move(separator->x(), separator->y() + push);
 
-  MakeLink(lblTavrolinLink_);
-  PlaceTwips(lblTavrolinLink_, 120, 3360);
-  PlaceTwips(cmdOk_, 4440, 3360, 1095, 340);
+  MakeLink(home_page_label_);
+  PlaceTwips(home_page_label_, 120, 3360);
+  PlaceTwips(ok_button_, 4440, 3360, 1095, 340);
   for (QWidget* bottom_row :
-       {static_cast<QWidget*>(lblTavrolinLink_), static_cast<QWidget*>(cmdOk_)}) {
+       {static_cast<QWidget*>(home_page_label_), static_cast<QWidget*>(ok_button_)}) {
     bottom_row->move(bottom_row->x(), bottom_row->y() + push);
   }
-  cmdOk_->setDefault(true);
+  ok_button_->setDefault(true);
 
-  const QCursor hand = resources::Cursor(500);
+  const QCursor hand = resources::HandCursor();
   for (QWidget* clickable :
-       {static_cast<QWidget*>(imgPic_), static_cast<QWidget*>(lblTavrolinMail_),
-        static_cast<QWidget*>(lblTavrolinLink_)}) {
+       {static_cast<QWidget*>(product_picture_), static_cast<QWidget*>(mail_label_),
+        static_cast<QWidget*>(home_page_label_)}) {
     clickable->setCursor(hand);
     clickable->installEventFilter(this);
   }
-  cmdOk_->setCursor(hand);
+  ok_button_->setCursor(hand);
 
-  setFixedSize(std::max(Twips(kWidth), cmdOk_->geometry().right() + Twips(120)),
-               std::max(Twips(kHeight), cmdOk_->geometry().bottom() + Twips(120)));
+  setFixedSize(std::max(Twips(kWidth), ok_button_->geometry().right() + Twips(120)),
+               std::max(Twips(kHeight), ok_button_->geometry().bottom() + Twips(120)));
   CentreOnScreen(this);
-  connect(cmdOk_, &QPushButton::clicked, this, &AboutDialog::accept);
+  connect(ok_button_, &QPushButton::clicked, this, &AboutDialog::accept);
 }
 
 bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -137,12 +138,12 @@ bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
       static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
     return QDialog::eventFilter(watched, event);
   }
-  if (watched == imgPic_) {
+  if (watched == product_picture_) {
     shell_.Open(strings::kAboutProductPage, "", "");
-  } else if (watched == lblTavrolinLink_) {
+  } else if (watched == home_page_label_) {
     shell_.Open(strings::kAboutHomePage, "", "");
-  } else if (watched == lblTavrolinMail_) {
-    shell_.Open(strings::kAboutMailTo + lblTavrolinMail_->text().toStdString(), "", "");
+  } else if (watched == mail_label_) {
+    shell_.Open(strings::kAboutMailTo + mail_label_->text().toStdString(), "", "");
   } else {
     return QDialog::eventFilter(watched, event);
   }

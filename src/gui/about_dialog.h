@@ -27,10 +27,10 @@ class AboutDialog final : public QDialog {
  private:
   Shell& shell_;
 
-  QLabel* imgPic_;
-  QLabel* lblTavrolinMail_;
-  QLabel* lblTavrolinLink_;
-  QPushButton* cmdOk_;
+  QLabel* product_picture_;
+  QLabel* mail_label_;
+  QLabel* home_page_label_;
+  QPushButton* ok_button_;
 };
 
 }  // namespace quorvel

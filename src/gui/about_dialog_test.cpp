@@ -15,7 +15,7 @@ TEST(AboutDialogTest, PictureAndLinksOpenTheMakersPagesAndANewMail) {
   testing::RecordingShell shell;
   AboutDialog about(shell);
   about.show();
-  for (const char* name : {"imgPic", "lblTavrolinLink", "lblTavrolinMail"}) {
+  for (const char* name : {"productPicture", "homePageLabel", "mailLabel"}) {
     QTest::mouseClick(about.findChild<QWidget*>(QString::fromUtf8(name)), Qt::LeftButton);
   }
   ASSERT_EQ(shell.opened.size(), 3u);
@@ -24,7 +24,7 @@ TEST(AboutDialogTest, PictureAndLinksOpenTheMakersPagesAndANewMail) {
   EXPECT_EQ(shell.opened[2].program, "mailto:support@tavrolin.example");
   for (const testing::OpenedProgram& opened : shell.opened) EXPECT_EQ(opened.argument, "");
 
-  about.findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+  about.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
   EXPECT_FALSE(about.isVisible());
 }
 

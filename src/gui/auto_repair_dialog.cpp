@@ -51,9 +51,10 @@ AutoRepairDialog::AutoRepairDialog(std::vector<AutoRepairRule> rules, SettingsSt
   setWindowTitle(QString::fromUtf8(strings::kAutoRepairCaption));
 
   auto* logo = new QLabel(this);
-  logo->setObjectName(QStringLiteral("imgARLogo"));
+  logo->setObjectName(QStringLiteral("autoRepairPicture"));
   PlaceTwips(logo, 120, 120, 480, 480);
-  logo->setPixmap(resources::Icon(17).pixmap(logo->size(), devicePixelRatioF()));
+  logo->setPixmap(
+      resources::Icon(resources::Picture::kAutoRepair).pixmap(logo->size(), devicePixelRatioF()));
 
   QLabel* intro = AddLabel(this, "Label1", strings::kAutoRepairIntro);
   intro->setWordWrap(true);
@@ -69,82 +70,85 @@ AutoRepairDialog::AutoRepairDialog(std::vector<AutoRepairRule> rules, SettingsSt
 
   QLabel* criteria = AddLabel(this, "Label2", strings::kAutoRepairCriteria);
   place(criteria, 120, 720);
-  txtCriteria_ = new QLineEdit(this);
-  txtCriteria_->setObjectName(QStringLiteral("txtCriteria"));
-  place(txtCriteria_, 120, 960, 1815, 340);
-  KeepBelow(txtCriteria_, criteria, 0);
-  criteria->setBuddy(txtCriteria_);
+  criteria_edit_ = new QLineEdit(this);
+  criteria_edit_->setObjectName(QStringLiteral("criteriaEdit"));
+  place(criteria_edit_, 120, 960, 1815, 340);
+  KeepBelow(criteria_edit_, criteria, 0);
+  criteria->setBuddy(criteria_edit_);
 
   QLabel* templates_label = AddLabel(this, "Label3", strings::kAutoRepairTemplates);
   place(templates_label, 120, 1440);
-  KeepBelow(templates_label, txtCriteria_, 4);
-  cmbTemplates_ = new QComboBox(this);
-  cmbTemplates_->setObjectName(QStringLiteral("cmbTemplates"));
-  cmbTemplates_->setEditable(false);
-  place(cmbTemplates_, 120, 1680, 1815, 315);
-  KeepBelow(cmbTemplates_, templates_label, 0);
-  templates_label->setBuddy(cmbTemplates_);
+  KeepBelow(templates_label, criteria_edit_, 4);
+  templates_combo_ = new QComboBox(this);
+  templates_combo_->setObjectName(QStringLiteral("templatesCombo"));
+  templates_combo_->setEditable(false);
+  place(templates_combo_, 120, 1680, 1815, 315);
+  KeepBelow(templates_combo_, templates_label, 0);
+  templates_label->setBuddy(templates_combo_);
 
   QFrame* separator = EtchedRule(this, 120, 2160, 1920 - 120);
   separator->setObjectName(QStringLiteral("Line9"));
   separator->move(separator->x(), separator->y() + shift);
-  KeepBelow(separator, cmbTemplates_, 4);
+  KeepBelow(separator, templates_combo_, 4);
 
-  cmdSet_ = AddButton(this, "cmdSet", strings::kAutoRepairSet);
-  place(cmdSet_, 120, 2400, 1215, 340);
-  KeepBelow(cmdSet_, separator, 8);
-  cmdRemove_ = AddButton(this, "cmdRemove", strings::kAutoRepairRemove);
-  place(cmdRemove_, 120, 2880, 1215, 340);
-  KeepBelow(cmdRemove_, cmdSet_, 4);
-  cmdOptions_ = AddButton(this, "cmdOptions", strings::kAutoRepairOptions);
-  place(cmdOptions_, 120, 3360, 1215, 340);
-  KeepBelow(cmdOptions_, cmdRemove_, 4);
+  set_button_ = AddButton(this, "setButton", strings::kAutoRepairSet);
+  place(set_button_, 120, 2400, 1215, 340);
+  KeepBelow(set_button_, separator, 8);
+  remove_button_ = AddButton(this, "removeButton", strings::kAutoRepairRemove);
+  place(remove_button_, 120, 2880, 1215, 340);
+  KeepBelow(remove_button_, set_button_, 4);
+  options_button_ = AddButton(this, "optionsButton", strings::kAutoRepairOptions);
+  place(options_button_, 120, 3360, 1215, 340);
+  KeepBelow(options_button_, remove_button_, 4);
 
-  int left_column_right = txtCriteria_->geometry().right();
+  int left_column_right = criteria_edit_->geometry().right();
   for (const QWidget* widget :
-       {static_cast<const QWidget*>(cmbTemplates_), static_cast<const QWidget*>(cmdSet_),
-        static_cast<const QWidget*>(cmdRemove_), static_cast<const QWidget*>(cmdOptions_)}) {
+       {static_cast<const QWidget*>(templates_combo_), static_cast<const QWidget*>(set_button_),
+        static_cast<const QWidget*>(remove_button_),
+        static_cast<const QWidget*>(options_button_)}) {
     left_column_right = std::max(left_column_right, widget->geometry().right());
   }
-  lvwARCfg_ = new SortingTree(this);
-  lvwARCfg_->setObjectName(QStringLiteral("lvwARCfg"));
-  lvwARCfg_->setGeometry(
+  repair_rules_list_ = new SortingTree(this);
+  repair_rules_list_->setObjectName(QStringLiteral("repairRulesList"));
+  repair_rules_list_->setGeometry(
       std::max(Twips(2040), left_column_right + 1 + Twips(105)), Twips(720) + shift, Twips(4575),
-      std::max(Twips(3015), cmdOptions_->geometry().bottom() + 1 - (Twips(720) + shift)));
-  lvwARCfg_->setHeaderLabels({QString::fromUtf8(strings::kAutoRepairColumnCriteria),
-                              QString::fromUtf8(strings::kAutoRepairColumnTemplate)});
-  lvwARCfg_->header()->resizeSection(0, lvwARCfg_->width() / 2);
+      std::max(Twips(3015), options_button_->geometry().bottom() + 1 - (Twips(720) + shift)));
+  repair_rules_list_->setHeaderLabels({QString::fromUtf8(strings::kAutoRepairColumnCriteria),
+                                       QString::fromUtf8(strings::kAutoRepairColumnTemplate)});
+  repair_rules_list_->header()->resizeSection(0, repair_rules_list_->width() / 2);
 
-  cmdOK_ = AddButton(this, "cmdOK", strings::kAutoRepairOK);
-  cmdCancel_ = AddButton(this, "cmdCancel", strings::kAutoRepairCancel);
-  cmdOK_->setDefault(true);
-  const int list_right = lvwARCfg_->geometry().right() + 1;
-  place(cmdOK_, 4320, 3840, 1095, 340);
-  place(cmdCancel_, 5520, 3840, 1095, 340);
-  KeepBelow(cmdOK_, lvwARCfg_, Twips(90));
-  KeepBelow(cmdCancel_, lvwARCfg_, Twips(90));
+  ok_button_ = AddButton(this, "okButton", strings::kAutoRepairOK);
+  cancel_button_ = AddButton(this, "cancelButton", strings::kAutoRepairCancel);
+  ok_button_->setDefault(true);
+  const int list_right = repair_rules_list_->geometry().right() + 1;
+  place(ok_button_, 4320, 3840, 1095, 340);
+  place(cancel_button_, 5520, 3840, 1095, 340);
+  KeepBelow(ok_button_, repair_rules_list_, Twips(90));
+  KeepBelow(cancel_button_, repair_rules_list_, Twips(90));
   // The buttons end flush with the list's right edge, as drawn.
-  cmdCancel_->move(std::max(cmdCancel_->x(), list_right - cmdCancel_->width()), cmdCancel_->y());
-  cmdOK_->move(cmdCancel_->x() - Twips(105) - cmdOK_->width(), cmdOK_->y());
+  cancel_button_->move(std::max(cancel_button_->x(), list_right - cancel_button_->width()),
+                       cancel_button_->y());
+  ok_button_->move(cancel_button_->x() - Twips(105) - ok_button_->width(), ok_button_->y());
 
-  setFixedSize(std::max(Twips(kWidth), cmdCancel_->geometry().right() + 1 + Twips(120)),
-               std::max(Twips(kHeight), cmdCancel_->geometry().bottom() + 1 + Twips(120)));
+  setFixedSize(std::max(Twips(kWidth), cancel_button_->geometry().right() + 1 + Twips(120)),
+               std::max(Twips(kHeight), cancel_button_->geometry().bottom() + 1 + Twips(120)));
   CentreOnScreen(this);
 
   BuildMenu();
-  connect(cmbTemplates_, &QComboBox::currentIndexChanged, this, &AutoRepairDialog::TemplateChosen);
-  connect(lvwARCfg_, &QTreeWidget::itemClicked, this, &AutoRepairDialog::RowClicked);
-  connect(cmdSet_, &QPushButton::clicked, this, &AutoRepairDialog::Set);
-  connect(cmdRemove_, &QPushButton::clicked, this, &AutoRepairDialog::Remove);
-  connect(cmdOK_, &QPushButton::clicked, this, &AutoRepairDialog::accept);
-  connect(cmdCancel_, &QPushButton::clicked, this, &AutoRepairDialog::reject);
-  connect(cmdOptions_, &QPushButton::clicked, this,
+  connect(templates_combo_, &QComboBox::currentIndexChanged, this,
+          &AutoRepairDialog::TemplateChosen);
+  connect(repair_rules_list_, &QTreeWidget::itemClicked, this, &AutoRepairDialog::RowClicked);
+  connect(set_button_, &QPushButton::clicked, this, &AutoRepairDialog::Set);
+  connect(remove_button_, &QPushButton::clicked, this, &AutoRepairDialog::Remove);
+  connect(ok_button_, &QPushButton::clicked, this, &AutoRepairDialog::accept);
+  connect(cancel_button_, &QPushButton::clicked, this, &AutoRepairDialog::reject);
+  connect(options_button_, &QPushButton::clicked, this,
           [this] { menuOptions_->popup(QCursor::pos()); });
 
   const Result<std::vector<std::string>> names = templates_.List();
   if (!names) ShowError(prompts_, names.error());
   for (const std::string& name : names ? *names : std::vector<std::string>()) {
-    cmbTemplates_->addItem(QString::fromStdString(name));
+    templates_combo_->addItem(QString::fromStdString(name));
   }
   ResetFields();
   LoadRules();
@@ -172,40 +176,41 @@ void AutoRepairDialog::BuildMenu() {
 
 void AutoRepairDialog::LoadRules() {
   for (const auto& [criteria, template_name] : loaded_rules_) {
-    lvwARCfg_->AddRow({QString::fromStdString(criteria), QString::fromStdString(template_name)});
+    repair_rules_list_->AddRow(
+        {QString::fromStdString(criteria), QString::fromStdString(template_name)});
   }
 }
 
 void AutoRepairDialog::TemplateChosen() {
-  const QString name = cmbTemplates_->currentText();
-  cmbTemplates_->setToolTip(
+  const QString name = templates_combo_->currentText();
+  templates_combo_->setToolTip(
       name.isEmpty() ? QString()
                      : QString::fromStdString(templates_.Description(name.toStdString())));
 }
 
 void AutoRepairDialog::RowClicked(QTreeWidgetItem* row) {
   current_row_ = row;
-  txtCriteria_->setText(row->text(0));
+  criteria_edit_->setText(row->text(0));
   const int index =
-      cmbTemplates_->findText(row->text(1), Qt::MatchExactly | Qt::MatchCaseSensitive);
-  if (index >= 0) cmbTemplates_->setCurrentIndex(index);
+      templates_combo_->findText(row->text(1), Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (index >= 0) templates_combo_->setCurrentIndex(index);
 }
 
 void AutoRepairDialog::Set() {
-  const QString criteria = txtCriteria_->text();
+  const QString criteria = criteria_edit_->text();
   // A criteria of blanks alone would be stored under the empty key, which
   // every link contains; without a template there is nothing to pair it with.
-  if (TrimBlanks(criteria.toStdString()).empty() || cmbTemplates_->currentIndex() < 0) return;
-  const QString template_name = cmbTemplates_->currentText();
+  if (TrimBlanks(criteria.toStdString()).empty() || templates_combo_->currentIndex() < 0) return;
+  const QString template_name = templates_combo_->currentText();
   bool found = false;
-  for (int i = 0; i < lvwARCfg_->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* row = lvwARCfg_->topLevelItem(i);
+  for (int i = 0; i < repair_rules_list_->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* row = repair_rules_list_->topLevelItem(i);
     if (row->text(0) == criteria) {
       row->setText(1, template_name);
       found = true;
     }
   }
-  if (!found) lvwARCfg_->AddRow({criteria, template_name});
+  if (!found) repair_rules_list_->AddRow({criteria, template_name});
   ResetFields();
 }
 
@@ -214,23 +219,23 @@ void AutoRepairDialog::Remove() {
     removed_.push_back(current_row_->text(0).toStdString());
     delete current_row_;
     current_row_ = nullptr;
-    lvwARCfg_->clearSelection();
-    lvwARCfg_->setCurrentItem(nullptr);
+    repair_rules_list_->clearSelection();
+    repair_rules_list_->setCurrentItem(nullptr);
   }
   ResetFields();
 }
 
 std::vector<AutoRepairRule> AutoRepairDialog::Rules() const {
   std::vector<AutoRepairRule> rules;
-  for (const QStringList& row : lvwARCfg_->Rows()) {
+  for (const QStringList& row : repair_rules_list_->Rows()) {
     rules.emplace_back(row.value(0).toStdString(), row.value(1).toStdString());
   }
   return rules;
 }
 
 void AutoRepairDialog::ResetFields() {
-  txtCriteria_->clear();
-  if (cmbTemplates_->count() > 0) cmbTemplates_->setCurrentIndex(0);
+  criteria_edit_->clear();
+  if (templates_combo_->count() > 0) templates_combo_->setCurrentIndex(0);
 }
 
 void AutoRepairDialog::NewTemplate() {
@@ -240,13 +245,13 @@ void AutoRepairDialog::NewTemplate() {
                                     create_template_, this);
   wizard->setAttribute(Qt::WA_DeleteOnClose);
   connect(wizard, &TemplateWizard::templateCreated, this,
-          [this](const QString& name) { cmbTemplates_->addItem(name); });
+          [this](const QString& name) { templates_combo_->addItem(name); });
   wizard->open();
 }
 
 void AutoRepairDialog::EditTemplateFile(const char* extension) {
-  if (cmbTemplates_->currentIndex() < 0) return;
-  const std::string name = cmbTemplates_->currentText().toStdString();
+  if (templates_combo_->currentIndex() < 0) return;
+  const std::string name = templates_combo_->currentText().toStdString();
   shell_.Open(template_editor_, templates_.FolderPath(name) + name + extension,
               templates_.templates_folder() + name);
 }

@@ -46,14 +46,14 @@ class AutoRepairDialog final : public QDialog {
                    std::string application_folder, TemplateWizard::Creator create_template,
                    QWidget* parent = nullptr);
 
-  SortingTree* lvwARCfg() const { return lvwARCfg_; }
-  QLineEdit* txtCriteria() const { return txtCriteria_; }
-  QComboBox* cmbTemplates() const { return cmbTemplates_; }
-  QPushButton* cmdSet() const { return cmdSet_; }
-  QPushButton* cmdRemove() const { return cmdRemove_; }
-  QPushButton* cmdOptions() const { return cmdOptions_; }
-  QPushButton* cmdOK() const { return cmdOK_; }
-  QPushButton* cmdCancel() const { return cmdCancel_; }
+  SortingTree* repairRulesList() const { return repair_rules_list_; }
+  QLineEdit* criteriaEdit() const { return criteria_edit_; }
+  QComboBox* templatesCombo() const { return templates_combo_; }
+  QPushButton* setButton() const { return set_button_; }
+  QPushButton* removeButton() const { return remove_button_; }
+  QPushButton* optionsButton() const { return options_button_; }
+  QPushButton* okButton() const { return ok_button_; }
+  QPushButton* cancelButton() const { return cancel_button_; }
   /// The Options pop-up; trigger its items to act without showing it.
   QMenu* menuOptions() const { return menuOptions_; }
   QAction* itemNewTemplate() const { return itemNewTemplate_; }
@@ -94,14 +94,14 @@ class AutoRepairDialog final : public QDialog {
   /// The row last clicked; none after it is removed.
   QTreeWidgetItem* current_row_ = nullptr;
 
-  SortingTree* lvwARCfg_ = nullptr;
-  QLineEdit* txtCriteria_ = nullptr;
-  QComboBox* cmbTemplates_ = nullptr;
-  QPushButton* cmdSet_ = nullptr;
-  QPushButton* cmdRemove_ = nullptr;
-  QPushButton* cmdOptions_ = nullptr;
-  QPushButton* cmdOK_ = nullptr;
-  QPushButton* cmdCancel_ = nullptr;
+  SortingTree* repair_rules_list_ = nullptr;
+  QLineEdit* criteria_edit_ = nullptr;
+  QComboBox* templates_combo_ = nullptr;
+  QPushButton* set_button_ = nullptr;
+  QPushButton* remove_button_ = nullptr;
+  QPushButton* options_button_ = nullptr;
+  QPushButton* ok_button_ = nullptr;
+  QPushButton* cancel_button_ = nullptr;
   QMenu* menuOptions_ = nullptr;
   QAction* itemNewTemplate_ = nullptr;
   QAction* itemEditTemplate_ = nullptr;

@@ -74,24 +74,24 @@ class AutoRepairDialogTest : public ::testing::Test {
     }
     return store_.GetAllSettings("AutoRepair");
   }
-  QList<QStringList> Rows() const { return dialog_->lvwARCfg()->Rows(); }
+  QList<QStringList> Rows() const { return dialog_->repairRulesList()->Rows(); }
 
   void ChooseTemplate(const QString& name) {
-    const int index = dialog_->cmbTemplates()->findText(name);
+    const int index = dialog_->templatesCombo()->findText(name);
     ASSERT_GE(index, 0) << name.toStdString();
-    dialog_->cmbTemplates()->setCurrentIndex(index);
+    dialog_->templatesCombo()->setCurrentIndex(index);
   }
   void Set(const QString& criteria, const QString& name) {
-    dialog_->txtCriteria()->setText(criteria);
+    dialog_->criteriaEdit()->setText(criteria);
     ChooseTemplate(name);
-    dialog_->cmdSet()->click();
+    dialog_->setButton()->click();
   }
   void ClickRow(int row) {
-    SortingTree* list = dialog_->lvwARCfg();
+    SortingTree* list = dialog_->repairRulesList();
     const QRect place = list->visualItemRect(list->topLevelItem(row));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
   }
-  QString FirstTemplate() const { return dialog_->cmbTemplates()->itemText(0); }
+  QString FirstTemplate() const { return dialog_->templatesCombo()->itemText(0); }
 
   TempFolder temp_;
   MemorySettingsStore store_;
@@ -112,12 +112,12 @@ TEST_F(AutoRepairDialogTest, LoadsTheRulesInStoreOrderAndTheTemplatesWithTheirDe
 
   EXPECT_EQ(Rows(), (QList<QStringList>{{"zeta", "news"}, {"alpha", "base"}, {"gone", "missing"}}));
   QStringList names;
-  for (int i = 0; i < dialog.cmbTemplates()->count(); ++i) {
-    names << dialog.cmbTemplates()->itemText(i);
+  for (int i = 0; i < dialog.templatesCombo()->count(); ++i) {
+    names << dialog.templatesCombo()->itemText(i);
   }
   names.sort();
   EXPECT_EQ(names, (QStringList{"base", "news", "shop"}));
-  EXPECT_EQ(dialog.cmbTemplates()->currentIndex(), 0);
+  EXPECT_EQ(dialog.templatesCombo()->currentIndex(), 0);
 
   const struct {
     const char* name;
@@ -125,15 +125,15 @@ TEST_F(AutoRepairDialogTest, LoadsTheRulesInStoreOrderAndTheTemplatesWithTheirDe
   } descriptions[] = {{"news", " News sheet"}, {"shop", ""}, {"base", "Fallback page"}};
   for (const auto& d : descriptions) {
     ChooseTemplate(QString::fromUtf8(d.name));
-    EXPECT_EQ(dialog.cmbTemplates()->toolTip(), QString::fromUtf8(d.tooltip)) << d.name;
+    EXPECT_EQ(dialog.templatesCombo()->toolTip(), QString::fromUtf8(d.tooltip)) << d.name;
   }
 
   // Sorting the view leaves the store as it was, whatever OK writes back.
-  QHeaderView* header = dialog.lvwARCfg()->header();
+  QHeaderView* header = dialog.repairRulesList()->header();
   QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                     QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
   EXPECT_EQ(Rows(), (QList<QStringList>{{"zeta", "news"}, {"gone", "missing"}, {"alpha", "base"}}));
-  dialog.cmdOK()->click();
+  dialog.okButton()->click();
   EXPECT_EQ(Stored(), (Pairs{{"zeta", "news"}, {"alpha", "base"}, {"gone", "missing"}}));
 }
 
@@ -148,8 +148,8 @@ TEST_F(AutoRepairDialogTest, ClickingARowFillsTheCriteriaAndSelectsItsTemplateWh
       {0, "alpha", "shop"}, {1, "beta", "shop"}, {2, "gamma", "shop"}, {3, "delta", "news"}};
   for (const auto& c : clicks) {
     ClickRow(c.row);
-    EXPECT_EQ(dialog.txtCriteria()->text(), QString::fromUtf8(c.criteria));
-    EXPECT_EQ(dialog.cmbTemplates()->currentText(), QString::fromUtf8(c.selected)) << c.criteria;
+    EXPECT_EQ(dialog.criteriaEdit()->text(), QString::fromUtf8(c.criteria));
+    EXPECT_EQ(dialog.templatesCombo()->currentText(), QString::fromUtf8(c.selected)) << c.criteria;
   }
 }
 
@@ -175,12 +175,12 @@ TEST_F(AutoRepairDialogTest, SetChangesTheRowOfTheSameCriteriaOrAddsOneAndStores
     const QString field = s.applied ? QString() : QString::fromUtf8(s.criteria);
     const QString selected = s.applied ? FirstTemplate() : QString::fromUtf8(s.name);
     EXPECT_EQ(Rows(), s.rows) << '"' << s.criteria << '"';
-    EXPECT_EQ(dialog.txtCriteria()->text(), field) << '"' << s.criteria << '"';
-    EXPECT_EQ(dialog.cmbTemplates()->currentText(), selected) << '"' << s.criteria << '"';
+    EXPECT_EQ(dialog.criteriaEdit()->text(), field) << '"' << s.criteria << '"';
+    EXPECT_EQ(dialog.templatesCombo()->currentText(), selected) << '"' << s.criteria << '"';
   }
   EXPECT_EQ(Stored(), (Pairs{{"news", "base"}}));
 
-  dialog.cmdCancel()->click();
+  dialog.cancelButton()->click();
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(Stored(), (Pairs{{"news", "base"}}));
 }
@@ -191,7 +191,7 @@ TEST_F(AutoRepairDialogTest, OkStoresEveryRowTrimmedAndTheLaterOfTwoEqualKeysWin
   Set(QStringLiteral(" news "), QStringLiteral("news"));
   Set(QStringLiteral("news"), QStringLiteral("shop"));
   Set(QStringLiteral("  shop"), QStringLiteral("base"));
-  dialog.cmdOK()->click();
+  dialog.okButton()->click();
 
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -203,27 +203,27 @@ TEST_F(AutoRepairDialogTest, RemovedRulesAreDeletedWhenTheDialogClosesEvenByCanc
   AutoRepairDialog& dialog = Open();
 
   // Nothing clicked yet: only the fields are reset.
-  dialog.txtCriteria()->setText(QStringLiteral("typed"));
-  dialog.cmdRemove()->click();
+  dialog.criteriaEdit()->setText(QStringLiteral("typed"));
+  dialog.removeButton()->click();
   EXPECT_EQ(Rows().size(), 3);
-  EXPECT_EQ(dialog.txtCriteria()->text(), QString());
+  EXPECT_EQ(dialog.criteriaEdit()->text(), QString());
 
   ClickRow(0);
-  dialog.cmdRemove()->click();
+  dialog.removeButton()->click();
   EXPECT_EQ(Stored(), (Pairs{{"news", "news"}, {"shop", "shop"}, {"sport", "base"}}))
       << "the dialog writes nothing itself";
   EXPECT_EQ(Rows(), (QList<QStringList>{{"shop", "shop"}, {"sport", "base"}}));
-  EXPECT_EQ(dialog.txtCriteria()->text(), QString());
-  EXPECT_EQ(dialog.cmbTemplates()->currentText(), FirstTemplate());
+  EXPECT_EQ(dialog.criteriaEdit()->text(), QString());
+  EXPECT_EQ(dialog.templatesCombo()->currentText(), FirstTemplate());
 
   // The removed row was the current one: a second Remove takes nothing.
-  dialog.cmdRemove()->click();
+  dialog.removeButton()->click();
   EXPECT_EQ(Rows().size(), 2);
 
   // A row added by Set goes under the key OK would have used for it.
   Set(QStringLiteral(" shop "), QStringLiteral("news"));
   ClickRow(2);
-  dialog.cmdRemove()->click();
+  dialog.removeButton()->click();
   EXPECT_EQ(Rows(), (QList<QStringList>{{"shop", "shop"}, {"sport", "base"}}));
   EXPECT_EQ(dialog.RemovedCriteria(), (std::vector<std::string>{"news", " shop "}));
 
@@ -251,17 +251,17 @@ TEST_F(AutoRepairDialogTest, EditItemsOpenTheChosenTemplatesFilesInTheTemplateEd
     EXPECT_EQ(shell_.opened[i].working_folder, expected[i].working_folder);
   }
 
-  dialog.cmdOptions()->click();
+  dialog.optionsButton()->click();
   EXPECT_TRUE(dialog.menuOptions()->isVisible());
   dialog.menuOptions()->close();
   dialog.close();
 
   // With no template to choose there is no file to open.
   AutoRepairDialog& empty = Open(temp_ / "NoTemplates");
-  EXPECT_EQ(empty.cmbTemplates()->count(), 0);
+  EXPECT_EQ(empty.templatesCombo()->count(), 0);
   empty.itemEditTemplate()->trigger();
-  empty.txtCriteria()->setText(QStringLiteral("news"));
-  empty.cmdSet()->click();
+  empty.criteriaEdit()->setText(QStringLiteral("news"));
+  empty.setButton()->click();
   EXPECT_EQ(shell_.opened.size(), 2u);
   EXPECT_TRUE(Rows().isEmpty());
 }
@@ -295,23 +295,23 @@ TEST_F(AutoRepairDialogTest, SetDefaultEditorTakesTheChosenProgramAndRemembersIt
 TEST_F(AutoRepairDialogTest, ATemplateMadeByTheWizardJoinsTheEndOfTheTemplateList) {
   const std::string page = temp_.Write("site/index.htm", "<html></html>");
   AutoRepairDialog& dialog = Open();
-  const int before = dialog.cmbTemplates()->count();
+  const int before = dialog.templatesCombo()->count();
   dialog.itemNewTemplate()->trigger();
 
   auto* wizard = dialog.findChild<TemplateWizard*>();
   ASSERT_NE(wizard, nullptr);
   EXPECT_TRUE(wizard->isVisible());
   EXPECT_TRUE(wizard->isModal());
-  wizard->txtTemplName()->setText(QStringLiteral("aaa"));
-  wizard->txtWebPage()->setText(QString::fromStdString(page));
-  wizard->cmdNext()->click();
-  wizard->cmdNext()->click();
-  wizard->cmdClose()->click();
+  wizard->templateNameEdit()->setText(QStringLiteral("aaa"));
+  wizard->webPageEdit()->setText(QString::fromStdString(page));
+  wizard->nextButton()->click();
+  wizard->nextButton()->click();
+  wizard->closeButton()->click();
 
   EXPECT_EQ(created_, std::vector<std::string>{"aaa"});
   EXPECT_TRUE(templates_->Has("aaa"));
-  ASSERT_EQ(dialog.cmbTemplates()->count(), before + 1);
-  EXPECT_EQ(dialog.cmbTemplates()->itemText(before), QStringLiteral("aaa"));
+  ASSERT_EQ(dialog.templatesCombo()->count(), before + 1);
+  EXPECT_EQ(dialog.templatesCombo()->itemText(before), QStringLiteral("aaa"));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(dialog.findChild<TemplateWizard*>(), nullptr);
 }
@@ -327,12 +327,12 @@ TEST_F(AutoRepairDialogTest, EnterPressesOkWhereverTheFocusIs) {
   AutoRepairDialog& dialog = Open();
   dialog.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-  dialog.txtCriteria()->setFocus();
-  dialog.txtCriteria()->setText(QStringLiteral("news"));
+  dialog.criteriaEdit()->setFocus();
+  dialog.criteriaEdit()->setText(QStringLiteral("news"));
   ChooseTemplate(QStringLiteral("news"));
-  dialog.cmdSet()->click();
-  dialog.txtCriteria()->setFocus();
-  QTest::keyClick(dialog.txtCriteria(), Qt::Key_Return);
+  dialog.setButton()->click();
+  dialog.criteriaEdit()->setFocus();
+  QTest::keyClick(dialog.criteriaEdit(), Qt::Key_Return);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(Stored(), (Pairs{{"news", "news"}}));

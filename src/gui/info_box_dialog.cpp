@@ -35,59 +35,60 @@ QString WithPathBreaks(QString text) {
 InfoBoxDialog::InfoBoxDialog(const QString& title, const QString& message, int icon, bool ok_only,
                              QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      imgIcon_(new QLabel(this)),
-      lblMessage_(new QLabel(this)),
-      cmdOK_(new QPushButton(QString::fromUtf8(strings::kInfoBoxOK), this)),
-      cmdCancel_(new QPushButton(QString::fromUtf8(strings::kInfoBoxCancel), this)),
-      chkDontShow_(new QCheckBox(QString::fromUtf8(strings::kInfoBoxDontShow), this)) {
-  imgIcon_->setObjectName(QStringLiteral("imgIcon"));
-  lblMessage_->setObjectName(QStringLiteral("lblMessage"));
-  cmdOK_->setObjectName(QStringLiteral("cmdOK"));
-  cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
-  chkDontShow_->setObjectName(QStringLiteral("chkDontShow"));
+      icon_picture_(new QLabel(this)),
+      message_label_(new QLabel(this)),
+      ok_button_(new QPushButton(QString::fromUtf8(strings::kInfoBoxOK), this)),
+      cancel_button_(new QPushButton(QString::fromUtf8(strings::kInfoBoxCancel), this)),
+      dont_show_box_(new QCheckBox(QString::fromUtf8(strings::kInfoBoxDontShow), this)) {
+  icon_picture_->setObjectName(QStringLiteral("iconPicture"));
+  message_label_->setObjectName(QStringLiteral("messageLabel"));
+  ok_button_->setObjectName(QStringLiteral("okButton"));
+  cancel_button_->setObjectName(QStringLiteral("cancelButton"));
+  dont_show_box_->setObjectName(QStringLiteral("dontShowBox"));
   setWindowTitle(title);
 
-  PlaceTwips(imgIcon_, 240, 240, 480, 480);
+  PlaceTwips(icon_picture_, 240, 240, 480, 480);
   if (icon != 0) {
-    imgIcon_->setPixmap(resources::Icon(icon).pixmap(imgIcon_->size(), devicePixelRatioF()));
+    icon_picture_->setPixmap(
+        resources::IconNumbered(icon).pixmap(icon_picture_->size(), devicePixelRatioF()));
   }
 
   // The box was drawn for a one-line message; it grows by whatever the
   // wrapped message needs beyond that line.
-  lblMessage_->setTextFormat(Qt::PlainText);
-  lblMessage_->setWordWrap(true);
-  lblMessage_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  lblMessage_->setText(WithPathBreaks(message));
-  const int one_line = std::max(Twips(195), lblMessage_->fontMetrics().height());
-  const int wrapped = std::max(one_line, lblMessage_->heightForWidth(Twips(kMessageWidth)));
+  message_label_->setTextFormat(Qt::PlainText);
+  message_label_->setWordWrap(true);
+  message_label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  message_label_->setText(WithPathBreaks(message));
+  const int one_line = std::max(Twips(195), message_label_->fontMetrics().height());
+  const int wrapped = std::max(one_line, message_label_->heightForWidth(Twips(kMessageWidth)));
   const int grow = wrapped - one_line;
-  lblMessage_->setGeometry(Twips(960), Twips(240), Twips(kMessageWidth), wrapped);
+  message_label_->setGeometry(Twips(960), Twips(240), Twips(kMessageWidth), wrapped);
 
-  PlaceTwips(cmdOK_, 2400, kButtonTop, 1095, 340);
-  PlaceTwips(cmdCancel_, 3720, kButtonTop, 1095, 340);
-  PlaceTwips(chkDontShow_, 120, kCheckTop, 2775, 195);
-  for (QWidget* below : {static_cast<QWidget*>(cmdOK_), static_cast<QWidget*>(cmdCancel_),
-                         static_cast<QWidget*>(chkDontShow_)}) {
+  PlaceTwips(ok_button_, 2400, kButtonTop, 1095, 340);
+  PlaceTwips(cancel_button_, 3720, kButtonTop, 1095, 340);
+  PlaceTwips(dont_show_box_, 120, kCheckTop, 2775, 195);
+  for (QWidget* below : {static_cast<QWidget*>(ok_button_), static_cast<QWidget*>(cancel_button_),
+                         static_cast<QWidget*>(dont_show_box_)}) {
     below->move(below->x(), below->y() + grow);
   }
   if (ok_only) {
-    cmdCancel_->hide();
-    cmdOK_->move(cmdCancel_->pos());
+    cancel_button_->hide();
+    ok_button_->move(cancel_button_->pos());
   }
-  cmdOK_->setDefault(true);
+  ok_button_->setDefault(true);
 
-  const int right = std::max({Twips(kWidth), cmdCancel_->geometry().right() + Twips(120),
-                              chkDontShow_->geometry().right() + Twips(120)});
+  const int right = std::max({Twips(kWidth), cancel_button_->geometry().right() + Twips(120),
+                              dont_show_box_->geometry().right() + Twips(120)});
   const int bottom =
-      std::max(Twips(kStartHeight) + grow, chkDontShow_->geometry().bottom() + Twips(120));
+      std::max(Twips(kStartHeight) + grow, dont_show_box_->geometry().bottom() + Twips(120));
   setFixedSize(right, bottom);
   CentreOnScreen(this);
 
-  connect(cmdOK_, &QPushButton::clicked, this, [this] { Answered(1); });
-  connect(cmdCancel_, &QPushButton::clicked, this, [this] { Answered(2); });
+  connect(ok_button_, &QPushButton::clicked, this, [this] { Answered(1); });
+  connect(cancel_button_, &QPushButton::clicked, this, [this] { Answered(2); });
 }
 
-bool InfoBoxDialog::DontShowAgain() const { return chkDontShow_->isChecked(); }
+bool InfoBoxDialog::DontShowAgain() const { return dont_show_box_->isChecked(); }
 
 void InfoBoxDialog::closeEvent(QCloseEvent* event) { event->ignore(); }
 

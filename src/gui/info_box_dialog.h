@@ -37,11 +37,11 @@ class InfoBoxDialog final : public QDialog {
  private:
   void Answered(int answer);
 
-  QLabel* imgIcon_;
-  QLabel* lblMessage_;
-  QPushButton* cmdOK_;
-  QPushButton* cmdCancel_;
-  QCheckBox* chkDontShow_;
+  QLabel* icon_picture_;
+  QLabel* message_label_;
+  QPushButton* ok_button_;
+  QPushButton* cancel_button_;
+  QCheckBox* dont_show_box_;
   int answer_ = 2;
 };
 

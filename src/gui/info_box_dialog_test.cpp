@@ -37,8 +37,9 @@ TEST(ShowInfoBoxTest, NonZeroStoredNumberSilencesTheNotice) {
     }
     RecordingPrompts prompts;
     prompts.info_answers.push_back({2, false});
-    const bool ok = ShowInfoBox(settings, prompts, "Set the browser?", 12, "InfoOnBrowser",
-                                InfoBoxButtons::kOkCancel);
+    const bool ok =
+        ShowInfoBox(settings, prompts, "Set the browser?", resources::Picture::kBrowserViewer,
+                    "InfoOnBrowser", InfoBoxButtons::kOkCancel);
     const std::string label = c.stored.value_or("<absent>");
     EXPECT_EQ(prompts.info_boxes.size(), c.shown ? 1u : 0u) << label;
     EXPECT_EQ(ok, !c.shown) << label;
@@ -50,11 +51,11 @@ TEST(ShowInfoBoxTest, TickedBoxStoresTheWishWhicheverButtonClosedIt) {
   RecordingPrompts prompts;
   prompts.info_answers.push_back({2, true});
 
-  EXPECT_FALSE(ShowInfoBox(settings, prompts, "Set Notepad?", 253, "InfoOnTxtViewer",
-                           InfoBoxButtons::kOkCancel));
+  EXPECT_FALSE(ShowInfoBox(settings, prompts, "Set Notepad?", resources::Picture::kTextViewer,
+                           "InfoOnTxtViewer", InfoBoxButtons::kOkCancel));
   EXPECT_EQ(settings.GetSetting("General", "InfoOnTxtViewer"), "1");
-  EXPECT_TRUE(ShowInfoBox(settings, prompts, "Set Notepad?", 253, "InfoOnTxtViewer",
-                          InfoBoxButtons::kOkCancel));
+  EXPECT_TRUE(ShowInfoBox(settings, prompts, "Set Notepad?", resources::Picture::kTextViewer,
+                          "InfoOnTxtViewer", InfoBoxButtons::kOkCancel));
   ASSERT_EQ(prompts.info_boxes.size(), 1u);
   const RecordingPrompts::ShownInfoBox& shown = prompts.info_boxes[0];
   EXPECT_EQ(shown.title, "Quorvel 98");
@@ -64,8 +65,8 @@ TEST(ShowInfoBoxTest, TickedBoxStoresTheWishWhicheverButtonClosedIt) {
 
   // Untouched box: nothing stored, so the next call asks again.
   prompts.info_answers.push_back({1, false});
-  EXPECT_TRUE(ShowInfoBox(settings, prompts, "Missing input", 250, "InfoOnTemplWiz",
-                          InfoBoxButtons::kOkOnly, "Wiz"));
+  EXPECT_TRUE(ShowInfoBox(settings, prompts, "Missing input", resources::Picture::kTemplateWizard,
+                          "InfoOnTemplWiz", InfoBoxButtons::kOkOnly, "Wiz"));
   EXPECT_EQ(settings.GetSetting("General", "InfoOnTemplWiz", "<absent>"), "<absent>");
   ASSERT_EQ(prompts.info_boxes.size(), 2u);
   EXPECT_EQ(prompts.info_boxes[1].title, "Wiz");
@@ -90,16 +91,16 @@ TEST(InfoBoxDialogTest, LongMessageGrowsTheBoxAndMovesEverythingBelowIt) {
 
   const int grow = several.height() - one_line.height();
   EXPECT_GT(grow, 0);
-  EXPECT_EQ(Control<QLabel>(several, "lblMessage")->height() -
-                Control<QLabel>(one_line, "lblMessage")->height(),
+  EXPECT_EQ(Control<QLabel>(several, "messageLabel")->height() -
+                Control<QLabel>(one_line, "messageLabel")->height(),
             grow);
-  for (const char* name : {"cmdOK", "cmdCancel", "chkDontShow"}) {
+  for (const char* name : {"okButton", "cancelButton", "dontShowBox"}) {
     EXPECT_EQ(Control<QWidget>(several, name)->y() - Control<QWidget>(one_line, name)->y(), grow)
         << name;
   }
-  EXPECT_LT(Control<QLabel>(several, "lblMessage")->geometry().bottom(),
-            Control<QWidget>(several, "cmdOK")->y());
-  EXPECT_LE(Control<QWidget>(several, "chkDontShow")->geometry().bottom(), several.height());
+  EXPECT_LT(Control<QLabel>(several, "messageLabel")->geometry().bottom(),
+            Control<QWidget>(several, "okButton")->y());
+  EXPECT_LE(Control<QWidget>(several, "dontShowBox")->geometry().bottom(), several.height());
   one_line.hide();
   several.hide();
 }
@@ -110,12 +111,13 @@ TEST(InfoBoxDialogTest, OkOnlyBoxShowsOneButtonWhereCancelWouldBe) {
   both.show();
   ok_only.show();
 
-  EXPECT_TRUE(Control<QWidget>(both, "cmdCancel")->isVisible());
-  EXPECT_FALSE(Control<QWidget>(ok_only, "cmdCancel")->isVisible());
-  EXPECT_EQ(Control<QWidget>(ok_only, "cmdOK")->pos(), Control<QWidget>(both, "cmdCancel")->pos());
-  EXPECT_FALSE(Control<QLabel>(ok_only, "imgIcon")->pixmap().isNull());
+  EXPECT_TRUE(Control<QWidget>(both, "cancelButton")->isVisible());
+  EXPECT_FALSE(Control<QWidget>(ok_only, "cancelButton")->isVisible());
+  EXPECT_EQ(Control<QWidget>(ok_only, "okButton")->pos(),
+            Control<QWidget>(both, "cancelButton")->pos());
+  EXPECT_FALSE(Control<QLabel>(ok_only, "iconPicture")->pixmap().isNull());
 
-  Control<QPushButton>(ok_only, "cmdOK")->click();
+  Control<QPushButton>(ok_only, "okButton")->click();
   EXPECT_FALSE(ok_only.isVisible());
   EXPECT_EQ(ok_only.Answer(), 1);
   EXPECT_FALSE(ok_only.DontShowAgain());
@@ -125,8 +127,8 @@ TEST(InfoBoxDialogTest, OkOnlyBoxShowsOneButtonWhereCancelWouldBe) {
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(&both, &escape);
   EXPECT_TRUE(both.isVisible());
-  Control<QCheckBox>(both, "chkDontShow")->setChecked(true);
-  Control<QPushButton>(both, "cmdCancel")->click();
+  Control<QCheckBox>(both, "dontShowBox")->setChecked(true);
+  Control<QPushButton>(both, "cancelButton")->click();
   EXPECT_FALSE(both.isVisible());
   EXPECT_EQ(both.Answer(), 2);
   EXPECT_TRUE(both.DontShowAgain());
@@ -137,9 +139,9 @@ TEST(QtUserPromptsTest, InfoBoxAnswersWithTheButtonAndTheTickedBox) {
     auto* box = qobject_cast<InfoBoxDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->windowTitle(), QStringLiteral("Title"));
-    EXPECT_EQ(Control<QLabel>(*box, "lblMessage")->text(), QStringLiteral("Line one\nLine two"));
-    Control<QCheckBox>(*box, "chkDontShow")->setChecked(true);
-    Control<QPushButton>(*box, "cmdCancel")->click();
+    EXPECT_EQ(Control<QLabel>(*box, "messageLabel")->text(), QStringLiteral("Line one\nLine two"));
+    Control<QCheckBox>(*box, "dontShowBox")->setChecked(true);
+    Control<QPushButton>(*box, "cancelButton")->click();
   });
   QtUserPrompts prompts;
   const InfoBoxAnswer answer = prompts.AskInfoBox("Title", "Line one\r\nLine two", 12, false);

@@ -40,7 +40,7 @@ namespace {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QString& text) { return text.toStdString(); }
 
-QLabel* Picture(QWidget* parent, int icon, int x, int y) {
+QLabel* Picture(QWidget* parent, resources::Picture icon, int x, int y) {
   auto* picture = new QLabel(parent);
   picture->setPixmap(resources::Icon(icon).pixmap(32, 32));
   picture->setGeometry(Twips(x), Twips(y), Twips(480), Twips(480));
@@ -105,19 +105,19 @@ void MainWindow::BuildWindow() {
   setWindowIcon(resources::AppIcon());
   setFixedSize(Twips(6735), Twips(4335));
 
-  lblBanner_ = new QLabel(this);
-  lblBanner_->setFrameShape(QFrame::Box);
-  lblBanner_->setAutoFillBackground(true);
-  QPalette banner = lblBanner_->palette();
+  banner_label_ = new QLabel(this);
+  banner_label_->setFrameShape(QFrame::Box);
+  banner_label_->setAutoFillBackground(true);
+  QPalette banner = banner_label_->palette();
   banner.setColor(QPalette::Window, banner.color(QPalette::Dark));
   banner.setColor(QPalette::WindowText, Qt::white);
-  lblBanner_->setPalette(banner);
-  QFont banner_font = lblBanner_->font();
+  banner_label_->setPalette(banner);
+  QFont banner_font = banner_label_->font();
   banner_font.setPointSizeF(9.75);
   banner_font.setBold(true);
-  lblBanner_->setFont(banner_font);
-  lblBanner_->setGeometry(Twips(120), Twips(80), Twips(6495),
-                          std::max(Twips(330), lblBanner_->sizeHint().height()));
+  banner_label_->setFont(banner_font);
+  banner_label_->setGeometry(Twips(120), Twips(80), Twips(6495),
+                             std::max(Twips(330), banner_label_->sizeHint().height()));
 
   menu_ = new VerticalMenu(3, this);
   menu_->setGeometry(Twips(120), Twips(480), Twips(1095), Twips(3255));
@@ -134,16 +134,17 @@ void MainWindow::BuildWindow() {
 
   QFrame* rule = EtchedRule(this, 1425, 3705, 5175);
 
-  cmdAbout_ = Button(this, strings::kMainAbout, 120, 3840, 1095, 340);
-  cmdOptimize_ = Button(this, strings::kMainOptimize, 4320, 3840, 1095, 340);
-  cmdCancel_ = Button(this, strings::kMainClose, 5520, 3840, 1095, 340);
+  about_button_ = Button(this, strings::kMainAbout, 120, 3840, 1095, 340);
+  optimize_button_ = Button(this, strings::kMainOptimize, 4320, 3840, 1095, 340);
+  cancel_button_ = Button(this, strings::kMainClose, 5520, 3840, 1095, 340);
   // Optimize keeps its drawn gap to Close however wide the font makes it.
-  cmdOptimize_->move(cmdCancel_->x() - Twips(105) - cmdOptimize_->width(), cmdOptimize_->y());
+  optimize_button_->move(cancel_button_->x() - Twips(105) - optimize_button_->width(),
+                         optimize_button_->y());
   FitWidth(rule);
-  cmdOptimize_->setDefault(true);
-  connect(cmdAbout_, &QPushButton::clicked, this, &MainWindow::ShowAbout);
-  connect(cmdOptimize_, &QPushButton::clicked, this, &MainWindow::Optimize);
-  connect(cmdCancel_, &QPushButton::clicked, this, &QWidget::close);
+  optimize_button_->setDefault(true);
+  connect(about_button_, &QPushButton::clicked, this, &MainWindow::ShowAbout);
+  connect(optimize_button_, &QPushButton::clicked, this, &MainWindow::Optimize);
+  connect(cancel_button_, &QPushButton::clicked, this, &QWidget::close);
   CentreOnScreen(this);
 }
 
@@ -161,10 +162,10 @@ void MainWindow::FitWidth(QWidget* rule) {
   if (grow <= 0) return FitHeight(rule);
   setFixedSize(width() + grow, height());
   tabs_->resize(needed, tabs_->height());
-  lblBanner_->resize(lblBanner_->width() + grow, lblBanner_->height());
+  banner_label_->resize(banner_label_->width() + grow, banner_label_->height());
   rule->resize(rule->width() + grow, rule->height());
-  cmdOptimize_->move(cmdOptimize_->x() + grow, cmdOptimize_->y());
-  cmdCancel_->move(cmdCancel_->x() + grow, cmdCancel_->y());
+  optimize_button_->move(optimize_button_->x() + grow, optimize_button_->y());
+  cancel_button_->move(cancel_button_->x() + grow, cancel_button_->y());
   for (int i = 0; i < tabs_->count(); ++i) {
     for (QFrame* line : tabs_->widget(i)->findChildren<QFrame*>()) {
       if (line->frameShape() == QFrame::HLine && line->x() == 0)
@@ -184,8 +185,9 @@ void MainWindow::FitHeight(QWidget* rule) {
   setFixedSize(width(), height() + grow);
   tabs_->resize(tabs_->width(), needed);
   menu_->resize(menu_->width(), menu_->height() + grow);
-  for (QWidget* below : {rule, static_cast<QWidget*>(cmdAbout_),
-                         static_cast<QWidget*>(cmdOptimize_), static_cast<QWidget*>(cmdCancel_)}) {
+  for (QWidget* below :
+       {rule, static_cast<QWidget*>(about_button_), static_cast<QWidget*>(optimize_button_),
+        static_cast<QWidget*>(cancel_button_)}) {
     below->move(below->x(), below->y() + grow);
   }
 }
@@ -201,9 +203,10 @@ void MainWindow::FitMenu() {
   if (grow <= 0) return;
   setFixedSize(width() + grow, height());
   menu_->resize(needed, menu_->height());
-  lblBanner_->resize(lblBanner_->width() + grow, lblBanner_->height());
+  banner_label_->resize(banner_label_->width() + grow, banner_label_->height());
   for (QWidget* right : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (right != menu_ && right != lblBanner_ && right != cmdAbout_ && right->x() > menu_->x()) {
+    if (right != menu_ && right != banner_label_ && right != about_button_ &&
+        right->x() > menu_->x()) {
       right->move(right->x() + grow, right->y());
     }
   }
@@ -212,20 +215,20 @@ void MainWindow::FitMenu() {
 
 QWidget* MainWindow::BuildOpenPanel() {
   auto* panel = new QWidget;
-  Picture(panel, 7, 0, 240);
-  txtPage_ = TextBox(panel, 600, 360, 4455, 340);
-  Label(panel, strings::kMainFromFile, 600, 120, txtPage_);
-  cmdBrowse_ = Button(panel, strings::kMainBrowse, 3960, 765, 1095, 340);
-  cmdBrowse_->move(Twips(600 + 4455) - cmdBrowse_->width(), cmdBrowse_->y());
-  connect(txtPage_, &QLineEdit::textChanged, this,
-          [this](const QString& text) { cmdOptimize_->setEnabled(!text.isEmpty()); });
-  connect(cmdBrowse_, &QPushButton::clicked, this, &MainWindow::BrowsePage);
+  Picture(panel, resources::Picture::kOpenPanel, 0, 240);
+  page_edit_ = TextBox(panel, 600, 360, 4455, 340);
+  Label(panel, strings::kMainFromFile, 600, 120, page_edit_);
+  browse_button_ = Button(panel, strings::kMainBrowse, 3960, 765, 1095, 340);
+  browse_button_->move(Twips(600 + 4455) - browse_button_->width(), browse_button_->y());
+  connect(page_edit_, &QLineEdit::textChanged, this,
+          [this](const QString& text) { optimize_button_->setEnabled(!text.isEmpty()); });
+  connect(browse_button_, &QPushButton::clicked, this, &MainWindow::BrowsePage);
   return panel;
 }
 
 QWidget* MainWindow::BuildRecentPanel() {
   auto* panel = new QWidget;
-  Picture(panel, 18, 0, 0);
+  Picture(panel, resources::Picture::kRecentPanel, 0, 0);
   recents_ = new SortingTree(panel);
   recents_->setGeometry(Twips(480), 0, Twips(4695), Twips(3135));
   recents_->setHeaderLabels({QString::fromUtf8(strings::kRecentColumnFile),
@@ -242,96 +245,98 @@ QWidget* MainWindow::BuildRecentPanel() {
 QWidget* MainWindow::BuildLayoutPanel() {
   auto* panel = new QWidget;
   Heading(panel, strings::kMainLayoutHeading, 30, 120);
-  Picture(panel, 16, 0, 240);
-  cmbActionBL_ = new QComboBox(panel);
-  cmbActionBL_->addItems({QString::fromUtf8(strings::kMainActionIgnore),
-                          QString::fromUtf8(strings::kMainActionAutoRepair)});
-  PlaceTwips(cmbActionBL_, 720, 600, 2055, 315);
-  Label(panel, strings::kMainOnBrokenLinks, 720, 360, cmbActionBL_);
+  Picture(panel, resources::Picture::kLayout, 0, 240);
+  broken_link_action_combo_ = new QComboBox(panel);
+  broken_link_action_combo_->addItems({QString::fromUtf8(strings::kMainActionIgnore),
+                                       QString::fromUtf8(strings::kMainActionAutoRepair)});
+  PlaceTwips(broken_link_action_combo_, 720, 600, 2055, 315);
+  Label(panel, strings::kMainOnBrokenLinks, 720, 360, broken_link_action_combo_);
   // Configure stands beside the list, so every page option fits below.
-  cmdCfgBL_ = Button(panel, strings::kMainConfigure, 3000, 588, 1095, 340);
-  cmdCfgBL_->move(std::max(cmdCfgBL_->x(), cmbActionBL_->geometry().right() + 1 + 8),
-                  cmdCfgBL_->y());
-  chkLayout_ = Check(panel, strings::kMainPerformLayout, 720, 1020, 2775, 255);
-  chkEveryLink_ = Check(panel, strings::kMainEveryLink, 720, 1270, 2895, 255);
-  chkCheckAnchors_ = Check(panel, strings::kMainCheckAnchors, 720, 1520, 2895, 255);
-  chkStrictCase_ = Check(panel, strings::kMainStrictCase, 720, 1770, 3495, 255);
-  chkCheckWeb_ = Check(panel, strings::kMainCheckWeb, 720, 2020, 2895, 255);
-  chkOptForLocal_ = Check(panel, strings::kMainOptForLocal, 720, 2270, 2895, 255);
-  chkEraseEL_ = Check(panel, strings::kMainEraseEmptyLines, 720, 2520, 2895, 255);
-  txtSiteRoot_ = TextBox(panel, 2160, 2800, 2895, 285);
-  const QLabel* site_root = Label(panel, strings::kMainSiteRoot, 720, 2850, txtSiteRoot_);
+  broken_link_settings_button_ = Button(panel, strings::kMainConfigure, 3000, 588, 1095, 340);
+  broken_link_settings_button_->move(
+      std::max(broken_link_settings_button_->x(),
+               broken_link_action_combo_->geometry().right() + 1 + 8),
+      broken_link_settings_button_->y());
+  layout_box_ = Check(panel, strings::kMainPerformLayout, 720, 1020, 2775, 255);
+  every_link_box_ = Check(panel, strings::kMainEveryLink, 720, 1270, 2895, 255);
+  check_anchors_box_ = Check(panel, strings::kMainCheckAnchors, 720, 1520, 2895, 255);
+  strict_case_box_ = Check(panel, strings::kMainStrictCase, 720, 1770, 3495, 255);
+  check_web_box_ = Check(panel, strings::kMainCheckWeb, 720, 2020, 2895, 255);
+  local_use_box_ = Check(panel, strings::kMainOptForLocal, 720, 2270, 2895, 255);
+  erase_empty_lines_box_ = Check(panel, strings::kMainEraseEmptyLines, 720, 2520, 2895, 255);
+  site_root_edit_ = TextBox(panel, 2160, 2800, 2895, 285);
+  const QLabel* site_root = Label(panel, strings::kMainSiteRoot, 720, 2850, site_root_edit_);
   // A wider font pushes the box right; it keeps its right edge.
   const int box_left =
-      std::max(txtSiteRoot_->x(), site_root->x() + site_root->sizeHint().width() + 8);
-  txtSiteRoot_->setGeometry(box_left, txtSiteRoot_->y(),
-                            txtSiteRoot_->geometry().right() + 1 - box_left,
-                            txtSiteRoot_->height());
-  txtSiteRoot_->setPlaceholderText(QStringLiteral("(the page's folder)"));
-  connect(cmbActionBL_, &QComboBox::currentIndexChanged, this,
-          [this](int index) { cmdCfgBL_->setEnabled(index != 0); });
-  connect(cmdCfgBL_, &QPushButton::clicked, this, [this] {
-    if (cmbActionBL_->currentIndex() == 1) ShowAutoRepairConfiguration();
+      std::max(site_root_edit_->x(), site_root->x() + site_root->sizeHint().width() + 8);
+  site_root_edit_->setGeometry(box_left, site_root_edit_->y(),
+                               site_root_edit_->geometry().right() + 1 - box_left,
+                               site_root_edit_->height());
+  site_root_edit_->setPlaceholderText(QStringLiteral("(the page's folder)"));
+  connect(broken_link_action_combo_, &QComboBox::currentIndexChanged, this,
+          [this](int index) { broken_link_settings_button_->setEnabled(index != 0); });
+  connect(broken_link_settings_button_, &QPushButton::clicked, this, [this] {
+    if (broken_link_action_combo_->currentIndex() == 1) ShowAutoRepairConfiguration();
   });
-  cmdCfgBL_->setEnabled(false);
+  broken_link_settings_button_->setEnabled(false);
   return panel;
 }
 
 QWidget* MainWindow::BuildObjectsPanel() {
   auto* panel = new QWidget;
   Heading(panel, strings::kObjectsHeading, 0, 90);
-  Picture(panel, 11, 0, 210);
+  Picture(panel, resources::Picture::kObjects, 0, 210);
   auto* intro = new QLabel(QString::fromUtf8(strings::kObjectsHint), panel);
-  intro->setObjectName(QStringLiteral("lblObjectsHint"));
+  intro->setObjectName(QStringLiteral("objectsHintLabel"));
   intro->setWordWrap(true);
   intro->setGeometry(Twips(600), Twips(240), Twips(4605) - Twips(30),
                      intro->heightForWidth(Twips(4605) - Twips(30)));
   // The controls under the hint move down as far as a wider font made the
   // hint outgrow its room; the window then grows to fit (FitToContents).
   const QList<QWidget*> above = panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-  txtFileExt_ = TextBox(panel, 120, 1080, 1215, 340);
-  Label(panel, strings::kObjectsExtension, 120, 840, txtFileExt_);
-  txtMaxSize_ = TextBox(panel, 120, 1680, 1215, 340);
-  Label(panel, strings::kObjectsMaxSize, 120, 1440, txtMaxSize_);
+  file_extension_edit_ = TextBox(panel, 120, 1080, 1215, 340);
+  Label(panel, strings::kObjectsExtension, 120, 840, file_extension_edit_);
+  max_size_edit_ = TextBox(panel, 120, 1680, 1215, 340);
+  Label(panel, strings::kObjectsMaxSize, 120, 1440, max_size_edit_);
   EtchedRule(panel, 120, 2160, 1200);
-  cmdSet_ = Button(panel, strings::kObjectsSet, 120, 2280, 1215, 340);
-  cmdRemove_ = Button(panel, strings::kObjectsRemove, 120, 2760, 1215, 340);
-  lvwExtMaxSizes_ = new SortingTree(panel);
-  lvwExtMaxSizes_->setGeometry(Twips(1560), Twips(840), Twips(3615), Twips(2295));
+  set_button_ = Button(panel, strings::kObjectsSet, 120, 2280, 1215, 340);
+  remove_button_ = Button(panel, strings::kObjectsRemove, 120, 2760, 1215, 340);
+  size_limits_list_ = new SortingTree(panel);
+  size_limits_list_->setGeometry(Twips(1560), Twips(840), Twips(3615), Twips(2295));
   const int shift = std::max(0, intro->geometry().bottom() + 1 + 6 - Twips(840));
   for (QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (!above.contains(child)) child->move(child->x(), child->y() + shift);
   }
-  lvwExtMaxSizes_->setHeaderLabels({QString::fromUtf8(strings::kObjectsColumnExtension),
-                                    QString::fromUtf8(strings::kObjectsColumnMaxSize)});
-  lvwExtMaxSizes_->setColumnWidth(0, Twips(3615) / 2);
-  connect(lvwExtMaxSizes_, &QTreeWidget::currentItemChanged, this,
+  size_limits_list_->setHeaderLabels({QString::fromUtf8(strings::kObjectsColumnExtension),
+                                      QString::fromUtf8(strings::kObjectsColumnMaxSize)});
+  size_limits_list_->setColumnWidth(0, Twips(3615) / 2);
+  connect(size_limits_list_, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem* item) { SizeRowChosen(item); });
-  connect(lvwExtMaxSizes_, &QTreeWidget::itemClicked, this,
+  connect(size_limits_list_, &QTreeWidget::itemClicked, this,
           [this](QTreeWidgetItem* item) { SizeRowChosen(item); });
-  connect(cmdSet_, &QPushButton::clicked, this, &MainWindow::SetLimit);
-  connect(cmdRemove_, &QPushButton::clicked, this, &MainWindow::RemoveLimit);
+  connect(set_button_, &QPushButton::clicked, this, &MainWindow::SetLimit);
+  connect(remove_button_, &QPushButton::clicked, this, &MainWindow::RemoveLimit);
   return panel;
 }
 
 QWidget* MainWindow::BuildLogPanel() {
   auto* panel = new QWidget;
   Heading(panel, strings::kMainLogHeading, 0, 120);
-  Picture(panel, 14, 0, 360);
-  txtLogFolder_ = TextBox(panel, 600, 480, 3255, 340);
-  Label(panel, strings::kMainSaveToFolder, 600, 240, txtLogFolder_);
-  cmdBrowseLFF_ = Button(panel, strings::kMainBrowse, 3960, 480, 1095, 340);
-  txtDefaultViewer_ = TextBox(panel, 600, 1200, 3255, 340);
-  Label(panel, strings::kMainDefaultViewer, 600, 960, txtDefaultViewer_);
-  cmdBrowseDV_ = Button(panel, strings::kMainBrowse, 3960, 1200, 1095, 340);
-  chkShowLog_ = Check(panel, strings::kMainShowLog, 600, 1800, 2535, 195);
-  chkRemoveLog_ = Check(panel, strings::kMainRemoveLog, 600, 2160, 2295, 195);
-  chkSentRecycleBin_ = Check(panel, strings::kMainSentRecycleBin, 600, 2520, 3975, 195);
-  chkWebLog_ = Check(panel, strings::kMainWebLog, 600, 2880, 2175, 255);
-  connect(cmdBrowseLFF_, &QPushButton::clicked, this, &MainWindow::BrowseLogFolder);
-  connect(cmdBrowseDV_, &QPushButton::clicked, this, &MainWindow::BrowseViewer);
-  connect(chkWebLog_, &QCheckBox::clicked, this, [this] {
-    web_log_ = chkWebLog_->isChecked();
+  Picture(panel, resources::Picture::kLogPanel, 0, 360);
+  log_folder_edit_ = TextBox(panel, 600, 480, 3255, 340);
+  Label(panel, strings::kMainSaveToFolder, 600, 240, log_folder_edit_);
+  browse_log_folder_button_ = Button(panel, strings::kMainBrowse, 3960, 480, 1095, 340);
+  viewer_edit_ = TextBox(panel, 600, 1200, 3255, 340);
+  Label(panel, strings::kMainDefaultViewer, 600, 960, viewer_edit_);
+  browse_viewer_button_ = Button(panel, strings::kMainBrowse, 3960, 1200, 1095, 340);
+  show_log_box_ = Check(panel, strings::kMainShowLog, 600, 1800, 2535, 195);
+  remove_log_box_ = Check(panel, strings::kMainRemoveLog, 600, 2160, 2295, 195);
+  trash_box_ = Check(panel, strings::kMainSentRecycleBin, 600, 2520, 3975, 195);
+  web_log_box_ = Check(panel, strings::kMainWebLog, 600, 2880, 2175, 255);
+  connect(browse_log_folder_button_, &QPushButton::clicked, this, &MainWindow::BrowseLogFolder);
+  connect(browse_viewer_button_, &QPushButton::clicked, this, &MainWindow::BrowseViewer);
+  connect(web_log_box_, &QCheckBox::clicked, this, [this] {
+    web_log_ = web_log_box_->isChecked();
     DeriveLogFile();
   });
   return panel;
@@ -343,14 +348,14 @@ void MainWindow::ConfigureMenu() {
     const char* bar_caption;
     int item;
     const char* caption;
-    int icon;
+    resources::Picture icon;
   };
   const Item items[] = {
-      {1, strings::kMainBarDocuments, 1, strings::kMainItemOpen, 8},
-      {1, nullptr, 2, strings::kMainItemRecent, 9},
-      {2, strings::kMainBarPage, 1, strings::kMainItemLayout, 16},
-      {2, nullptr, 2, strings::kMainItemObjects, 11},
-      {3, strings::kMainBarOptions, 1, strings::kMainItemLog, 13},
+      {1, strings::kMainBarDocuments, 1, strings::kMainItemOpen, resources::Picture::kOpenMenu},
+      {1, nullptr, 2, strings::kMainItemRecent, resources::Picture::kRecent},
+      {2, strings::kMainBarPage, 1, strings::kMainItemLayout, resources::Picture::kLayout},
+      {2, nullptr, 2, strings::kMainItemObjects, resources::Picture::kObjects},
+      {3, strings::kMainBarOptions, 1, strings::kMainItemLog, resources::Picture::kLogMenu},
   };
   for (const Item& item : items) {
     menu_->SetCurrentBar(item.bar);
@@ -361,9 +366,9 @@ void MainWindow::ConfigureMenu() {
   }
   menu_->SetCurrentBar(1);
   menu_->SetCurrentItem(1);
-  lblBanner_->setText(QString::fromUtf8(strings::kTwoBlanks) + menu_->ItemCaption());
+  banner_label_->setText(QString::fromUtf8(strings::kTwoBlanks) + menu_->ItemCaption());
   tabs_->setCurrentIndex(0);
-  cmdOptimize_->setEnabled(!txtPage_->text().isEmpty());
+  optimize_button_->setEnabled(!page_edit_->text().isEmpty());
 }
 
 void MainWindow::ChooseMenuItem(int bar, int item) {
@@ -375,14 +380,14 @@ void MainWindow::ChooseMenuItem(int bar, int item) {
   if (bar == 2 && item == 2) panel = 3;
   if (bar == 3 && item == 1) panel = 4;
   if (panel < 0) {
-    lblBanner_->setText(QString::fromUtf8(strings::kTwoBlanks));
+    banner_label_->setText(QString::fromUtf8(strings::kTwoBlanks));
     return;
   }
   menu_->OpenBar(bar);
   tabs_->setCurrentIndex(panel);
   menu_->SetCurrentBar(bar);
   menu_->SetCurrentItem(item);
-  lblBanner_->setText(QString::fromUtf8(strings::kTwoBlanks) + menu_->ItemCaption());
+  banner_label_->setText(QString::fromUtf8(strings::kTwoBlanks) + menu_->ItemCaption());
   UpdatePanelShortcuts();
 }
 
@@ -438,8 +443,8 @@ void MainWindow::UpdatePanelShortcuts() {
   const int shown = tabs_->currentIndex();
   QList<QKeySequence> on_view;
   for (const QWidget* control :
-       {static_cast<QWidget*>(cmdAbout_), static_cast<QWidget*>(cmdOptimize_),
-        static_cast<QWidget*>(cmdCancel_)}) {
+       {static_cast<QWidget*>(about_button_), static_cast<QWidget*>(optimize_button_),
+        static_cast<QWidget*>(cancel_button_)}) {
     on_view << MnemonicOf(control);
   }
   // Letters by how many controls of hidden panels use them.
@@ -465,8 +470,8 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
   }
   if (auto* focused = qobject_cast<QPushButton*>(focusWidget())) {
     focused->click();
-  } else if (cmdOptimize_->isEnabled()) {
-    cmdOptimize_->click();
+  } else if (optimize_button_->isEnabled()) {
+    optimize_button_->click();
   }
 }
 
@@ -475,18 +480,18 @@ void MainWindow::SetPageCaption(const QString& page) {
                  QString::fromUtf8(strings::kCaptionSeparator) + Q(FileTitle(S(page))));
 }
 
-void MainWindow::DeriveLogFile() { log_file_ = LogFileFor(S(txtLogFolder_->text()), web_log_); }
+void MainWindow::DeriveLogFile() { log_file_ = LogFileFor(S(log_folder_edit_->text()), web_log_); }
 
 void MainWindow::TakeCommandLine(const QString& command_line) {
   SetPageCaption(command_line);
-  txtPage_->setText(command_line);
+  page_edit_->setText(command_line);
 }
 
 void MainWindow::BrowsePage() {
   const std::string page =
       services_.desktop->OpenFileDialog(this, PageFilters(), options_.page_folder);
   if (page.empty()) return;
-  txtPage_->setText(Q(page));
+  page_edit_->setText(Q(page));
   options_.page_folder = FolderOf(page);
   SetPageCaption(Q(page));
 }
@@ -495,7 +500,7 @@ void MainWindow::BrowseLogFolder() {
   const std::string folder =
       services_.desktop->BrowseForFolder(strings::kMainSelectLogFolder, this);
   if (folder.empty()) return;
-  txtLogFolder_->setText(Q(folder));
+  log_folder_edit_->setText(Q(folder));
   DeriveLogFile();
 }
 
@@ -503,7 +508,7 @@ void MainWindow::BrowseViewer() {
   const std::string viewer =
       services_.desktop->OpenFileDialog(this, ProgramFilters(), options_.viewer_folder);
   if (viewer.empty()) return;
-  txtDefaultViewer_->setText(Q(viewer));
+  viewer_edit_->setText(Q(viewer));
   options_.viewer_folder = FolderOf(viewer);
 }
 
@@ -511,7 +516,7 @@ void MainWindow::RecentClicked(int row) {
   const QTreeWidgetItem* item = recents_->topLevelItem(row);
   if (item == nullptr) return;
   const QString page = item->text(1) + item->text(0);
-  txtPage_->setText(page);
+  page_edit_->setText(page);
   recents_->setToolTip(page);
   setWindowTitle(QString::fromUtf8(strings::kMainCaption) +
                  QString::fromUtf8(strings::kCaptionSeparator) + item->text(0));
@@ -529,14 +534,14 @@ void MainWindow::RecordPage(const QString& page) {
 
 void MainWindow::SizeRowChosen(const QTreeWidgetItem* item) {
   if (item == nullptr) return;
-  txtFileExt_->setText(item->text(0));
-  txtMaxSize_->setText(item->text(1));
+  file_extension_edit_->setText(item->text(0));
+  max_size_edit_->setText(item->text(1));
 }
 
 void MainWindow::SetLimit() {
-  const std::string ext = S(txtFileExt_->text());
+  const std::string ext = S(file_extension_edit_->text());
   if (ext.empty()) return;
-  const std::string max_size = S(txtMaxSize_->text());
+  const std::string max_size = S(max_size_edit_->text());
   bool matched = false;
   for (SizeLimit& limit : options_.run.ext_max_sizes) {
     if (limit.extension == ext) {
@@ -546,13 +551,13 @@ void MainWindow::SetLimit() {
   }
   if (!matched) options_.run.ext_max_sizes.push_back({ext, max_size});
   ShowSizeLimits();
-  txtFileExt_->clear();
-  txtMaxSize_->clear();
+  file_extension_edit_->clear();
+  max_size_edit_->clear();
 }
 
 void MainWindow::RemoveLimit() {
   // The highlighted row goes, wherever a sort has moved it.
-  const QTreeWidgetItem* item = lvwExtMaxSizes_->currentItem();
+  const QTreeWidgetItem* item = size_limits_list_->currentItem();
   const std::size_t index = item != nullptr ? item->data(0, Qt::UserRole).toULongLong() : 0;
   if (item != nullptr && item->isSelected() && index < options_.run.ext_max_sizes.size()) {
     const std::string key = TrimBlanks(options_.run.ext_max_sizes[index].extension);
@@ -569,31 +574,33 @@ void MainWindow::RemoveLimit() {
                                      static_cast<std::ptrdiff_t>(index));
     ShowSizeLimits();
   }
-  txtFileExt_->clear();
-  txtMaxSize_->clear();
+  file_extension_edit_->clear();
+  max_size_edit_->clear();
 }
 
 void MainWindow::Optimize() {
-  const QString page = txtPage_->text();
+  const QString page = page_edit_->text();
   if (!FileExists(S(page))) {
     ShowInfoBox(*services_.store, *services_.prompts,
-                "\"" + S(page) + "\"" + strings::kMainPageNotFound, 7, settings::kInfoNoPage,
-                InfoBoxButtons::kOkOnly);
+                "\"" + S(page) + "\"" + strings::kMainPageNotFound, resources::Picture::kOpenPanel,
+                settings::kInfoNoPage, InfoBoxButtons::kOkOnly);
     return;
   }
   const std::string browser = services_.desktop->DefaultBrowser();
   if (!browser.empty()) {
-    const std::string viewer = S(txtDefaultViewer_->text());
-    if (chkWebLog_->isChecked()) {
+    const std::string viewer = S(viewer_edit_->text());
+    if (web_log_box_->isChecked()) {
       if (viewer != browser &&
-          ShowInfoBox(*services_.store, *services_.prompts, strings::kMainAskBrowserViewer, 12,
-                      settings::kInfoOnBrowser, InfoBoxButtons::kOkCancel)) {
-        txtDefaultViewer_->setText(Q(browser));
+          ShowInfoBox(*services_.store, *services_.prompts, strings::kMainAskBrowserViewer,
+                      resources::Picture::kBrowserViewer, settings::kInfoOnBrowser,
+                      InfoBoxButtons::kOkCancel)) {
+        viewer_edit_->setText(Q(browser));
       }
     } else if (ToLowerAscii(viewer).find(ToLowerAscii(browser)) != std::string::npos &&
                ShowInfoBox(*services_.store, *services_.prompts, strings::kMainAskNotepadViewer,
-                           253, settings::kInfoOnTxtViewer, InfoBoxButtons::kOkCancel)) {
-      txtDefaultViewer_->setText(QString::fromUtf8(strings::kMainNotepad));
+                           resources::Picture::kTextViewer, settings::kInfoOnTxtViewer,
+                           InfoBoxButtons::kOkCancel)) {
+      viewer_edit_->setText(QString::fromUtf8(strings::kMainNotepad));
     }
   }
   hide();

@@ -88,38 +88,38 @@ class MainWindow final : public QWidget {
   RunProgressWindow* ProgressWindow() const { return progress_window_; }
 
   // The controls, by the names users and tests know them.
-  QLabel* lblBanner() const { return lblBanner_; }
+  QLabel* bannerLabel() const { return banner_label_; }
   VerticalMenu* verticalMenu() const { return menu_; }
   QStackedWidget* tabs() const { return tabs_; }
-  QLineEdit* txtPage() const { return txtPage_; }
-  QPushButton* cmdOptimize() const { return cmdOptimize_; }
-  QPushButton* cmdBrowse() const { return cmdBrowse_; }
-  QComboBox* cmbActionBL() const { return cmbActionBL_; }
-  QPushButton* cmdCfgBL() const { return cmdCfgBL_; }
-  QCheckBox* chkLayout() const { return chkLayout_; }
-  QCheckBox* chkOptForLocal() const { return chkOptForLocal_; }
-  QCheckBox* chkEraseEL() const { return chkEraseEL_; }
-  QCheckBox* chkEveryLink() const { return chkEveryLink_; }
-  QCheckBox* chkCheckWeb() const { return chkCheckWeb_; }
-  QCheckBox* chkCheckAnchors() const { return chkCheckAnchors_; }
-  QCheckBox* chkStrictCase() const { return chkStrictCase_; }
-  QLineEdit* txtSiteRoot() const { return txtSiteRoot_; }
-  QLineEdit* txtLogFolder() const { return txtLogFolder_; }
-  QPushButton* cmdBrowseLFF() const { return cmdBrowseLFF_; }
-  QLineEdit* txtDefaultViewer() const { return txtDefaultViewer_; }
-  QPushButton* cmdBrowseDV() const { return cmdBrowseDV_; }
-  QCheckBox* chkShowLog() const { return chkShowLog_; }
-  QCheckBox* chkRemoveLog() const { return chkRemoveLog_; }
-  QCheckBox* chkSentRecycleBin() const { return chkSentRecycleBin_; }
-  QCheckBox* chkWebLog() const { return chkWebLog_; }
+  QLineEdit* pageEdit() const { return page_edit_; }
+  QPushButton* optimizeButton() const { return optimize_button_; }
+  QPushButton* browseButton() const { return browse_button_; }
+  QComboBox* brokenLinkActionCombo() const { return broken_link_action_combo_; }
+  QPushButton* brokenLinkSettingsButton() const { return broken_link_settings_button_; }
+  QCheckBox* layoutBox() const { return layout_box_; }
+  QCheckBox* localUseBox() const { return local_use_box_; }
+  QCheckBox* eraseEmptyLinesBox() const { return erase_empty_lines_box_; }
+  QCheckBox* everyLinkBox() const { return every_link_box_; }
+  QCheckBox* checkWebBox() const { return check_web_box_; }
+  QCheckBox* checkAnchorsBox() const { return check_anchors_box_; }
+  QCheckBox* strictCaseBox() const { return strict_case_box_; }
+  QLineEdit* siteRootEdit() const { return site_root_edit_; }
+  QLineEdit* logFolderEdit() const { return log_folder_edit_; }
+  QPushButton* browseLogFolderButton() const { return browse_log_folder_button_; }
+  QLineEdit* viewerEdit() const { return viewer_edit_; }
+  QPushButton* browseViewerButton() const { return browse_viewer_button_; }
+  QCheckBox* showLogBox() const { return show_log_box_; }
+  QCheckBox* removeLogBox() const { return remove_log_box_; }
+  QCheckBox* trashBox() const { return trash_box_; }
+  QCheckBox* webLogBox() const { return web_log_box_; }
   SortingTree* recents() const { return recents_; }
-  QLineEdit* txtFileExt() const { return txtFileExt_; }
-  QLineEdit* txtMaxSize() const { return txtMaxSize_; }
-  QPushButton* cmdSet() const { return cmdSet_; }
-  QPushButton* cmdRemove() const { return cmdRemove_; }
-  SortingTree* lvwExtMaxSizes() const { return lvwExtMaxSizes_; }
-  QPushButton* cmdAbout() const { return cmdAbout_; }
-  QPushButton* cmdCancel() const { return cmdCancel_; }
+  QLineEdit* fileExtensionEdit() const { return file_extension_edit_; }
+  QLineEdit* maxSizeEdit() const { return max_size_edit_; }
+  QPushButton* setButton() const { return set_button_; }
+  QPushButton* removeButton() const { return remove_button_; }
+  SortingTree* sizeLimitsList() const { return size_limits_list_; }
+  QPushButton* aboutButton() const { return about_button_; }
+  QPushButton* cancelButton() const { return cancel_button_; }
 
   const std::string& TemplateEditor() const { return options_.template_editor; }
   void SetTemplateEditor(const std::string& editor) { options_.template_editor = editor; }
@@ -193,38 +193,38 @@ class MainWindow final : public QWidget {
   RunProgressWindow* progress_window_ = nullptr;
   DialogRunner run_dialog_;
 
-  QLabel* lblBanner_ = nullptr;
+  QLabel* banner_label_ = nullptr;
   VerticalMenu* menu_ = nullptr;
   QStackedWidget* tabs_ = nullptr;
-  QLineEdit* txtPage_ = nullptr;
-  QPushButton* cmdBrowse_ = nullptr;
+  QLineEdit* page_edit_ = nullptr;
+  QPushButton* browse_button_ = nullptr;
   SortingTree* recents_ = nullptr;
-  QComboBox* cmbActionBL_ = nullptr;
-  QPushButton* cmdCfgBL_ = nullptr;
-  QCheckBox* chkLayout_ = nullptr;
-  QCheckBox* chkOptForLocal_ = nullptr;
-  QCheckBox* chkEraseEL_ = nullptr;
-  QCheckBox* chkEveryLink_ = nullptr;
-  QCheckBox* chkCheckWeb_ = nullptr;
-  QCheckBox* chkCheckAnchors_ = nullptr;
-  QCheckBox* chkStrictCase_ = nullptr;
-  QLineEdit* txtSiteRoot_ = nullptr;
-  QLineEdit* txtFileExt_ = nullptr;
-  QLineEdit* txtMaxSize_ = nullptr;
-  QPushButton* cmdSet_ = nullptr;
-  QPushButton* cmdRemove_ = nullptr;
-  SortingTree* lvwExtMaxSizes_ = nullptr;
-  QLineEdit* txtLogFolder_ = nullptr;
-  QPushButton* cmdBrowseLFF_ = nullptr;
-  QLineEdit* txtDefaultViewer_ = nullptr;
-  QPushButton* cmdBrowseDV_ = nullptr;
-  QCheckBox* chkShowLog_ = nullptr;
-  QCheckBox* chkRemoveLog_ = nullptr;
-  QCheckBox* chkSentRecycleBin_ = nullptr;
-  QCheckBox* chkWebLog_ = nullptr;
-  QPushButton* cmdAbout_ = nullptr;
-  QPushButton* cmdOptimize_ = nullptr;
-  QPushButton* cmdCancel_ = nullptr;
+  QComboBox* broken_link_action_combo_ = nullptr;
+  QPushButton* broken_link_settings_button_ = nullptr;
+  QCheckBox* layout_box_ = nullptr;
+  QCheckBox* local_use_box_ = nullptr;
+  QCheckBox* erase_empty_lines_box_ = nullptr;
+  QCheckBox* every_link_box_ = nullptr;
+  QCheckBox* check_web_box_ = nullptr;
+  QCheckBox* check_anchors_box_ = nullptr;
+  QCheckBox* strict_case_box_ = nullptr;
+  QLineEdit* site_root_edit_ = nullptr;
+  QLineEdit* file_extension_edit_ = nullptr;
+  QLineEdit* max_size_edit_ = nullptr;
+  QPushButton* set_button_ = nullptr;
+  QPushButton* remove_button_ = nullptr;
+  SortingTree* size_limits_list_ = nullptr;
+  QLineEdit* log_folder_edit_ = nullptr;
+  QPushButton* browse_log_folder_button_ = nullptr;
+  QLineEdit* viewer_edit_ = nullptr;
+  QPushButton* browse_viewer_button_ = nullptr;
+  QCheckBox* show_log_box_ = nullptr;
+  QCheckBox* remove_log_box_ = nullptr;
+  QCheckBox* trash_box_ = nullptr;
+  QCheckBox* web_log_box_ = nullptr;
+  QPushButton* about_button_ = nullptr;
+  QPushButton* optimize_button_ = nullptr;
+  QPushButton* cancel_button_ = nullptr;
 };
 
 }  // namespace quorvel

@@ -31,7 +31,7 @@ void MainWindow::OpenProgressWindow(const QString& page) {
   auto* window = new RunProgressWindow(
       *services_.prompts,
       // The run takes the page box as it is when Start is pressed.
-      [this](RunProgressWindow& view) { RunPage(view, txtPage_->text().toStdString()); });
+      [this](RunProgressWindow& view) { RunPage(view, page_edit_->text().toStdString()); });
   window->setAttribute(Qt::WA_DeleteOnClose);
   // The window owns its repair commands. The page cannot change before Start:
   // the main window stays hidden while the progress window is open.
@@ -75,7 +75,7 @@ void MainWindow::RunPage(RunProgressWindow& window, const std::string& page) {
     if (notice.kind == RunNotice::Kind::kBannerNotCopied) icon = MessageIcon::kExclamation;
     services_.prompts->ShowMessage(icon, strings::kAppTitle, notice.text);
   }
-  txtDefaultViewer_->setText(QString::fromStdString(outcome.viewer));
+  viewer_edit_->setText(QString::fromStdString(outcome.viewer));
 }
 
 void MainWindow::ShowAbout() {
@@ -112,7 +112,7 @@ void MainWindow::ShowAutoRepairConfiguration() {
 std::vector<Error> MainWindow::RemoveLog() {
   std::vector<Error> failures;
   if (FileExists(log_file_)) {
-    if (chkSentRecycleBin_->isChecked()) {
+    if (trash_box_->isChecked()) {
       if (Status trashed = services_.desktop->MoveToTrash(log_file_); !trashed) {
         failures.push_back(trashed.error());
       }
@@ -142,8 +142,8 @@ void MainWindow::ShutDown() {
 
   std::vector<Error> failures;
   if (!found_other_instance_) {
-    if (chkRemoveLog_->isChecked()) {
-      dialog.SetIcon(resources::Icon(255));
+    if (remove_log_box_->isChecked()) {
+      dialog.SetIcon(resources::Icon(resources::Picture::kShutDown));
       dialog.SetLabel(ProgressDialog::kActivity, QString::fromUtf8(strings::kShutdownDeletingLog));
       failures = RemoveLog();
       dialog.SetPercent(10);
@@ -155,8 +155,8 @@ void MainWindow::ShutDown() {
       const bool recent = key == QLatin1String("RecentFiles");
       const bool sizes = key == QLatin1String("ObjectsSizes");
       if (percent < 0) {
-        if (recent) dialog.SetIcon(resources::Icon(9));
-        if (sizes) dialog.SetIcon(resources::Icon(11));
+        if (recent) dialog.SetIcon(resources::Icon(resources::Picture::kRecent));
+        if (sizes) dialog.SetIcon(resources::Icon(resources::Picture::kObjects));
         dialog.SetLabel(ProgressDialog::kDetail, key);
         return;
       }

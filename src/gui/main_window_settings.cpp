@@ -33,22 +33,22 @@ struct TextBinding {
 /// Each check box and text box beside the option it shows.
 struct MainWindow::OptionBindings {
   static constexpr BoxBinding kBoxes[] = {
-      {&MainWindow::chkLayout_, &RunOptions::layout},
-      {&MainWindow::chkOptForLocal_, &RunOptions::opt_for_local},
-      {&MainWindow::chkEraseEL_, &RunOptions::erase_empty_lines},
-      {&MainWindow::chkEveryLink_, &RunOptions::every_link},
-      {&MainWindow::chkCheckAnchors_, &RunOptions::check_anchors},
-      {&MainWindow::chkStrictCase_, &RunOptions::strict_case},
-      {&MainWindow::chkCheckWeb_, &RunOptions::check_web},
-      {&MainWindow::chkShowLog_, &RunOptions::show_log},
-      {&MainWindow::chkRemoveLog_, &DesktopOptions::remove_log},
-      {&MainWindow::chkSentRecycleBin_, &DesktopOptions::send_to_trash},
-      {&MainWindow::chkWebLog_, &RunOptions::web_log},
+      {&MainWindow::layout_box_, &RunOptions::layout},
+      {&MainWindow::local_use_box_, &RunOptions::opt_for_local},
+      {&MainWindow::erase_empty_lines_box_, &RunOptions::erase_empty_lines},
+      {&MainWindow::every_link_box_, &RunOptions::every_link},
+      {&MainWindow::check_anchors_box_, &RunOptions::check_anchors},
+      {&MainWindow::strict_case_box_, &RunOptions::strict_case},
+      {&MainWindow::check_web_box_, &RunOptions::check_web},
+      {&MainWindow::show_log_box_, &RunOptions::show_log},
+      {&MainWindow::remove_log_box_, &DesktopOptions::remove_log},
+      {&MainWindow::trash_box_, &DesktopOptions::send_to_trash},
+      {&MainWindow::web_log_box_, &RunOptions::web_log},
   };
   static constexpr TextBinding kTexts[] = {
-      {&MainWindow::txtSiteRoot_, &RunOptions::site_root, true},
-      {&MainWindow::txtLogFolder_, &RunOptions::log_folder},
-      {&MainWindow::txtDefaultViewer_, &RunOptions::default_viewer},
+      {&MainWindow::site_root_edit_, &RunOptions::site_root, true},
+      {&MainWindow::log_folder_edit_, &RunOptions::log_folder},
+      {&MainWindow::viewer_edit_, &RunOptions::default_viewer},
   };
 };
 
@@ -59,8 +59,8 @@ void MainWindow::LoadSettings() {
 
 void MainWindow::ShowOptions() {
   const bool repairs = options_.run.action_bl == BrokenLinkAction::kAutoRepair;
-  cmbActionBL_->setCurrentIndex(repairs ? 1 : 0);
-  cmdCfgBL_->setEnabled(repairs);
+  broken_link_action_combo_->setCurrentIndex(repairs ? 1 : 0);
+  broken_link_settings_button_->setEnabled(repairs);
   for (const BoxBinding& binding : OptionBindings::kBoxes) {
     (this->*binding.box)->setChecked(ValueIn(options_, binding.option));
   }
@@ -70,7 +70,7 @@ void MainWindow::ShowOptions() {
   ShowRecentPages();
   ShowSizeLimits();
 
-  web_log_ = chkWebLog_->isChecked();
+  web_log_ = web_log_box_->isChecked();
   DeriveLogFile();
 }
 
@@ -83,11 +83,11 @@ void MainWindow::ShowRecentPages() {
 }
 
 void MainWindow::ShowSizeLimits() {
-  lvwExtMaxSizes_->clear();
+  size_limits_list_->clear();
   const std::vector<SizeLimit>& limits = options_.run.ext_max_sizes;
   for (std::size_t i = 0; i < limits.size(); ++i) {
     const SizeLimit& limit = limits[i];
-    QTreeWidgetItem* item = lvwExtMaxSizes_->AddRow({Q(limit.extension), Q(limit.max_size)});
+    QTreeWidgetItem* item = size_limits_list_->AddRow({Q(limit.extension), Q(limit.max_size)});
     // A sort moves rows, so each carries the place of its limit.
     item->setData(0, Qt::UserRole, static_cast<qulonglong>(i));
   }
@@ -95,8 +95,8 @@ void MainWindow::ShowSizeLimits() {
 
 DesktopOptions MainWindow::CurrentOptions() const {
   DesktopOptions o = options_;
-  o.run.action_bl =
-      cmbActionBL_->currentIndex() == 1 ? BrokenLinkAction::kAutoRepair : BrokenLinkAction::kIgnore;
+  o.run.action_bl = broken_link_action_combo_->currentIndex() == 1 ? BrokenLinkAction::kAutoRepair
+                                                                   : BrokenLinkAction::kIgnore;
   for (const BoxBinding& binding : OptionBindings::kBoxes) {
     ValueIn(o, binding.option) = (this->*binding.box)->isChecked();
   }

@@ -74,13 +74,13 @@ class MainWindowTest : public ::testing::Test {
 
 TEST_F(MainWindowTest, StartsOnTheOpenPanelAndTheMenuSwitchesPanels) {
   auto window = MakeWindow();
-  EXPECT_EQ(window->lblBanner()->text(), QStringLiteral("  Open"));
+  EXPECT_EQ(window->bannerLabel()->text(), QStringLiteral("  Open"));
   EXPECT_EQ(window->tabs()->currentIndex(), 0);
-  EXPECT_FALSE(window->cmdOptimize()->isEnabled());
-  QTest::keyClick(window->txtPage(), Qt::Key_A);
-  EXPECT_TRUE(window->cmdOptimize()->isEnabled());
-  QTest::keyClick(window->txtPage(), Qt::Key_Backspace);
-  EXPECT_FALSE(window->cmdOptimize()->isEnabled());
+  EXPECT_FALSE(window->optimizeButton()->isEnabled());
+  QTest::keyClick(window->pageEdit(), Qt::Key_A);
+  EXPECT_TRUE(window->optimizeButton()->isEnabled());
+  QTest::keyClick(window->pageEdit(), Qt::Key_Backspace);
+  EXPECT_FALSE(window->optimizeButton()->isEnabled());
 
   struct Case {
     int bar, item, panel;
@@ -94,16 +94,16 @@ TEST_F(MainWindowTest, StartsOnTheOpenPanelAndTheMenuSwitchesPanels) {
   for (const Case& c : cases) {
     window->verticalMenu()->ChooseItem(c.bar, c.item);
     EXPECT_EQ(window->tabs()->currentIndex(), c.panel) << c.banner;
-    EXPECT_EQ(window->lblBanner()->text(), QString::fromUtf8(c.banner));
+    EXPECT_EQ(window->bannerLabel()->text(), QString::fromUtf8(c.banner));
   }
   window->verticalMenu()->ChooseItem(3, 2);
-  EXPECT_EQ(window->lblBanner()->text(), QStringLiteral("  "));
+  EXPECT_EQ(window->bannerLabel()->text(), QStringLiteral("  "));
   EXPECT_EQ(window->tabs()->currentIndex(), 0);
 }
 
 TEST_F(MainWindowTest, OptimizeReportsAMissingPageUnlessSilenced) {
   auto window = MakeWindow();
-  window->txtPage()->setText(QString::fromStdString(site_ / "none.htm"));
+  window->pageEdit()->setText(QString::fromStdString(site_ / "none.htm"));
   window->Optimize();
   ASSERT_EQ(prompts_.info_boxes.size(), 1u);
   EXPECT_EQ(prompts_.info_boxes[0].message.substr(0, 1), "\"");
@@ -135,9 +135,9 @@ TEST_F(MainWindowTest, OptimizeOffersTheBrowserForHtmlLogsAndNotepadForText) {
   };
   for (const Case& c : cases) {
     auto window = MakeWindow();
-    window->chkWebLog()->setChecked(c.web_log);
-    window->txtDefaultViewer()->setText(QString::fromUtf8(c.viewer));
-    window->txtPage()->setText(QString::fromStdString(page));
+    window->webLogBox()->setChecked(c.web_log);
+    window->viewerEdit()->setText(QString::fromUtf8(c.viewer));
+    window->pageEdit()->setText(QString::fromStdString(page));
     prompts_.info_boxes.clear();
     prompts_.info_answers = {InfoBoxAnswer{c.answer, false}};
     window->Optimize();
@@ -145,7 +145,7 @@ TEST_F(MainWindowTest, OptimizeOffersTheBrowserForHtmlLogsAndNotepadForText) {
     if (c.icon != 0) {
       EXPECT_EQ(prompts_.info_boxes[0].icon, c.icon);
     }
-    EXPECT_EQ(window->txtDefaultViewer()->text(), QString::fromUtf8(c.viewer_after));
+    EXPECT_EQ(window->viewerEdit()->text(), QString::fromUtf8(c.viewer_after));
     ASSERT_NE(window->ProgressWindow(), nullptr);
     EXPECT_FALSE(window->isVisible());
     window->ProgressWindow()->close();
@@ -157,10 +157,10 @@ TEST_F(MainWindowTest, StartRunsThePageIntoTheProgressWindow) {
   const std::string page =
       site_.Write("index.htm", "<a href=\"about.htm\">\r\n<a href=\"gone.htm\">\r\n");
   auto window = MakeWindow();
-  window->txtLogFolder()->setText(QString::fromStdString(site_.path()));
-  window->chkWebLog()->click();  // derives the log file again
-  window->chkWebLog()->click();
-  window->txtPage()->setText(QString::fromStdString(page));
+  window->logFolderEdit()->setText(QString::fromStdString(site_.path()));
+  window->webLogBox()->click();  // derives the log file again
+  window->webLogBox()->click();
+  window->pageEdit()->setText(QString::fromStdString(page));
   window->Optimize();
   RunProgressWindow* progress = window->ProgressWindow();
   ASSERT_NE(progress, nullptr);
@@ -199,40 +199,40 @@ TEST_F(MainWindowTest, RecentPagesAddedInARunStandOnTopInTheirOrder) {
 
   QTreeWidgetItem* row = window->recents()->topLevelItem(4);
   emit window->recents()->itemClicked(row, 0);
-  EXPECT_EQ(window->txtPage()->text(), QStringLiteral("/old/two.htm"));
+  EXPECT_EQ(window->pageEdit()->text(), QStringLiteral("/old/two.htm"));
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Tavrolin Quorvel 98 - two.htm"));
-  EXPECT_TRUE(window->cmdOptimize()->isEnabled());
+  EXPECT_TRUE(window->optimizeButton()->isEnabled());
 }
 
 TEST_F(MainWindowTest, SetAndRemoveEditTheSizeTable) {
   EXPECT_TRUE(store_.SaveSetting("ObjectsSizes", "gif", "900"));
   auto window = MakeWindow();
   const auto set = [&](const char* ext, const char* size) {
-    window->txtFileExt()->setText(QString::fromUtf8(ext));
-    window->txtMaxSize()->setText(QString::fromUtf8(size));
-    window->cmdSet()->click();
+    window->fileExtensionEdit()->setText(QString::fromUtf8(ext));
+    window->maxSizeEdit()->setText(QString::fromUtf8(size));
+    window->setButton()->click();
   };
   set("GIF", "5000");
   set("gif", "800");
   set("", "1");
   set("JPG", "");
-  EXPECT_EQ(Column(window->lvwExtMaxSizes(), 0), (QStringList{"gif", "GIF", "JPG"}));
-  EXPECT_EQ(Column(window->lvwExtMaxSizes(), 1), (QStringList{"800", "5000", ""}));
-  EXPECT_TRUE(window->txtFileExt()->text().isEmpty());
+  EXPECT_EQ(Column(window->sizeLimitsList(), 0), (QStringList{"gif", "GIF", "JPG"}));
+  EXPECT_EQ(Column(window->sizeLimitsList(), 1), (QStringList{"800", "5000", ""}));
+  EXPECT_TRUE(window->fileExtensionEdit()->text().isEmpty());
 
-  window->cmdRemove()->click();  // nothing clicked yet: nothing goes
-  EXPECT_EQ(window->lvwExtMaxSizes()->topLevelItemCount(), 3);
-  window->lvwExtMaxSizes()->setCurrentItem(window->lvwExtMaxSizes()->topLevelItem(0));
-  EXPECT_EQ(window->txtFileExt()->text(), QStringLiteral("gif"));
-  window->cmdRemove()->click();
-  EXPECT_EQ(Column(window->lvwExtMaxSizes(), 0), (QStringList{"GIF", "JPG"}));
+  window->removeButton()->click();  // nothing clicked yet: nothing goes
+  EXPECT_EQ(window->sizeLimitsList()->topLevelItemCount(), 3);
+  window->sizeLimitsList()->setCurrentItem(window->sizeLimitsList()->topLevelItem(0));
+  EXPECT_EQ(window->fileExtensionEdit()->text(), QStringLiteral("gif"));
+  window->removeButton()->click();
+  EXPECT_EQ(Column(window->sizeLimitsList(), 0), (QStringList{"GIF", "JPG"}));
   // Deleted from the store at once, not at exit.
   EXPECT_EQ(store_.GetSetting("ObjectsSizes", "gif", "gone"), "gone");
 }
 
 TEST_F(MainWindowTest, HeaderClicksFlipTheSortDirection) {
   auto window = MakeWindow();
-  SortingTree* sizes = window->lvwExtMaxSizes();
+  SortingTree* sizes = window->sizeLimitsList();
   for (const char* ext : {"b", "a", "c"})
     sizes->AddRow({QString::fromUtf8(ext), QStringLiteral("1")});
   sizes->ClickHeader(0);
@@ -249,32 +249,32 @@ TEST_F(MainWindowTest, SettingsSurviveCloseAndReopen) {
   {
     auto window = MakeWindow();
     window->show();
-    window->cmbActionBL()->setCurrentIndex(1);
-    window->chkLayout()->setChecked(true);
-    window->chkEraseEL()->setChecked(true);
-    window->txtLogFolder()->setText(QStringLiteral("/var/tmp/logs"));
-    window->txtDefaultViewer()->setText(QStringLiteral("firefox"));
-    window->chkShowLog()->setChecked(true);
-    window->chkWebLog()->click();
-    window->txtFileExt()->setText(QStringLiteral(" gif "));
-    window->txtMaxSize()->setText(QStringLiteral(" 500 "));
-    window->cmdSet()->click();
+    window->brokenLinkActionCombo()->setCurrentIndex(1);
+    window->layoutBox()->setChecked(true);
+    window->eraseEmptyLinesBox()->setChecked(true);
+    window->logFolderEdit()->setText(QStringLiteral("/var/tmp/logs"));
+    window->viewerEdit()->setText(QStringLiteral("firefox"));
+    window->showLogBox()->setChecked(true);
+    window->webLogBox()->click();
+    window->fileExtensionEdit()->setText(QStringLiteral(" gif "));
+    window->maxSizeEdit()->setText(QStringLiteral(" 500 "));
+    window->setButton()->click();
     window->RecordPage(QStringLiteral("/site/index.htm"));
     window->close();
     EXPECT_TRUE(prompts_.messages.empty());
   }
   auto window = MakeWindow();
-  EXPECT_EQ(window->cmbActionBL()->currentIndex(), 1);
-  EXPECT_TRUE(window->cmdCfgBL()->isEnabled());
-  EXPECT_TRUE(window->chkLayout()->isChecked());
-  EXPECT_FALSE(window->chkOptForLocal()->isChecked());
-  EXPECT_TRUE(window->chkEraseEL()->isChecked());
-  EXPECT_EQ(window->txtLogFolder()->text(), QStringLiteral("/var/tmp/logs"));
+  EXPECT_EQ(window->brokenLinkActionCombo()->currentIndex(), 1);
+  EXPECT_TRUE(window->brokenLinkSettingsButton()->isEnabled());
+  EXPECT_TRUE(window->layoutBox()->isChecked());
+  EXPECT_FALSE(window->localUseBox()->isChecked());
+  EXPECT_TRUE(window->eraseEmptyLinesBox()->isChecked());
+  EXPECT_EQ(window->logFolderEdit()->text(), QStringLiteral("/var/tmp/logs"));
   EXPECT_EQ(window->LogFile(), "/var/tmp/logs/log.html");
-  EXPECT_EQ(window->txtDefaultViewer()->text(), QStringLiteral("firefox"));
-  EXPECT_TRUE(window->chkShowLog()->isChecked());
-  EXPECT_EQ(Column(window->lvwExtMaxSizes(), 0), QStringList{QStringLiteral("gif")});
-  EXPECT_EQ(Column(window->lvwExtMaxSizes(), 1), QStringList{QStringLiteral("500")});
+  EXPECT_EQ(window->viewerEdit()->text(), QStringLiteral("firefox"));
+  EXPECT_TRUE(window->showLogBox()->isChecked());
+  EXPECT_EQ(Column(window->sizeLimitsList(), 0), QStringList{QStringLiteral("gif")});
+  EXPECT_EQ(Column(window->sizeLimitsList(), 1), QStringList{QStringLiteral("500")});
   EXPECT_EQ(Column(window->recents(), 0), QStringList{QStringLiteral("index.htm")});
 }
 
@@ -290,20 +290,20 @@ TEST_F(MainWindowTest, EachControlShowsAndSavesItsOwnStoredOption) {
     const char* key;
   };
   const Control controls[] = {
-      {&MainWindow::chkLayout, nullptr, "Options", "LayoutChecks"},
-      {&MainWindow::chkOptForLocal, nullptr, "Options", "OptimizeLocal"},
-      {&MainWindow::chkEraseEL, nullptr, "Options", "EraseEmptyLines"},
-      {&MainWindow::chkEveryLink, nullptr, "Options", "EveryLink"},
-      {&MainWindow::chkCheckAnchors, nullptr, "Options", "CheckAnchors"},
-      {&MainWindow::chkStrictCase, nullptr, "Options", "StrictCase"},
-      {&MainWindow::chkCheckWeb, nullptr, "Options", "CheckWeb"},
-      {&MainWindow::chkShowLog, nullptr, "LogFile", "ShowLog"},
-      {&MainWindow::chkRemoveLog, nullptr, "LogFile", "RemoveLog"},
-      {&MainWindow::chkSentRecycleBin, nullptr, "LogFile", "SentToRecycleBin"},
-      {&MainWindow::chkWebLog, nullptr, "LogFile", "HTMLLog"},
-      {nullptr, &MainWindow::txtSiteRoot, "Options", "SiteRoot"},
-      {nullptr, &MainWindow::txtLogFolder, "LogFile", "LogFilePath"},
-      {nullptr, &MainWindow::txtDefaultViewer, "LogFile", "DefaultViewer"},
+      {&MainWindow::layoutBox, nullptr, "Options", "LayoutChecks"},
+      {&MainWindow::localUseBox, nullptr, "Options", "OptimizeLocal"},
+      {&MainWindow::eraseEmptyLinesBox, nullptr, "Options", "EraseEmptyLines"},
+      {&MainWindow::everyLinkBox, nullptr, "Options", "EveryLink"},
+      {&MainWindow::checkAnchorsBox, nullptr, "Options", "CheckAnchors"},
+      {&MainWindow::strictCaseBox, nullptr, "Options", "StrictCase"},
+      {&MainWindow::checkWebBox, nullptr, "Options", "CheckWeb"},
+      {&MainWindow::showLogBox, nullptr, "LogFile", "ShowLog"},
+      {&MainWindow::removeLogBox, nullptr, "LogFile", "RemoveLog"},
+      {&MainWindow::trashBox, nullptr, "LogFile", "SentToRecycleBin"},
+      {&MainWindow::webLogBox, nullptr, "LogFile", "HTMLLog"},
+      {nullptr, &MainWindow::siteRootEdit, "Options", "SiteRoot"},
+      {nullptr, &MainWindow::logFolderEdit, "LogFile", "LogFilePath"},
+      {nullptr, &MainWindow::viewerEdit, "LogFile", "DefaultViewer"},
   };
   const auto shown = [&controls](const MainWindow& window) {
     QStringList values;
@@ -339,21 +339,21 @@ TEST_F(MainWindowTest, EachControlShowsAndSavesItsOwnStoredOption) {
 TEST_F(MainWindowTest, ClosingAfterFindingAnotherInstanceWritesNothing) {
   const std::string log = site_.Write("log.txt", "old log");
   auto window = MakeWindow();
-  window->chkRemoveLog()->setChecked(true);
-  window->txtLogFolder()->setText(QString::fromStdString(site_.path()));
-  window->chkWebLog()->click();
-  window->chkWebLog()->click();
+  window->removeLogBox()->setChecked(true);
+  window->logFolderEdit()->setText(QString::fromStdString(site_.path()));
+  window->webLogBox()->click();
+  window->webLogBox()->click();
   window->SetFoundOtherInstance(true);
   window->close();
   EXPECT_TRUE(store_.GetAllSettings("General").empty());
   EXPECT_EQ(site_.Read("log.txt"), "old log");
 
   auto second = MakeWindow();
-  second->chkRemoveLog()->setChecked(true);
-  second->chkSentRecycleBin()->setChecked(true);
-  second->txtLogFolder()->setText(QString::fromStdString(site_.path()));
-  second->chkWebLog()->click();
-  second->chkWebLog()->click();
+  second->removeLogBox()->setChecked(true);
+  second->trashBox()->setChecked(true);
+  second->logFolderEdit()->setText(QString::fromStdString(site_.path()));
+  second->webLogBox()->click();
+  second->webLogBox()->click();
   site_.Write("quorvel98.gif", "GIF");
   second->close();
   EXPECT_EQ(desktop_.trashed, std::vector<std::string>{log});
@@ -365,13 +365,13 @@ TEST_F(MainWindowTest, ConfigureAndAboutOpenTheirDialogs) {
   auto window = MakeWindow();
   QStringList opened;
   window->SetDialogRunner([&opened](QDialog& dialog) { opened << dialog.windowTitle(); });
-  window->cmdAbout()->click();
-  EXPECT_FALSE(window->cmdCfgBL()->isEnabled());
-  window->cmbActionBL()->setCurrentIndex(1);
-  ASSERT_TRUE(window->cmdCfgBL()->isEnabled());
-  window->cmdCfgBL()->click();
-  window->cmbActionBL()->setCurrentIndex(0);
-  EXPECT_FALSE(window->cmdCfgBL()->isEnabled());
+  window->aboutButton()->click();
+  EXPECT_FALSE(window->brokenLinkSettingsButton()->isEnabled());
+  window->brokenLinkActionCombo()->setCurrentIndex(1);
+  ASSERT_TRUE(window->brokenLinkSettingsButton()->isEnabled());
+  window->brokenLinkSettingsButton()->click();
+  window->brokenLinkActionCombo()->setCurrentIndex(0);
+  EXPECT_FALSE(window->brokenLinkSettingsButton()->isEnabled());
   EXPECT_EQ(opened, (QStringList{"About Quorvel", "AutoRepair Configuration"}));
 }
 
@@ -379,7 +379,7 @@ TEST_F(MainWindowTest, TheMainWindowStoresWhatTheAutoRepairDialogCollected) {
   EXPECT_TRUE(store_.SaveSetting("AutoRepair", "old", "base"));
   EXPECT_TRUE(store_.SaveSetting("AutoRepair", "keep", "base"));
   auto window = MakeWindow();
-  window->cmbActionBL()->setCurrentIndex(1);
+  window->brokenLinkActionCombo()->setCurrentIndex(1);
   struct Case {
     bool ok;
     SettingsStore::Pairs stored;
@@ -390,18 +390,18 @@ TEST_F(MainWindowTest, TheMainWindowStoresWhatTheAutoRepairDialogCollected) {
   for (const Case& c : cases) {
     window->SetDialogRunner([&c](QDialog& dialog) {
       auto& rules = dynamic_cast<AutoRepairDialog&>(dialog);
-      SortingTree* list = rules.lvwARCfg();
+      SortingTree* list = rules.repairRulesList();
       for (int i = 0; i < list->topLevelItemCount(); ++i) {
         if (list->topLevelItem(i)->text(0) == QStringLiteral("old")) {
           list->setCurrentItem(list->topLevelItem(i));
           emit list->itemClicked(list->topLevelItem(i), 0);
-          rules.cmdRemove()->click();
+          rules.removeButton()->click();
         }
       }
       list->AddRow({QStringLiteral(" news "), QStringLiteral("x")});
-      c.ok ? rules.cmdOK()->click() : rules.cmdCancel()->click();
+      c.ok ? rules.okButton()->click() : rules.cancelButton()->click();
     });
-    window->cmdCfgBL()->click();
+    window->brokenLinkSettingsButton()->click();
     EXPECT_EQ(store_.GetAllSettings("AutoRepair"), c.stored) << c.ok;
   }
 }
@@ -410,7 +410,7 @@ TEST_F(MainWindowTest, TheMainWindowMakesTheTemplateTheWizardCollectedAndReports
   app_.Write("Templates/base/base.dat", "@Description:x\r\n");
   const std::string page = site_.Write("index.htm", "<html></html>");
   auto window = MakeWindow();
-  window->cmbActionBL()->setCurrentIndex(1);
+  window->brokenLinkActionCombo()->setCurrentIndex(1);
   struct Case {
     const char* name;
     bool made;
@@ -424,15 +424,15 @@ TEST_F(MainWindowTest, TheMainWindowMakesTheTemplateTheWizardCollectedAndReports
       rules.itemNewTemplate()->trigger();
       auto* wizard = rules.findChild<TemplateWizard*>();
       ASSERT_NE(wizard, nullptr);
-      wizard->txtTemplName()->setText(QString::fromUtf8(c.name));
-      wizard->txtWebPage()->setText(QString::fromStdString(page));
-      wizard->cmdNext()->click();
-      wizard->cmdNext()->click();
-      wizard->cmdClose()->click();
+      wizard->templateNameEdit()->setText(QString::fromUtf8(c.name));
+      wizard->webPageEdit()->setText(QString::fromStdString(page));
+      wizard->nextButton()->click();
+      wizard->nextButton()->click();
+      wizard->closeButton()->click();
       wizard_closed = !wizard->isVisible();
       wizard->close();
     });
-    window->cmdCfgBL()->click();
+    window->brokenLinkSettingsButton()->click();
 
     EXPECT_EQ(wizard_closed, c.made) << c.name;
     EXPECT_EQ(app_.Read(std::string("Templates/fresh/fresh.voz")), "<html></html>") << c.name;
@@ -477,7 +477,7 @@ class StoreFailingOn final : public SettingsStore {
 TEST_F(MainWindowTest, AFailedWriteAtExitIsReportedOnceAndTheRestIsSaved) {
   StoreFailingOn failing(store_, "LastPath2");
   auto window = MakeWindow(&failing);
-  window->chkLayout()->setChecked(true);
+  window->layoutBox()->setChecked(true);
   window->close();
   ASSERT_EQ(prompts_.messages.size(), 1u);
   EXPECT_EQ(prompts_.messages[0].icon, MessageIcon::kCritical);
@@ -502,10 +502,10 @@ TEST_F(MainWindowTest, EveryPanelIsLaidOutCleanlyInTheDesktopFonts) {
       testing::ExpectLaidOutCleanly(*window->tabs()->currentWidget(),
                                     "panel " + std::to_string(panel) + " " + size, {}, false);
     }
-    const auto* hint = window->findChild<QLabel*>(QStringLiteral("lblObjectsHint"));
+    const auto* hint = window->findChild<QLabel*>(QStringLiteral("objectsHintLabel"));
     ASSERT_NE(hint, nullptr);
-    EXPECT_LT(hint->geometry().bottom(), window->lvwExtMaxSizes()->geometry().top()) << size;
-    EXPECT_LT(hint->geometry().bottom(), window->txtFileExt()->geometry().top()) << size;
+    EXPECT_LT(hint->geometry().bottom(), window->sizeLimitsList()->geometry().top()) << size;
+    EXPECT_LT(hint->geometry().bottom(), window->fileExtensionEdit()->geometry().top()) << size;
     window->hide();
   }
 }
@@ -527,15 +527,15 @@ TEST_F(MainWindowTest, EnterPressesTheFocusedButtonElseOptimize) {
   window->show();
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  window->txtPage()->setText(QString::fromStdString(site_ / "none.htm"));
-  window->txtPage()->setFocus();
-  QTest::keyClick(window->txtPage(), Qt::Key_Return);
+  window->pageEdit()->setText(QString::fromStdString(site_ / "none.htm"));
+  window->pageEdit()->setFocus();
+  QTest::keyClick(window->pageEdit(), Qt::Key_Return);
   ASSERT_EQ(prompts_.info_boxes.size(), 1u);  // Optimize looked for the page
 
   QStringList opened;
   window->SetDialogRunner([&opened](QDialog& dialog) { opened << dialog.windowTitle(); });
-  window->cmdAbout()->setFocus();
-  QTest::keyClick(window->cmdAbout(), Qt::Key_Enter);
+  window->aboutButton()->setFocus();
+  QTest::keyClick(window->aboutButton(), Qt::Key_Enter);
   EXPECT_EQ(opened, QStringList{"About Quorvel"});
   EXPECT_EQ(prompts_.info_boxes.size(), 1u);
 }
@@ -547,7 +547,7 @@ TEST_F(MainWindowTest, TheKeyboardReachesTheMenuAndEveryPanel) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
 
   // Tab reaches the menu's items, and Space chooses one.
-  window->txtPage()->setFocus();
+  window->pageEdit()->setFocus();
   QWidget* reached = nullptr;
   for (int i = 0; i < 20 && reached == nullptr; ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -565,17 +565,17 @@ TEST_F(MainWindowTest, TheKeyboardReachesTheMenuAndEveryPanel) {
     int panel;
     QWidget* focused;
   };
-  const Case cases[] = {{Qt::Key_P, 2, window->chkLayout()},
-                        {Qt::Key_H, 4, window->chkWebLog()},
-                        {Qt::Key_M, 3, window->txtMaxSize()},
-                        {Qt::Key_F, 0, window->txtPage()}};
+  const Case cases[] = {{Qt::Key_P, 2, window->layoutBox()},
+                        {Qt::Key_H, 4, window->webLogBox()},
+                        {Qt::Key_M, 3, window->maxSizeEdit()},
+                        {Qt::Key_F, 0, window->pageEdit()}};
   for (const Case& c : cases) {
     QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
     EXPECT_EQ(window->tabs()->currentIndex(), c.panel) << c.key;
     EXPECT_EQ(QApplication::focusWidget(), c.focused) << c.key;
   }
-  EXPECT_TRUE(window->chkLayout()->isChecked());
-  EXPECT_TRUE(window->chkWebLog()->isChecked());
+  EXPECT_TRUE(window->layoutBox()->isChecked());
+  EXPECT_TRUE(window->webLogBox()->isChecked());
   // B is Browse here, and on two hidden panels: it stays on this one.
   window->ChooseMenuItem(1, 2);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
@@ -590,15 +590,15 @@ TEST_F(MainWindowTest, RemoveAfterSortingRemovesTheHighlightedRow) {
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   window->ChooseMenuItem(2, 2);
-  SortingTree* sizes = window->lvwExtMaxSizes();
+  SortingTree* sizes = window->sizeLimitsList();
   const auto click = [sizes](int row) {
     QTest::mouseClick(sizes->viewport(), Qt::LeftButton, {},
                       sizes->visualItemRect(sizes->topLevelItem(row)).center());
   };
   click(0);
-  EXPECT_EQ(window->txtFileExt()->text(), QStringLiteral("gif"));
+  EXPECT_EQ(window->fileExtensionEdit()->text(), QStringLiteral("gif"));
   sizes->ClickHeader(0);  // png, jpg, gif: the highlight moves with gif
-  window->cmdRemove()->click();
+  window->removeButton()->click();
   EXPECT_EQ(Column(sizes, 0), (QStringList{"png", "jpg"}));
   EXPECT_EQ(store_.GetSetting("ObjectsSizes", "gif", "gone"), "gone");
   EXPECT_EQ(store_.GetSetting("ObjectsSizes", "png", "gone"), "700");
@@ -606,8 +606,8 @@ TEST_F(MainWindowTest, RemoveAfterSortingRemovesTheHighlightedRow) {
   // Arrow keys move the highlight too.
   click(0);
   QTest::keyClick(sizes, Qt::Key_Down);
-  EXPECT_EQ(window->txtFileExt()->text(), QStringLiteral("jpg"));
-  window->cmdRemove()->click();
+  EXPECT_EQ(window->fileExtensionEdit()->text(), QStringLiteral("jpg"));
+  window->removeButton()->click();
   EXPECT_EQ(Column(sizes, 0), QStringList{"png"});
 }
 
@@ -652,7 +652,7 @@ class StoreWatchingTheDialog final : public SettingsStore {
   void Watch() {
     if (spy_ != nullptr) return;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-      auto* detail = widget->findChild<QLabel*>(QStringLiteral("lblPDLabel3"));
+      auto* detail = widget->findChild<QLabel*>(QStringLiteral("stepLabel3"));
       if (detail == nullptr || !widget->isVisible()) continue;
       spy_ = std::make_unique<PaintSpy>(painted_);
       detail->installEventFilter(spy_.get());

@@ -25,7 +25,7 @@ ProgressDialog::ProgressDialog(QWidget* parent)
   setModal(false);
 
   icon_ = new QLabel(this);
-  icon_->setObjectName(QStringLiteral("imgIcon"));
+  icon_->setObjectName(QStringLiteral("iconPicture"));
   icon_->setGeometry(Twips(240), Twips(120), kIconSize, kIconSize);
 
   const std::array<QPoint, 4> places = {
@@ -33,7 +33,7 @@ ProgressDialog::ProgressDialog(QWidget* parent)
       QPoint(Twips(240), Twips(1360)), QPoint(Twips(1200), Twips(1360))};
   for (std::size_t i = 0; i < labels_.size(); ++i) {
     labels_[i] = new QLabel(this);
-    labels_[i]->setObjectName(QStringLiteral("lblPDLabel%1").arg(i));
+    labels_[i]->setObjectName(QStringLiteral("stepLabel%1").arg(i));
     labels_[i]->move(places[i]);
   }
 
@@ -41,14 +41,14 @@ ProgressDialog::ProgressDialog(QWidget* parent)
   progress_bar_->setObjectName(QStringLiteral("Bar"));
   progress_bar_->setGeometry(Twips(240), Twips(1080), Twips(3375), Twips(180));
 
-  cmdCancel_ = new QPushButton(QString::fromUtf8(strings::kShutdownCancel), this);
-  cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
-  const QSize button(std::max(Twips(1095), cmdCancel_->sizeHint().width()),
-                     std::max(Twips(340), cmdCancel_->sizeHint().height()));
+  cancel_button_ = new QPushButton(QString::fromUtf8(strings::kShutdownCancel), this);
+  cancel_button_->setObjectName(QStringLiteral("cancelButton"));
+  const QSize button(std::max(Twips(1095), cancel_button_->sizeHint().width()),
+                     std::max(Twips(340), cancel_button_->sizeHint().height()));
   // Anchored at its right edge so a wider caption grows it to the left.
-  cmdCancel_->setGeometry(Twips(3720 + 1095) - button.width(), Twips(990), button.width(),
-                          button.height());
-  connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
+  cancel_button_->setGeometry(Twips(3720 + 1095) - button.width(), Twips(990), button.width(),
+                              button.height());
+  connect(cancel_button_, &QPushButton::clicked, this, &QDialog::reject);
 
   setFixedSize(Twips(4935), Twips(1695));
   CentreOnScreen(this);
@@ -76,7 +76,7 @@ void ProgressDialog::SetPercent(int percent) {
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void ProgressDialog::SetCancelEnabled(bool enabled) { cmdCancel_->setEnabled(enabled); }
+void ProgressDialog::SetCancelEnabled(bool enabled) { cancel_button_->setEnabled(enabled); }
 
 void ProgressDialog::FitWidth() {
   // No caption may be cut off: a long text widens the dialog.

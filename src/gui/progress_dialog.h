@@ -39,7 +39,7 @@ class ProgressDialog final : public QDialog {
   QLabel* icon_ = nullptr;
   std::array<QLabel*, 4> labels_{};
   ProgressBar* progress_bar_ = nullptr;
-  QPushButton* cmdCancel_ = nullptr;
+  QPushButton* cancel_button_ = nullptr;
 };
 
 }  // namespace quorvel

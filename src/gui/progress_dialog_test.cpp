@@ -14,7 +14,7 @@ namespace {
 TEST(ProgressDialogTest, ShowsWhatItsUserSetsAndOffersNoWayToClose) {
   ProgressDialog dialog;
   EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-  auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+  auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("cancelButton"));
   ASSERT_NE(cancel, nullptr);
   dialog.SetCancelEnabled(false);
   dialog.show();
@@ -22,7 +22,7 @@ TEST(ProgressDialogTest, ShowsWhatItsUserSetsAndOffersNoWayToClose) {
 
   const QString long_detail(200, QLatin1Char('x'));
   dialog.SetLabel(ProgressDialog::kDetail, long_detail);
-  const auto* detail = dialog.findChild<QLabel*>(QStringLiteral("lblPDLabel3"));
+  const auto* detail = dialog.findChild<QLabel*>(QStringLiteral("stepLabel3"));
   ASSERT_NE(detail, nullptr);
   EXPECT_EQ(detail->text(), long_detail);
   EXPECT_LE(detail->geometry().right(), dialog.width()) << "no caption may be cut off";

@@ -162,11 +162,11 @@ TEST_F(RepairCommandsTest, RepairDialogActsOnTheRowsLinkAndMarksItWhenItRepaired
   std::vector<std::string> shown;
   bool press_repair = true;
   commands_->SetDialogRunner([&](RepairDialog& dialog) {
-    shown.push_back(dialog.lblBrokenLink()->text().toStdString());
+    shown.push_back(dialog.brokenLinkLabel()->text().toStdString());
     EXPECT_EQ(dialog.parentWidget(), &window_);
-    QComboBox* list = dialog.cmbTemplates();
+    QComboBox* list = dialog.templatesCombo();
     list->setCurrentIndex(list->findText(QStringLiteral("news")));
-    (press_repair ? dialog.cmdRepair() : dialog.cmdCancel())->click();
+    (press_repair ? dialog.repairButton() : dialog.cancelButton())->click();
   });
 
   emit window_.repairRequested(RowOf("sub/dir/page.htm"));
@@ -190,7 +190,7 @@ TEST_F(RepairCommandsTest, RepairDialogIsModalOverTheResults) {
     auto* dialog = qobject_cast<RepairDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     answered = true;
-    dialog->cmdRepair()->click();
+    dialog->repairButton()->click();
   });
   emit window_.repairRequested(RowOf("sub/dir/page.htm"));
 
@@ -307,7 +307,7 @@ TEST_F(RepairCommandsTest, RowsWhoseTagDoesNotOfferTheCommandAreLeftAlone) {
   int dialogs = 0;
   commands_->SetDialogRunner([&](RepairDialog& dialog) {
     ++dialogs;
-    dialog.cmdRepair()->click();
+    dialog.repairButton()->click();
   });
   desktop_.chosen_files = {app_.Write("chosen.htm", "text")};
   std::vector<LinkObject> before;

@@ -40,47 +40,47 @@ RepairDialog::RepairDialog(const TemplateStore& templates, const SettingsStore& 
   setWindowTitle(QString::fromUtf8(strings::kRepairCaption));
 
   link_caption_ = AddLabel(this, "Label1", strings::kRepairBrokenLink);
-  lblBrokenLink_ = AddLabel(this, "lblBrokenLink", "", Qt::PlainText);
-  lblBrokenLink_->setFont(DesignFont(font(), 8.25, true));
-  lblBrokenLink_->setText(QString::fromStdString(link_));
+  broken_link_label_ = AddLabel(this, "brokenLinkLabel", "", Qt::PlainText);
+  broken_link_label_->setFont(DesignFont(font(), 8.25, true));
+  broken_link_label_->setText(QString::fromStdString(link_));
   hint_ = AddLabel(this, "Label2", strings::kRepairHint);
   hint_->setWordWrap(true);
   hint_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   picture_ = new QLabel(this);
   picture_->setObjectName(QStringLiteral("Image1"));
   templates_caption_ = AddLabel(this, "Label3", strings::kRepairTemplates);
-  cmbTemplates_ = new QComboBox(this);
-  cmbTemplates_->setObjectName(QStringLiteral("cmbTemplates"));
-  cmbTemplates_->setEditable(false);
-  templates_caption_->setBuddy(cmbTemplates_);
-  cmdSuggest_ = AddButton(this, "cmdSuggest", strings::kRepairSuggest);
+  templates_combo_ = new QComboBox(this);
+  templates_combo_->setObjectName(QStringLiteral("templatesCombo"));
+  templates_combo_->setEditable(false);
+  templates_caption_->setBuddy(templates_combo_);
+  suggest_button_ = AddButton(this, "suggestButton", strings::kRepairSuggest);
   description_caption_ = AddLabel(this, "Label4", strings::kRepairTemplateDescription);
-  lblTemplDescr_ = AddLabel(this, "lblTemplDescr", "", Qt::PlainText);
-  lblTemplDescr_->setFrameStyle(QFrame::Box | QFrame::Plain);
-  cmdRepair_ = AddButton(this, "cmdRepair", strings::kRepairRepair);
-  cmdRepair_->setDefault(true);
-  cmdCancel_ = AddButton(this, "cmdCancel", strings::kRepairCancel);
+  template_description_label_ = AddLabel(this, "templateDescriptionLabel", "", Qt::PlainText);
+  template_description_label_->setFrameStyle(QFrame::Box | QFrame::Plain);
+  repair_button_ = AddButton(this, "repairButton", strings::kRepairRepair);
+  repair_button_->setDefault(true);
+  cancel_button_ = AddButton(this, "cancelButton", strings::kRepairCancel);
 
   const Result<std::vector<std::string>> names = templates_.List();
   if (!names) ShowError(prompts_, names.error());
   for (const std::string& name : names ? *names : std::vector<std::string>()) {
-    cmbTemplates_->addItem(QString::fromStdString(name));
+    templates_combo_->addItem(QString::fromStdString(name));
   }
-  cmbTemplates_->setCurrentIndex(0);
+  templates_combo_->setCurrentIndex(0);
   ShowDescription();
 
   LayOut();
 
-  connect(cmbTemplates_, &QComboBox::currentIndexChanged, this, &RepairDialog::ShowDescription);
-  connect(cmdSuggest_, &QPushButton::clicked, this, &RepairDialog::Suggest);
-  connect(cmdRepair_, &QPushButton::clicked, this, &RepairDialog::Repair);
-  connect(cmdCancel_, &QPushButton::clicked, this, &RepairDialog::reject);
+  connect(templates_combo_, &QComboBox::currentIndexChanged, this, &RepairDialog::ShowDescription);
+  connect(suggest_button_, &QPushButton::clicked, this, &RepairDialog::Suggest);
+  connect(repair_button_, &QPushButton::clicked, this, &RepairDialog::Repair);
+  connect(cancel_button_, &QPushButton::clicked, this, &RepairDialog::reject);
 }
 
 void RepairDialog::LayOut() {
   PlaceTwips(link_caption_, kMargin, 120);
-  PlaceTwips(lblBrokenLink_, 1080, 120);
-  KeepRightOf(lblBrokenLink_, link_caption_, kGap);
+  PlaceTwips(broken_link_label_, 1080, 120);
+  KeepRightOf(broken_link_label_, link_caption_, kGap);
 
   hint_->setGeometry(Twips(kMargin), Twips(480), Twips(5295), hint_->heightForWidth(Twips(5295)));
   // Everything below the hint moves down as far as the hint outgrew its room.
@@ -91,79 +91,82 @@ void RepairDialog::LayOut() {
   };
 
   place(picture_, 840, 1035, 480, 480);
-  picture_->setPixmap(resources::Icon(252).pixmap(picture_->size(), devicePixelRatioF()));
+  picture_->setPixmap(
+      resources::Icon(resources::Picture::kRepair).pixmap(picture_->size(), devicePixelRatioF()));
   place(templates_caption_, 1440, 960);
-  place(cmbTemplates_, 1440, 1200, 1935, 315);
-  KeepBelow(cmbTemplates_, templates_caption_, 0);
-  place(cmdSuggest_, 3480, 1200, 1095, 340);
-  cmdSuggest_->move(cmdSuggest_->x(), cmbTemplates_->y());
-  KeepRightOf(cmdSuggest_, cmbTemplates_, kGap);
+  place(templates_combo_, 1440, 1200, 1935, 315);
+  KeepBelow(templates_combo_, templates_caption_, 0);
+  place(suggest_button_, 3480, 1200, 1095, 340);
+  suggest_button_->move(suggest_button_->x(), templates_combo_->y());
+  KeepRightOf(suggest_button_, templates_combo_, kGap);
 
   place(description_caption_, kMargin, 1680);
-  KeepBelow(description_caption_, cmbTemplates_, kGap);
-  KeepBelow(description_caption_, cmdSuggest_, kGap);
+  KeepBelow(description_caption_, templates_combo_, kGap);
+  KeepBelow(description_caption_, suggest_button_, kGap);
   KeepBelow(description_caption_, picture_, kGap);
   // Room for two lines: a longer description wraps instead of running
   // past the box.
-  lblTemplDescr_->setWordWrap(true);
-  lblTemplDescr_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  lblTemplDescr_->setMargin(2);
-  place(lblTemplDescr_, kMargin, 1920, 5175, 0);
+  template_description_label_->setWordWrap(true);
+  template_description_label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  template_description_label_->setMargin(2);
+  place(template_description_label_, kMargin, 1920, 5175, 0);
   // Two lines as the font draws them: line spacing alone can be less than
   // a line's height, which would cut off the second line's descenders.
-  const int two_lines = lblTemplDescr_->fontMetrics()
+  const int two_lines = template_description_label_->fontMetrics()
                             .boundingRect(QRect(0, 0, 10000, 10000), 0, QStringLiteral("Ag\nAg"))
                             .height();
-  lblTemplDescr_->resize(lblTemplDescr_->width(),
-                         std::max(Twips(255), two_lines + 2 * lblTemplDescr_->frameWidth() +
-                                                  2 * lblTemplDescr_->margin()));
-  KeepBelow(lblTemplDescr_, description_caption_, 0);
+  template_description_label_->resize(
+      template_description_label_->width(),
+      std::max(Twips(255), two_lines + 2 * template_description_label_->frameWidth() +
+                               2 * template_description_label_->margin()));
+  KeepBelow(template_description_label_, description_caption_, 0);
   QFrame* rule = EtchedRule(this, kMargin, 2280, 5175);
   rule->setObjectName(QStringLiteral("Line1"));
   rule->move(rule->x(), rule->y() + shift);
-  KeepBelow(rule, lblTemplDescr_, kGap);
+  KeepBelow(rule, template_description_label_, kGap);
 
-  place(cmdRepair_, 3000, 2400, 1095, 340);
-  KeepBelow(cmdRepair_, rule, kGap);
-  place(cmdCancel_, 4200, 2400, 1095, 340);
-  cmdCancel_->move(cmdCancel_->x(), cmdRepair_->y());
-  KeepRightOf(cmdCancel_, cmdRepair_, kGap);
+  place(repair_button_, 3000, 2400, 1095, 340);
+  KeepBelow(repair_button_, rule, kGap);
+  place(cancel_button_, 4200, 2400, 1095, 340);
+  cancel_button_->move(cancel_button_->x(), repair_button_->y());
+  KeepRightOf(cancel_button_, repair_button_, kGap);
 
   // A long link or wide captions widen the dialog; the description, the rule
   // and the buttons keep to its right edge.
   const int content_right =
-      std::max({Twips(kWidth), lblBrokenLink_->geometry().right() + 1 + Twips(kMargin),
-                cmdSuggest_->geometry().right() + 1 + Twips(kMargin)});
+      std::max({Twips(kWidth), broken_link_label_->geometry().right() + 1 + Twips(kMargin),
+                suggest_button_->geometry().right() + 1 + Twips(kMargin)});
   const int extra = content_right - Twips(kWidth);
-  lblTemplDescr_->resize(lblTemplDescr_->width() + extra, lblTemplDescr_->height());
+  template_description_label_->resize(template_description_label_->width() + extra,
+                                      template_description_label_->height());
   rule->resize(rule->width() + extra, rule->height());
-  cmdRepair_->move(cmdRepair_->x() + extra, cmdRepair_->y());
-  cmdCancel_->move(cmdCancel_->x() + extra, cmdCancel_->y());
+  repair_button_->move(repair_button_->x() + extra, repair_button_->y());
+  cancel_button_->move(cancel_button_->x() + extra, cancel_button_->y());
 
-  setFixedSize(std::max(content_right, cmdCancel_->geometry().right() + 1 + Twips(kMargin)),
-               std::max(Twips(kHeight), cmdCancel_->geometry().bottom() + 1 + Twips(kMargin)));
+  setFixedSize(std::max(content_right, cancel_button_->geometry().right() + 1 + Twips(kMargin)),
+               std::max(Twips(kHeight), cancel_button_->geometry().bottom() + 1 + Twips(kMargin)));
   CentreOnScreen(this);
 }
 
 void RepairDialog::ShowDescription() {
-  const QString name = cmbTemplates_->currentText();
+  const QString name = templates_combo_->currentText();
   const QString description =
       name.isEmpty() ? QString()
                      : QString::fromStdString(templates_.Description(name.toStdString()));
-  lblTemplDescr_->setText(description);
+  template_description_label_->setText(description);
   // The box is one line high; the whole text stays at hand when it is longer.
-  lblTemplDescr_->setToolTip(description);
+  template_description_label_->setToolTip(description);
 }
 
 void RepairDialog::Suggest() {
   const std::string name = SuitableTemplate(settings_, link_);
-  const int index = cmbTemplates_->findText(QString::fromStdString(name),
-                                            Qt::MatchExactly | Qt::MatchCaseSensitive);
-  if (index >= 0) cmbTemplates_->setCurrentIndex(index);
+  const int index = templates_combo_->findText(QString::fromStdString(name),
+                                               Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (index >= 0) templates_combo_->setCurrentIndex(index);
 }
 
 void RepairDialog::Repair() {
-  const Status repaired = repair_(cmbTemplates_->currentText().toStdString());
+  const Status repaired = repair_(templates_combo_->currentText().toStdString());
   if (!repaired) {
     ShowError(prompts_, repaired.error(), strings::kRepairUnableToRepair + link_);
     return;

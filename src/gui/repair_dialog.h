@@ -35,12 +35,12 @@ class RepairDialog final : public QDialog {
   /// True once the repairer has succeeded.
   bool Repaired() const { return repaired_; }
 
-  QLabel* lblBrokenLink() const { return lblBrokenLink_; }
-  QComboBox* cmbTemplates() const { return cmbTemplates_; }
-  QLabel* lblTemplDescr() const { return lblTemplDescr_; }
-  QPushButton* cmdSuggest() const { return cmdSuggest_; }
-  QPushButton* cmdRepair() const { return cmdRepair_; }
-  QPushButton* cmdCancel() const { return cmdCancel_; }
+  QLabel* brokenLinkLabel() const { return broken_link_label_; }
+  QComboBox* templatesCombo() const { return templates_combo_; }
+  QLabel* templateDescriptionLabel() const { return template_description_label_; }
+  QPushButton* suggestButton() const { return suggest_button_; }
+  QPushButton* repairButton() const { return repair_button_; }
+  QPushButton* cancelButton() const { return cancel_button_; }
 
  private:
   void LayOut();
@@ -56,16 +56,16 @@ class RepairDialog final : public QDialog {
   bool repaired_ = false;
 
   QLabel* link_caption_ = nullptr;
-  QLabel* lblBrokenLink_ = nullptr;
+  QLabel* broken_link_label_ = nullptr;
   QLabel* hint_ = nullptr;
   QLabel* picture_ = nullptr;
   QLabel* templates_caption_ = nullptr;
-  QComboBox* cmbTemplates_ = nullptr;
-  QPushButton* cmdSuggest_ = nullptr;
+  QComboBox* templates_combo_ = nullptr;
+  QPushButton* suggest_button_ = nullptr;
   QLabel* description_caption_ = nullptr;
-  QLabel* lblTemplDescr_ = nullptr;
-  QPushButton* cmdRepair_ = nullptr;
-  QPushButton* cmdCancel_ = nullptr;
+  QLabel* template_description_label_ = nullptr;
+  QPushButton* repair_button_ = nullptr;
+  QPushButton* cancel_button_ = nullptr;
 };
 
 }  // namespace quorvel

@@ -48,9 +48,9 @@ class RepairDialogTest : public ::testing::Test {
         });
   }
 
-  QString Selected(const RepairDialog& dialog) { return dialog.cmbTemplates()->currentText(); }
+  QString Selected(const RepairDialog& dialog) { return dialog.templatesCombo()->currentText(); }
   void Select(const RepairDialog& dialog, const char* name) {
-    QComboBox* list = dialog.cmbTemplates();
+    QComboBox* list = dialog.templatesCombo();
     list->setCurrentIndex(list->findText(QString::fromLatin1(name)));
     ASSERT_EQ(list->currentText(), QString::fromLatin1(name));
   }
@@ -66,23 +66,23 @@ TEST_F(RepairDialogTest, ListsTheTemplatesAndDescribesTheSelectedOne) {
   const auto open = Open("sub/dir/page.htm", settings_, prompts_);
   RepairDialog& dialog = *open;
   EXPECT_EQ(dialog.windowTitle(), "Select a template...");
-  EXPECT_EQ(dialog.lblBrokenLink()->text(), "sub/dir/page.htm");
-  EXPECT_TRUE(dialog.lblBrokenLink()->font().bold());
+  EXPECT_EQ(dialog.brokenLinkLabel()->text(), "sub/dir/page.htm");
+  EXPECT_TRUE(dialog.brokenLinkLabel()->font().bold());
 
   const std::vector<std::string> names = store_.List().value();
-  ASSERT_EQ(dialog.cmbTemplates()->count(), static_cast<int>(names.size()));
+  ASSERT_EQ(dialog.templatesCombo()->count(), static_cast<int>(names.size()));
   for (std::size_t i = 0; i < names.size(); ++i) {
-    EXPECT_EQ(dialog.cmbTemplates()->itemText(static_cast<int>(i)).toStdString(), names[i]);
+    EXPECT_EQ(dialog.templatesCombo()->itemText(static_cast<int>(i)).toStdString(), names[i]);
   }
-  EXPECT_EQ(dialog.cmbTemplates()->currentIndex(), 0);
-  EXPECT_EQ(dialog.lblTemplDescr()->text().toStdString(), store_.Description(names[0]));
+  EXPECT_EQ(dialog.templatesCombo()->currentIndex(), 0);
+  EXPECT_EQ(dialog.templateDescriptionLabel()->text().toStdString(), store_.Description(names[0]));
 
   Select(dialog, "news");
-  EXPECT_EQ(dialog.lblTemplDescr()->text(), "News item");
+  EXPECT_EQ(dialog.templateDescriptionLabel()->text(), "News item");
   Select(dialog, "broken");
-  EXPECT_EQ(dialog.lblTemplDescr()->text(), "");
+  EXPECT_EQ(dialog.templateDescriptionLabel()->text(), "");
   Select(dialog, "base");
-  EXPECT_EQ(dialog.lblTemplDescr()->text(), "Plain page");
+  EXPECT_EQ(dialog.templateDescriptionLabel()->text(), "Plain page");
 }
 
 TEST_F(RepairDialogTest, EveryControlFitsInsideTheDialogWhateverTheLink) {
@@ -100,10 +100,10 @@ TEST_F(RepairDialogTest, EveryControlFitsInsideTheDialogWhateverTheLink) {
     RepairDialog& dialog = *open;
     Select(dialog, "long");
     testing::ExpectLaidOutCleanly(dialog, link + " " + std::to_string(font.pointSize()) + " pt");
-    EXPECT_GE(dialog.lblBrokenLink()->width(), dialog.lblBrokenLink()->sizeHint().width());
+    EXPECT_GE(dialog.brokenLinkLabel()->width(), dialog.brokenLinkLabel()->sizeHint().width());
 
     // The description is drawn whole inside its box, as the label lays it out.
-    const QLabel* description = dialog.lblTemplDescr();
+    const QLabel* description = dialog.templateDescriptionLabel();
     const QRect room =
         description->contentsRect().adjusted(description->margin(), description->margin(),
                                              -description->margin(), -description->margin());
@@ -138,7 +138,7 @@ TEST_F(RepairDialogTest, SuggestSelectsTheRuleTemplateWhenItIsListed) {
     const auto open = Open(c.link, settings, prompts_);
     RepairDialog& dialog = *open;
     Select(dialog, c.before);
-    dialog.cmdSuggest()->click();
+    dialog.suggestButton()->click();
     EXPECT_EQ(Selected(dialog), c.after) << c.link;
   }
 }
@@ -148,7 +148,7 @@ TEST_F(RepairDialogTest, RepairWritesTheDocumentFromTheChosenTemplateAndCloses) 
   RepairDialog& dialog = *open;
   dialog.show();
   Select(dialog, "news");
-  dialog.cmdRepair()->click();
+  dialog.repairButton()->click();
 
   EXPECT_EQ(root_.Read("site/web/sub/dir/page.htm"), "<p>news</p>\r\n\r\n");
   EXPECT_TRUE(dialog.Repaired());
@@ -174,7 +174,7 @@ TEST_F(RepairDialogTest, FailedRepairNamesTheLinkAndStaysOpenForAnotherChoice) {
     RepairDialog& dialog = *open;
     dialog.show();
     Select(dialog, c.chosen);
-    dialog.cmdRepair()->click();
+    dialog.repairButton()->click();
 
     ASSERT_EQ(prompts.messages.size(), 1u) << c.link;
     EXPECT_EQ(prompts.messages[0].icon, MessageIcon::kCritical);
@@ -185,7 +185,7 @@ TEST_F(RepairDialogTest, FailedRepairNamesTheLinkAndStaysOpenForAnotherChoice) {
     EXPECT_TRUE(dialog.isVisible()) << c.link;
     EXPECT_FALSE(dialog.Repaired());
 
-    dialog.cmdCancel()->click();
+    dialog.cancelButton()->click();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
   }

@@ -60,11 +60,12 @@ RunProgressWindow::RunProgressWindow(UserPrompts& prompts, RunPage run_page, QWi
   // The filter row sits between the button and the list, so the window is
   // that much taller than drawn and the list keeps its drawn height.
   const int filter_height =
-      std::max(cmbShow_->sizeHint().height(), txtFilter_->sizeHint().height());
-  const int button_height = std::max(Twips(340), cmdOK_->sizeHint().height());
+      std::max(show_combo_->sizeHint().height(), filter_edit_->sizeHint().height());
+  const int button_height = std::max(Twips(340), ok_button_->sizeHint().height());
   const int list_top = std::max(Twips(1800), Twips(1320) + button_height + kGap);
   const int filter_row = show_label_->width() + kGap +
-                         std::max(Twips(1800), cmbShow_->sizeHint().width()) + kGap + Twips(1500);
+                         std::max(Twips(1800), show_combo_->sizeHint().width()) + kGap +
+                         Twips(1500);
   const int width = std::max(Twips(6975), Twips(240) + filter_row);
   drawn_size_ = QSize(width, Twips(5310) + (list_top - Twips(1800)) + filter_height + kGap);
   setMinimumSize(drawn_size_);
@@ -72,22 +73,22 @@ RunProgressWindow::RunProgressWindow(UserPrompts& prompts, RunPage run_page, QWi
   LayOut();
   CentreOnScreen(this);
 
-  connect(cmdOK_, &QPushButton::clicked, this, &RunProgressWindow::OnOkClicked);
-  connect(lvwObjects_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+  connect(ok_button_, &QPushButton::clicked, this, &RunProgressWindow::OnOkClicked);
+  connect(objects_list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           &RunProgressWindow::OnCurrentRowChanged);
-  connect(lvwObjects_, &QAbstractItemView::doubleClicked, this,
+  connect(objects_list_, &QAbstractItemView::doubleClicked, this,
           &RunProgressWindow::OnRowDoubleClicked);
-  connect(lvwObjects_->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+  connect(objects_list_->header(), &QHeaderView::sectionClicked, this, [this](int column) {
     model_.SortByHeaderClick(column);
-    lvwObjects_->header()->setSortIndicatorShown(true);
-    lvwObjects_->header()->setSortIndicator(column, model_.Direction());
+    objects_list_->header()->setSortIndicatorShown(true);
+    objects_list_->header()->setSortIndicator(column, model_.Direction());
   });
-  connect(cmbShow_, &QComboBox::currentIndexChanged, this, [this] {
-    txtFilter_->setEnabled(cmbShow_->currentIndex() == 2);
-    if (txtFilter_->isEnabled()) txtFilter_->setFocus();
+  connect(show_combo_, &QComboBox::currentIndexChanged, this, [this] {
+    filter_edit_->setEnabled(show_combo_->currentIndex() == 2);
+    if (filter_edit_->isEnabled()) filter_edit_->setFocus();
     ApplyFilter();
   });
-  connect(txtFilter_, &QLineEdit::textChanged, this, &RunProgressWindow::ApplyFilter);
+  connect(filter_edit_, &QLineEdit::textChanged, this, &RunProgressWindow::ApplyFilter);
 }
 
 RunProgressWindow::~RunProgressWindow() {
@@ -97,60 +98,62 @@ RunProgressWindow::~RunProgressWindow() {
 void RunProgressWindow::Build() {
   picture_ = new QLabel(this);
   picture_->setObjectName(QStringLiteral("Image1"));
-  picture_->setPixmap(
-      resources::Icon(15).pixmap(QSize(Twips(480), Twips(480)), devicePixelRatioF()));
-  captions_[0] = AutoSizeLabel(strings::kProgressProcessedObjects, this, "lblLabel0");
-  captions_[1] = AutoSizeLabel(strings::kProgressWarnings, this, "lblLabel1");
-  captions_[2] = AutoSizeLabel(strings::kProgressErrors, this, "lblLabel2");
-  lblProcObjs_ = AutoSizeLabel(strings::kProgressCounterStart, this, "lblProcObjs");
-  lblWarns_ = AutoSizeLabel(strings::kProgressCounterStart, this, "lblWarns");
-  lblErrs_ = AutoSizeLabel(strings::kProgressCounterStart, this, "lblErrs");
+  picture_->setPixmap(resources::Icon(resources::Picture::kRunProgress)
+                          .pixmap(QSize(Twips(480), Twips(480)), devicePixelRatioF()));
+  captions_[0] = AutoSizeLabel(strings::kProgressProcessedObjects, this, "processedObjectsCaption");
+  captions_[1] = AutoSizeLabel(strings::kProgressWarnings, this, "warningsCaption");
+  captions_[2] = AutoSizeLabel(strings::kProgressErrors, this, "errorsCaption");
+  processed_objects_label_ =
+      AutoSizeLabel(strings::kProgressCounterStart, this, "processedObjectsLabel");
+  warnings_label_ = AutoSizeLabel(strings::kProgressCounterStart, this, "warningsLabel");
+  errors_label_ = AutoSizeLabel(strings::kProgressCounterStart, this, "errorsLabel");
   progress_bar_ = new ProgressBar(this);
   progress_bar_->setObjectName(QStringLiteral("Bar"));
-  lblWebPending_ = new QLabel(this);
-  lblWebPending_->setObjectName(QStringLiteral("lblWebPending"));
-  lblWebPending_->hide();
-  cmdOK_ = new QPushButton(Text(strings::kProgressStart), this);
-  cmdOK_->setObjectName(QStringLiteral("cmdOK"));
-  cmdOK_->setDefault(true);
+  web_pending_label_ = new QLabel(this);
+  web_pending_label_->setObjectName(QStringLiteral("webPendingLabel"));
+  web_pending_label_->hide();
+  ok_button_ = new QPushButton(Text(strings::kProgressStart), this);
+  ok_button_->setObjectName(QStringLiteral("okButton"));
+  ok_button_->setDefault(true);
 
-  cmbShow_ = new QComboBox(this);
-  cmbShow_->setObjectName(QStringLiteral("cmbShow"));
-  cmbShow_->addItems({Text(strings::kProgressShowAll), Text(strings::kProgressShowProblems),
-                      Text(strings::kProgressShowText)});
-  show_label_ = AutoSizeLabel(strings::kProgressShow, this, "lblShow");
-  show_label_->setBuddy(cmbShow_);
-  txtFilter_ = new QLineEdit(this);
-  txtFilter_->setObjectName(QStringLiteral("txtFilter"));
-  txtFilter_->setEnabled(false);
-  txtFilter_->setClearButtonEnabled(true);
+  show_combo_ = new QComboBox(this);
+  show_combo_->setObjectName(QStringLiteral("showCombo"));
+  show_combo_->addItems({Text(strings::kProgressShowAll), Text(strings::kProgressShowProblems),
+                         Text(strings::kProgressShowText)});
+  show_label_ = AutoSizeLabel(strings::kProgressShow, this, "showLabel");
+  show_label_->setBuddy(show_combo_);
+  filter_edit_ = new QLineEdit(this);
+  filter_edit_->setObjectName(QStringLiteral("filterEdit"));
+  filter_edit_->setEnabled(false);
+  filter_edit_->setClearButtonEnabled(true);
 
-  lvwObjects_ = new QTreeView(this);
-  lvwObjects_->setObjectName(QStringLiteral("lvwObjects"));
-  lvwObjects_->setModel(&model_);
-  lvwObjects_->setRootIsDecorated(false);
-  lvwObjects_->setItemsExpandable(false);
-  lvwObjects_->setUniformRowHeights(true);
-  lvwObjects_->setAllColumnsShowFocus(true);
-  lvwObjects_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  lvwObjects_->setSelectionMode(QAbstractItemView::SingleSelection);
-  lvwObjects_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  lvwObjects_->setIconSize(QSize(16, 16));
-  lvwObjects_->header()->setStretchLastSection(false);
-  lvwObjects_->header()->setSectionsClickable(true);
-  lvwObjects_->installEventFilter(this);
-  lvwObjects_->viewport()->installEventFilter(this);
+  objects_list_ = new QTreeView(this);
+  objects_list_->setObjectName(QStringLiteral("objectsList"));
+  objects_list_->setModel(&model_);
+  objects_list_->setRootIsDecorated(false);
+  objects_list_->setItemsExpandable(false);
+  objects_list_->setUniformRowHeights(true);
+  objects_list_->setAllColumnsShowFocus(true);
+  objects_list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  objects_list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  objects_list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  objects_list_->setIconSize(QSize(16, 16));
+  objects_list_->header()->setStretchLastSection(false);
+  objects_list_->header()->setSectionsClickable(true);
+  objects_list_->installEventFilter(this);
+  objects_list_->viewport()->installEventFilter(this);
   const int column_width = Twips(6735) / 5;
   for (int column = 0; column < ResultsModel::kLine; ++column) {
-    lvwObjects_->setColumnWidth(column, column_width);
+    objects_list_->setColumnWidth(column, column_width);
   }
-  lvwObjects_->setColumnWidth(ResultsModel::kLine, column_width / 2);
+  objects_list_->setColumnWidth(ResultsModel::kLine, column_width / 2);
 }
 
 void RunProgressWindow::LayOut() {
   picture_->setGeometry(Twips(240), Twips(120), Twips(480), Twips(480));
   const std::array<int, 3> rows = {Twips(120), Twips(600), Twips(960)};
-  const std::array<QLabel*, 3> counters = {lblProcObjs_, lblWarns_, lblErrs_};
+  const std::array<QLabel*, 3> counters = {processed_objects_label_, warnings_label_,
+                                           errors_label_};
   for (std::size_t i = 0; i < rows.size(); ++i) {
     captions_[i]->move(counters_x_ - kGap - captions_[i]->width(), rows[i]);
     counters[i]->move(counters_x_, rows[i]);
@@ -158,36 +161,36 @@ void RunProgressWindow::LayOut() {
 
   // Everything keeps its drawn distance from the left and right edges.
   const int right = width() - Twips(120);
-  const QSize button(std::max(Twips(1095), cmdOK_->sizeHint().width()),
-                     std::max(Twips(340), cmdOK_->sizeHint().height()));
+  const QSize button(std::max(Twips(1095), ok_button_->sizeHint().width()),
+                     std::max(Twips(340), ok_button_->sizeHint().height()));
   const int button_x = right - button.width();
-  cmdOK_->setGeometry(button_x, Twips(1320), button.width(), button.height());
+  ok_button_->setGeometry(button_x, Twips(1320), button.width(), button.height());
   progress_bar_->setGeometry(Twips(1080), Twips(1320), button_x - Twips(105) - Twips(1080),
                              Twips(255));
 
   const int pending_top = progress_bar_->geometry().bottom() + 1 + 2;
-  lblWebPending_->setGeometry(progress_bar_->x(), pending_top, progress_bar_->width(),
-                              lblWebPending_->sizeHint().height());
+  web_pending_label_->setGeometry(progress_bar_->x(), pending_top, progress_bar_->width(),
+                                  web_pending_label_->sizeHint().height());
 
-  const int filter_top = std::max({Twips(1800), cmdOK_->geometry().bottom() + 1 + kGap,
-                                   lblWebPending_->geometry().bottom() + 1 + kGap});
+  const int filter_top = std::max({Twips(1800), ok_button_->geometry().bottom() + 1 + kGap,
+                                   web_pending_label_->geometry().bottom() + 1 + kGap});
   const int filter_height =
-      std::max(cmbShow_->sizeHint().height(), txtFilter_->sizeHint().height());
+      std::max(show_combo_->sizeHint().height(), filter_edit_->sizeHint().height());
   show_label_->move(Twips(120), filter_top + (filter_height - show_label_->height()) / 2);
   const int combo_x = show_label_->geometry().right() + 1 + kGap;
-  const int combo_width = std::max(Twips(1800), cmbShow_->sizeHint().width());
-  cmbShow_->setGeometry(combo_x, filter_top, combo_width, filter_height);
+  const int combo_width = std::max(Twips(1800), show_combo_->sizeHint().width());
+  show_combo_->setGeometry(combo_x, filter_top, combo_width, filter_height);
   const int text_x = combo_x + combo_width + kGap;
-  txtFilter_->setGeometry(text_x, filter_top, right - text_x, filter_height);
+  filter_edit_->setGeometry(text_x, filter_top, right - text_x, filter_height);
 
   const int list_top = filter_top + filter_height + kGap;
   const int list_bottom = height() - Twips(135);
-  lvwObjects_->setGeometry(Twips(120), list_top, right - Twips(120), list_bottom - list_top);
+  objects_list_->setGeometry(Twips(120), list_top, right - Twips(120), list_bottom - list_top);
 }
 
 void RunProgressWindow::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  if (lvwObjects_ != nullptr) LayOut();
+  if (objects_list_ != nullptr) LayOut();
 }
 
 void RunProgressWindow::RestoreSize(const QSize& size) {
@@ -197,8 +200,8 @@ void RunProgressWindow::RestoreSize(const QSize& size) {
 }
 
 void RunProgressWindow::ApplyFilter() {
-  const int show = cmbShow_->currentIndex();
-  const std::string text = txtFilter_->text().toStdString();
+  const int show = show_combo_->currentIndex();
+  const std::string text = filter_edit_->text().toStdString();
   if (show == 1) {
     model_.SetFilter(ResultsModel::Show::kProblems);
   } else if (show == 2 && !text.empty()) {
@@ -260,18 +263,18 @@ void RunProgressWindow::ShowHeldRows() {
   model_.ShowHeldEntries();
   if (held_count_ == 0) return;
   // The caption is the count: it is read back and written that much higher.
-  const qlonglong count = lblProcObjs_->text().toLongLong();
-  lblProcObjs_->setText(QString::number(count + held_count_));
-  lblProcObjs_->adjustSize();
+  const qlonglong count = processed_objects_label_->text().toLongLong();
+  processed_objects_label_->setText(QString::number(count + held_count_));
+  processed_objects_label_->adjustSize();
   held_count_ = 0;
 }
 
 void RunProgressWindow::SetTotals(std::int64_t warnings, std::int64_t errors) {
   ShowHeldRows();
-  lblWarns_->setText(QString::number(warnings));
-  lblWarns_->adjustSize();
-  lblErrs_->setText(QString::number(errors));
-  lblErrs_->adjustSize();
+  warnings_label_->setText(QString::number(warnings));
+  warnings_label_->adjustSize();
+  errors_label_->setText(QString::number(errors));
+  errors_label_->adjustSize();
 }
 
 void RunProgressWindow::SetProgress(int percent) {
@@ -292,8 +295,8 @@ void RunProgressWindow::SetBusy(bool busy) {
 }
 
 int RunProgressWindow::CurrentRow() const {
-  const QModelIndex current = lvwObjects_->currentIndex();
-  if (!current.isValid() || !lvwObjects_->selectionModel()->isRowSelected(current.row())) {
+  const QModelIndex current = objects_list_->currentIndex();
+  if (!current.isValid() || !objects_list_->selectionModel()->isRowSelected(current.row())) {
     return -1;
   }
   return current.row();
@@ -309,14 +312,14 @@ void RunProgressWindow::SetWebLinksPending(std::size_t pending) {
   ShowHeldRows();
   const bool asking = pending > 0;
   if (asking) {
-    lblWebPending_->setText(Text(strings::kProgressWebPending) + QString::number(pending));
+    web_pending_label_->setText(Text(strings::kProgressWebPending) + QString::number(pending));
   }
   if (asking == asking_web_) return;
   asking_web_ = asking;
-  lblWebPending_->setVisible(asking);
+  web_pending_label_->setVisible(asking);
   // While the answers come in the window takes input again, so Cancel can
   // be pressed.
-  cmdOK_->setText(Text(asking ? strings::kProgressCancel : strings::kProgressStart));
+  ok_button_->setText(Text(asking ? strings::kProgressCancel : strings::kProgressStart));
   if (asking && busy_) QApplication::restoreOverrideCursor();
   if (!asking && busy_) QApplication::setOverrideCursor(Qt::WaitCursor);
 }
@@ -337,7 +340,7 @@ void RunProgressWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool RunProgressWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == lvwObjects_->viewport()) {
+  if (watched == objects_list_->viewport()) {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
       const auto* mouse = static_cast<QMouseEvent*>(event);
       if (mouse->button() == Qt::RightButton) {
@@ -350,7 +353,7 @@ bool RunProgressWindow::eventFilter(QObject* watched, QEvent* event) {
       }
     }
   }
-  if (watched == lvwObjects_ || watched == lvwObjects_->viewport()) {
+  if (watched == objects_list_ || watched == objects_list_->viewport()) {
     // The menu opens on the release of the right button and on the Menu key
     // and Shift+F10 below; the platform's own context-menu event would open
     // it a second time.
@@ -369,10 +372,10 @@ bool RunProgressWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void RunProgressWindow::OpenRowMenu() {
   const int row = CurrentRow();
-  QRect place = row >= 0 ? lvwObjects_->visualRect(model_.index(row, ResultsModel::kName))
+  QRect place = row >= 0 ? objects_list_->visualRect(model_.index(row, ResultsModel::kName))
                          : QRect(QPoint(0, 0), QSize(1, 1));
   place.setLeft(std::max(place.left(), 0));
-  PopUpMenu(lvwObjects_->viewport()->mapToGlobal(place.bottomLeft()));
+  PopUpMenu(objects_list_->viewport()->mapToGlobal(place.bottomLeft()));
 }
 
 void RunProgressWindow::OnOkClicked() {
@@ -380,7 +383,7 @@ void RunProgressWindow::OnOkClicked() {
     emit cancelRequested();
     return;
   }
-  if (cmdOK_->text() != Text(strings::kProgressStart)) {
+  if (ok_button_->text() != Text(strings::kProgressStart)) {
     close();
     return;
   }
@@ -389,12 +392,12 @@ void RunProgressWindow::OnOkClicked() {
   if (run_page_) run_page_(*this);
   running_ = false;
   ShowHeldRows();
-  cmdOK_->setText(Text(strings::kProgressOK));
+  ok_button_->setText(Text(strings::kProgressOK));
   if (close_after_run_) close();
 }
 
 void RunProgressWindow::OnCurrentRowChanged(const QModelIndex& current) {
-  lvwObjects_->setToolTip(
+  objects_list_->setToolTip(
       current.isValid() ? QString::fromStdString(model_.EntryAt(current.row()).link) : QString());
 }
 

@@ -117,16 +117,16 @@ class RunProgressWindow final : public QDialog, public ResultsView {
 
   QLabel* picture_ = nullptr;
   std::array<QLabel*, 3> captions_{};
-  QLabel* lblProcObjs_ = nullptr;
-  QLabel* lblWarns_ = nullptr;
-  QLabel* lblErrs_ = nullptr;
+  QLabel* processed_objects_label_ = nullptr;
+  QLabel* warnings_label_ = nullptr;
+  QLabel* errors_label_ = nullptr;
   ProgressBar* progress_bar_ = nullptr;
-  QLabel* lblWebPending_ = nullptr;
-  QPushButton* cmdOK_ = nullptr;
+  QLabel* web_pending_label_ = nullptr;
+  QPushButton* ok_button_ = nullptr;
   QLabel* show_label_ = nullptr;
-  QComboBox* cmbShow_ = nullptr;
-  QLineEdit* txtFilter_ = nullptr;
-  QTreeView* lvwObjects_ = nullptr;
+  QComboBox* show_combo_ = nullptr;
+  QLineEdit* filter_edit_ = nullptr;
+  QTreeView* objects_list_ = nullptr;
   QMenu* menuOptimizer_ = nullptr;
   QAction* itemAutoRepair_ = nullptr;
   QAction* itemRepair_ = nullptr;

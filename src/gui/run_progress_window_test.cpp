@@ -49,7 +49,7 @@ class RunProgressWindowTest : public ::testing::Test {
   }
 
   QString Caption(const char* label) { return Child<QLabel>(label)->text(); }
-  QTreeView* List() { return Child<QTreeView>("lvwObjects"); }
+  QTreeView* List() { return Child<QTreeView>("objectsList"); }
   QPoint RowCentre(int row) { return List()->visualRect(List()->model()->index(row, 1)).center(); }
   void ClickRow(int row) {
     QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, RowCentre(row));
@@ -82,7 +82,7 @@ TEST_F(RunProgressWindowTest, StartRunsThePageOnceThenTheButtonCloses) {
   };
   QSignalSpy closed(&window_, &RunProgressWindow::closed);
   window_.show();
-  QPushButton* ok = Child<QPushButton>("cmdOK");
+  QPushButton* ok = Child<QPushButton>("okButton");
   EXPECT_EQ(ok->text(), "&Start");
 
   ok->click();
@@ -128,11 +128,11 @@ TEST_F(RunProgressWindowTest, ARealRunFillsTheListCountersAndBar) {
     ProcessPage(page, options, services);
   };
   window_.show();
-  Child<QPushButton>("cmdOK")->click();
+  Child<QPushButton>("okButton")->click();
 
-  EXPECT_EQ(Caption("lblProcObjs"), "2");  // web links are not counted
-  EXPECT_EQ(Caption("lblWarns"), "0");
-  EXPECT_EQ(Caption("lblErrs"), "1");
+  EXPECT_EQ(Caption("processedObjectsLabel"), "2");  // web links are not counted
+  EXPECT_EQ(Caption("warningsLabel"), "0");
+  EXPECT_EQ(Caption("errorsLabel"), "1");
   const ResultsModel& rows = window_.Results();
   ASSERT_EQ(rows.rowCount(), 3);
   EXPECT_EQ(Name(rows.EntryAt(0)), "missing.htm");
@@ -181,8 +181,8 @@ TEST_F(RunProgressWindowTest, CancelAndClosingStopTheWebRequestsAtOnce) {
   for (const bool by_closing : {false, true}) {
     RunProgressWindow window(prompts_, run);
     window.show();
-    auto* pending = window.findChild<QLabel*>(QStringLiteral("lblWebPending"));
-    auto* button = window.findChild<QPushButton*>(QStringLiteral("cmdOK"));
+    auto* pending = window.findChild<QLabel*>(QStringLiteral("webPendingLabel"));
+    auto* button = window.findChild<QPushButton*>(QStringLiteral("okButton"));
     ASSERT_NE(pending, nullptr);
     QSignalSpy closed(&window, &RunProgressWindow::closed);
     bool pressed = false;
@@ -212,7 +212,7 @@ TEST_F(RunProgressWindowTest, CancelAndClosingStopTheWebRequestsAtOnce) {
     for (int row = 0; row < rows.rowCount(); ++row) {
       EXPECT_EQ(rows.EntryAt(row).kind, ObjectKind::kWebLink) << row;
     }
-    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblErrs"))->text(), "0");
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("errorsLabel"))->text(), "0");
     if (!by_closing) {
       EXPECT_EQ(button->text(), "OK");
       window.close();
@@ -365,8 +365,8 @@ TEST_F(RunProgressWindowTest, TheFilterHidesRowsAndTheCountersStay) {
   ShowWithRows({broken, Row("ok.htm", "3"), big, Row("http://example.com/", "", "-")});
   window_.IncrementProcessedObjects();
   window_.SetTotals(1, 1);
-  auto* show = Child<QComboBox>("cmbShow");
-  auto* text = Child<QLineEdit>("txtFilter");
+  auto* show = Child<QComboBox>("showCombo");
+  auto* text = Child<QLineEdit>("filterEdit");
   EXPECT_FALSE(text->isEnabled());
 
   const auto names = [this] {
@@ -387,8 +387,8 @@ TEST_F(RunProgressWindowTest, TheFilterHidesRowsAndTheCountersStay) {
   show->setCurrentIndex(0);
   EXPECT_EQ(names().size(), 4u);
   EXPECT_EQ(window_.Results().EntryCount(), 4u);
-  EXPECT_EQ(Caption("lblProcObjs"), "1");
-  EXPECT_EQ(Caption("lblErrs"), "1");
+  EXPECT_EQ(Caption("processedObjectsLabel"), "1");
+  EXPECT_EQ(Caption("errorsLabel"), "1");
 
   // The Line column shows the row's line and sorts as a number.
   const QAbstractItemModel* model = List()->model();
@@ -407,13 +407,13 @@ TEST_F(RunProgressWindowTest, GrowsAndGivesTheRoomToTheList) {
   EXPECT_EQ(window_.minimumSize(), drawn);
   EXPECT_GT(window_.maximumWidth(), drawn.width());
   const QRect list = List()->geometry();
-  const QRect button = Child<QPushButton>("cmdOK")->geometry();
+  const QRect button = Child<QPushButton>("okButton")->geometry();
 
   window_.RestoreSize(drawn + QSize(300, 200));
   EXPECT_EQ(window_.size(), drawn + QSize(300, 200));
   EXPECT_EQ(List()->geometry().size(), list.size() + QSize(300, 200));
   EXPECT_EQ(List()->geometry().topLeft(), list.topLeft());
-  EXPECT_EQ(Child<QPushButton>("cmdOK")->geometry(), button.translated(300, 0));
+  EXPECT_EQ(Child<QPushButton>("okButton")->geometry(), button.translated(300, 0));
 
   window_.RestoreSize(QSize(10, 10));  // never below the drawn size
   EXPECT_EQ(window_.size(), drawn);

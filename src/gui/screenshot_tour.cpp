@@ -117,26 +117,26 @@ class Tour {
     configuration.move(100, 100);
     configuration.show();
     for (int i = 0; i < 10; ++i) QApplication::processEvents();
-    configuration.menuOptions()->popup(
-        configuration.cmdOptions()->mapToGlobal(QPoint(configuration.cmdOptions()->width(), 0)));
+    configuration.menuOptions()->popup(configuration.optionsButton()->mapToGlobal(
+        QPoint(configuration.optionsButton()->width(), 0)));
     SaveScreen(&configuration, QSize(120, 40), "autorepair-configuration-options");
     configuration.menuOptions()->hide();
     configuration.hide();
 
     RepairDialog repair(templates, store, prompts, "products/vase.htm",
                         [](const std::string&) { return Status(); });
-    repair.cmdSuggest()->click();
+    repair.suggestButton()->click();
     Save(&repair, "repair");
     repair.hide();
 
     TemplateWizard wizard(store, templates, prompts, desktop, app_, nullptr);
     Save(&wizard, "wizard-step-1");
-    wizard.txtTemplName()->setText("catalogue");
-    wizard.txtWebPage()->setText(QString::fromStdString(sample_page));
-    wizard.cmdNext()->click();
-    wizard.txtTmplDescr()->setText("Catalogue page with the studio's house style");
+    wizard.templateNameEdit()->setText("catalogue");
+    wizard.webPageEdit()->setText(QString::fromStdString(sample_page));
+    wizard.nextButton()->click();
+    wizard.templateDescriptionEdit()->setText("Catalogue page with the studio's house style");
     Save(&wizard, "wizard-step-2");
-    wizard.cmdNext()->click();
+    wizard.nextButton()->click();
     Save(&wizard, "wizard-step-3");
     wizard.hide();
   }

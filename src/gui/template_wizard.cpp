@@ -25,7 +25,7 @@ namespace {
 constexpr int kWidth = 7215;
 constexpr int kHeight = 4335;
 constexpr int kPanelHeight = 3495;
-constexpr int kMissingInputIcon = 250;
+constexpr auto kMissingInputIcon = resources::Picture::kTemplateWizard;
 
 /// Pixels between a control and the one above it, and between paragraphs.
 constexpr int kControlGap = 4;
@@ -36,7 +36,7 @@ void PlaceBelow(QWidget* widget, const QWidget* above, int x, int y, int w = 0, 
   widget->move(widget->x(), Below(above, y, kControlGap));
 }
 
-QLabel* AddPicture(QWidget* parent, const char* name, int icon) {
+QLabel* AddPicture(QWidget* parent, const char* name, resources::Picture icon) {
   auto* picture = new QLabel(parent);
   picture->setObjectName(QString::fromUtf8(name));
   PlaceTwips(picture, 4320, 0, 480, 480);
@@ -58,14 +58,15 @@ TemplateWizard::TemplateWizard(SettingsStore& settings, const TemplateStore& tem
       application_folder_(std::move(application_folder)),
       create_(std::move(create)) {
   setWindowTitle(QString::fromUtf8(strings::kWizardCaption));
-  setWindowIcon(resources::Icon(250));
+  setWindowIcon(resources::Icon(resources::Picture::kTemplateWizard));
 
   banner_ = new QLabel(this);
   banner_->setObjectName(QStringLiteral("Image1"));
   banner_->setFrameShape(QFrame::Box);
   banner_->setScaledContents(true);
   PlaceTwips(banner_, 120, 120, 2010, 3450);
-  banner_->setPixmap(resources::Bitmap(300, banner_->size() * devicePixelRatioF()));
+  banner_->setPixmap(
+      resources::Bitmap(resources::Artwork::kWizardBanner, banner_->size() * devicePixelRatioF()));
 
   steps_ = new QStackedWidget(this);
   steps_->setObjectName(QStringLiteral("steps"));
@@ -82,36 +83,37 @@ TemplateWizard::TemplateWizard(SettingsStore& settings, const TemplateStore& tem
   QFrame* line = EtchedRule(this, 120, 3720, 7080 - 120);
   line->move(line->x(), line_top);
 
-  cmdBack_ = AddButton(this, "cmdBack", strings::kWizardBack);
-  cmdNext_ = AddButton(this, "cmdNext", strings::kWizardNext);
-  cmdClose_ = AddButton(this, "cmdClose", strings::kWizardCancel);
-  cmdNext_->setFont(DesignFont(font(), 8.25, true));
-  cmdNext_->setDefault(true);
+  back_button_ = AddButton(this, "backButton", strings::kWizardBack);
+  next_button_ = AddButton(this, "nextButton", strings::kWizardNext);
+  close_button_ = AddButton(this, "closeButton", strings::kWizardCancel);
+  next_button_->setFont(DesignFont(font(), 8.25, true));
+  next_button_->setDefault(true);
   // The widest caption decides, so "C&reate" fits where "Cancel" stood.
-  cmdClose_->setText(QString::fromUtf8(strings::kWizardCreate));
-  const int close_width = cmdClose_->sizeHint().width();
-  cmdClose_->setText(QString::fromUtf8(strings::kWizardCancel));
+  close_button_->setText(QString::fromUtf8(strings::kWizardCreate));
+  const int close_width = close_button_->sizeHint().width();
+  close_button_->setText(QString::fromUtf8(strings::kWizardCancel));
   const int buttons_top = std::max(Twips(3840), line_top + Twips(120));
-  PlaceTwips(cmdBack_, 3710, 3840, 1095, 340);
-  PlaceTwips(cmdNext_, 4800, 3840, 1095, 340);
-  PlaceTwips(cmdClose_, 6000, 3840, 1095, 340);
-  cmdClose_->resize(std::max(cmdClose_->width(), close_width), cmdClose_->height());
-  cmdNext_->move(std::max(cmdNext_->x(), cmdBack_->geometry().right() + 1), 0);
-  cmdClose_->move(std::max(cmdClose_->x(), cmdNext_->geometry().right() + Twips(105)), 0);
-  for (QPushButton* button : {cmdBack_, cmdNext_, cmdClose_})
+  PlaceTwips(back_button_, 3710, 3840, 1095, 340);
+  PlaceTwips(next_button_, 4800, 3840, 1095, 340);
+  PlaceTwips(close_button_, 6000, 3840, 1095, 340);
+  close_button_->resize(std::max(close_button_->width(), close_width), close_button_->height());
+  next_button_->move(std::max(next_button_->x(), back_button_->geometry().right() + 1), 0);
+  close_button_->move(std::max(close_button_->x(), next_button_->geometry().right() + Twips(105)),
+                      0);
+  for (QPushButton* button : {back_button_, next_button_, close_button_})
     button->move(button->x(), buttons_top);
-  cmdBack_->setEnabled(false);
+  back_button_->setEnabled(false);
 
-  setFixedSize(std::max(Twips(kWidth), cmdClose_->geometry().right() + Twips(120)),
-               std::max(Twips(kHeight), cmdClose_->geometry().bottom() + Twips(120)));
+  setFixedSize(std::max(Twips(kWidth), close_button_->geometry().right() + Twips(120)),
+               std::max(Twips(kHeight), close_button_->geometry().bottom() + Twips(120)));
   CentreOnScreen(this);
 
-  connect(cmdNext_, &QPushButton::clicked, this, &TemplateWizard::Next);
-  connect(cmdBack_, &QPushButton::clicked, this, &TemplateWizard::Back);
-  connect(cmdClose_, &QPushButton::clicked, this, &TemplateWizard::CloseClicked);
-  connect(cmdBrowse_, &QPushButton::clicked, this, &TemplateWizard::Browse);
+  connect(next_button_, &QPushButton::clicked, this, &TemplateWizard::Next);
+  connect(back_button_, &QPushButton::clicked, this, &TemplateWizard::Back);
+  connect(close_button_, &QPushButton::clicked, this, &TemplateWizard::CloseClicked);
+  connect(browse_button_, &QPushButton::clicked, this, &TemplateWizard::Browse);
   steps_->setCurrentIndex(0);
-  txtTemplName_->setFocus();
+  template_name_edit_->setFocus();
 }
 
 QWidget* TemplateWizard::BuildStep1() {
@@ -129,12 +131,12 @@ QWidget* TemplateWizard::BuildStep1() {
   PlaceWrapped(choose, 0, Below(intro, 1440, kParagraphGap), 4695);
   QLabel* new_template = AddLabel(panel, "Label4", strings::kWizardNewTemplate, Qt::PlainText);
   PlaceBelow(new_template, choose, 0, 2040);
-  txtTemplName_ = new QLineEdit(panel);
-  txtTemplName_->setObjectName(QStringLiteral("txtTemplName"));
-  PlaceBelow(txtTemplName_, new_template, 0, 2280, 3855, 340);
+  template_name_edit_ = new QLineEdit(panel);
+  template_name_edit_->setObjectName(QStringLiteral("templateNameEdit"));
+  PlaceBelow(template_name_edit_, new_template, 0, 2280, 3855, 340);
   QLabel* next = AddLabel(panel, "Label5", strings::kWizardChooseNext, Qt::PlainText);
-  PlaceBelow(next, txtTemplName_, 0, 3000);
-  AddPicture(panel, "step1image1", 250);
+  PlaceBelow(next, template_name_edit_, 0, 3000);
+  AddPicture(panel, "step1image1", resources::Picture::kTemplateWizard);
   return panel;
 }
 
@@ -145,23 +147,23 @@ QWidget* TemplateWizard::BuildStep2() {
   PlaceWrapped(select, 0, 0, 4215);
   QLabel* web_page = AddLabel(panel, "Label7", strings::kWizardWebPage, Qt::PlainText);
   PlaceBelow(web_page, select, 0, 840);
-  txtWebPage_ = new QLineEdit(panel);
-  txtWebPage_->setObjectName(QStringLiteral("txtWebPage"));
-  PlaceBelow(txtWebPage_, web_page, 0, 1080, 3615, 340);
-  cmdBrowse_ = AddButton(panel, "cmdBrowse", strings::kWizardBrowse);
-  PlaceTwips(cmdBrowse_, 3720, 1080, 1095, 340);
+  web_page_edit_ = new QLineEdit(panel);
+  web_page_edit_->setObjectName(QStringLiteral("webPageEdit"));
+  PlaceBelow(web_page_edit_, web_page, 0, 1080, 3615, 340);
+  browse_button_ = AddButton(panel, "browseButton", strings::kWizardBrowse);
+  PlaceTwips(browse_button_, 3720, 1080, 1095, 340);
   // Browse keeps to the panel's right edge; the page box gives way to it.
-  cmdBrowse_->move(Twips(4815) - cmdBrowse_->width(), txtWebPage_->y());
-  txtWebPage_->resize(std::min(txtWebPage_->width(), cmdBrowse_->x() - Twips(105)),
-                      txtWebPage_->height());
+  browse_button_->move(Twips(4815) - browse_button_->width(), web_page_edit_->y());
+  web_page_edit_->resize(std::min(web_page_edit_->width(), browse_button_->x() - Twips(105)),
+                         web_page_edit_->height());
   QLabel* hint = AddLabel(panel, "Label8", strings::kWizardDescriptionHint, Qt::PlainText);
-  PlaceWrapped(hint, 0, Below(txtWebPage_, 1800, kParagraphGap), 4665);
+  PlaceWrapped(hint, 0, Below(web_page_edit_, 1800, kParagraphGap), 4665);
   QLabel* description = AddLabel(panel, "Label9", strings::kWizardDescription, Qt::PlainText);
   PlaceBelow(description, hint, 0, 2760);
-  txtTmplDescr_ = new QLineEdit(panel);
-  txtTmplDescr_->setObjectName(QStringLiteral("txtTmplDescr"));
-  PlaceBelow(txtTmplDescr_, description, 0, 3000, 3615, 340);
-  AddPicture(panel, "step2image1", 251);
+  template_description_edit_ = new QLineEdit(panel);
+  template_description_edit_->setObjectName(QStringLiteral("templateDescriptionEdit"));
+  PlaceBelow(template_description_edit_, description, 0, 3000, 3615, 340);
+  AddPicture(panel, "step2image1", resources::Picture::kTemplateWizardStep2);
   return panel;
 }
 
@@ -183,31 +185,31 @@ void TemplateWizard::Next() {
   if (step_ >= 3) return;
   ++step_;
   if (step_ == 3) {
-    cmdNext_->setEnabled(false);
-    cmdClose_->setText(QString::fromUtf8(strings::kWizardCreate));
+    next_button_->setEnabled(false);
+    close_button_->setText(QString::fromUtf8(strings::kWizardCreate));
   }
   steps_->setCurrentIndex(step_ - 1);
-  cmdBack_->setEnabled(true);
-  if (step_ == 2) txtWebPage_->setFocus();
+  back_button_->setEnabled(true);
+  if (step_ == 2) web_page_edit_->setFocus();
 }
 
 void TemplateWizard::Back() {
   if (step_ <= 1) return;
   --step_;
-  if (cmdClose_->text() == QString::fromUtf8(strings::kWizardCreate)) {
-    cmdClose_->setText(QString::fromUtf8(strings::kWizardCancel));
-    cmdNext_->setEnabled(true);
+  if (close_button_->text() == QString::fromUtf8(strings::kWizardCreate)) {
+    close_button_->setText(QString::fromUtf8(strings::kWizardCancel));
+    next_button_->setEnabled(true);
   }
   steps_->setCurrentIndex(step_ - 1);
   if (step_ == 1) {
-    cmdBack_->setEnabled(false);
-    txtTemplName_->setFocus();
+    back_button_->setEnabled(false);
+    template_name_edit_->setFocus();
   }
 }
 
 void TemplateWizard::Browse() {
   // A cancelled dialog answers the empty text, which empties the field too.
-  txtWebPage_->setText(
+  web_page_edit_->setText(
       QString::fromStdString(desktop_.OpenFileDialog(this, PageFilters(), application_folder_)));
 }
 
@@ -220,8 +222,8 @@ void TemplateWizard::CloseClicked() {
 }
 
 NewTemplate TemplateWizard::Request() const {
-  return {txtTemplName_->text().toStdString(), txtWebPage_->text().toStdString(),
-          txtTmplDescr_->text().toStdString()};
+  return {template_name_edit_->text().toStdString(), web_page_edit_->text().toStdString(),
+          template_description_edit_->text().toStdString()};
 }
 
 void TemplateWizard::Create() {

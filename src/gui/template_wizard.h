@@ -45,13 +45,13 @@ class TemplateWizard final : public QDialog {
   int Step() const { return step_; }
 
   QStackedWidget* steps() const { return steps_; }
-  QLineEdit* txtTemplName() const { return txtTemplName_; }
-  QLineEdit* txtWebPage() const { return txtWebPage_; }
-  QLineEdit* txtTmplDescr() const { return txtTmplDescr_; }
-  QPushButton* cmdBack() const { return cmdBack_; }
-  QPushButton* cmdNext() const { return cmdNext_; }
-  QPushButton* cmdClose() const { return cmdClose_; }
-  QPushButton* cmdBrowse() const { return cmdBrowse_; }
+  QLineEdit* templateNameEdit() const { return template_name_edit_; }
+  QLineEdit* webPageEdit() const { return web_page_edit_; }
+  QLineEdit* templateDescriptionEdit() const { return template_description_edit_; }
+  QPushButton* backButton() const { return back_button_; }
+  QPushButton* nextButton() const { return next_button_; }
+  QPushButton* closeButton() const { return close_button_; }
+  QPushButton* browseButton() const { return browse_button_; }
   ProgressBar* Bar() const { return progress_bar_; }
 
  signals:
@@ -78,14 +78,14 @@ class TemplateWizard final : public QDialog {
 
   QLabel* banner_ = nullptr;
   QStackedWidget* steps_ = nullptr;
-  QLineEdit* txtTemplName_ = nullptr;
-  QLineEdit* txtWebPage_ = nullptr;
-  QLineEdit* txtTmplDescr_ = nullptr;
-  QPushButton* cmdBrowse_ = nullptr;
+  QLineEdit* template_name_edit_ = nullptr;
+  QLineEdit* web_page_edit_ = nullptr;
+  QLineEdit* template_description_edit_ = nullptr;
+  QPushButton* browse_button_ = nullptr;
   ProgressBar* progress_bar_ = nullptr;
-  QPushButton* cmdBack_ = nullptr;
-  QPushButton* cmdNext_ = nullptr;
-  QPushButton* cmdClose_ = nullptr;
+  QPushButton* back_button_ = nullptr;
+  QPushButton* next_button_ = nullptr;
+  QPushButton* close_button_ = nullptr;
 };
 
 }  // namespace quorvel

@@ -79,18 +79,18 @@ TEST_F(TemplateWizardTest, NextAndBackWalkTheStepsWithoutTestingTheInputs) {
   };
   wizard_.show();
   for (const State& s : walk) {
-    if (s.action == std::string("next")) wizard_.cmdNext()->click();
-    if (s.action == std::string("back")) wizard_.cmdBack()->click();
+    if (s.action == std::string("next")) wizard_.nextButton()->click();
+    if (s.action == std::string("back")) wizard_.backButton()->click();
     EXPECT_EQ(wizard_.Step(), s.step) << s.action;
     EXPECT_EQ(wizard_.steps()->currentIndex(), s.step - 1) << s.action;
-    EXPECT_EQ(wizard_.cmdBack()->isEnabled(), s.back_enabled) << s.action << s.step;
-    EXPECT_EQ(wizard_.cmdNext()->isEnabled(), s.next_enabled) << s.action << s.step;
-    EXPECT_EQ(wizard_.cmdClose()->text(), QString::fromUtf8(s.close_caption)) << s.step;
+    EXPECT_EQ(wizard_.backButton()->isEnabled(), s.back_enabled) << s.action << s.step;
+    EXPECT_EQ(wizard_.nextButton()->isEnabled(), s.next_enabled) << s.action << s.step;
+    EXPECT_EQ(wizard_.closeButton()->text(), QString::fromUtf8(s.close_caption)) << s.step;
   }
 
   // Before the last step the button cancels: nothing is made.
-  wizard_.txtTemplName()->setText(QStringLiteral("fresh"));
-  wizard_.cmdClose()->click();
+  wizard_.templateNameEdit()->setText(QStringLiteral("fresh"));
+  wizard_.closeButton()->click();
   EXPECT_FALSE(wizard_.isVisible());
   EXPECT_EQ(wizard_.result(), QDialog::Rejected);
   EXPECT_EQ(NamesIn(TemplatesFolder()), (std::vector<std::string>{"news", "note"}));
@@ -102,7 +102,7 @@ TEST_F(TemplateWizardTest, EveryStepIsLaidOutCleanlyInTheDesktopFonts) {
     TemplateWizard wizard(settings_, templates_, prompts_, desktop_, "/opt/quorvel", create_);
     wizard.show();
     const std::string size = std::to_string(font.pointSize()) + " pt";
-    testing::ExpectLaidOutCleanly(wizard, "wizard " + size, {{"cmdBack", "cmdNext"}});
+    testing::ExpectLaidOutCleanly(wizard, "wizard " + size, {{"backButton", "nextButton"}});
     for (int step = 0; step < wizard.steps()->count(); ++step) {
       wizard.steps()->setCurrentIndex(step);
       testing::ExpectLaidOutCleanly(*wizard.steps()->currentWidget(),
@@ -114,11 +114,11 @@ TEST_F(TemplateWizardTest, EveryStepIsLaidOutCleanlyInTheDesktopFonts) {
 
 TEST_F(TemplateWizardTest, BrowseFillsThePageFieldAndACancelEmptiesIt) {
   desktop_.chosen_files = {"/home/me/site/page.htm"};
-  wizard_.cmdNext()->click();
-  wizard_.cmdBrowse()->click();
-  EXPECT_EQ(wizard_.txtWebPage()->text(), QStringLiteral("/home/me/site/page.htm"));
-  wizard_.cmdBrowse()->click();
-  EXPECT_EQ(wizard_.txtWebPage()->text(), QString());
+  wizard_.nextButton()->click();
+  wizard_.browseButton()->click();
+  EXPECT_EQ(wizard_.webPageEdit()->text(), QStringLiteral("/home/me/site/page.htm"));
+  wizard_.browseButton()->click();
+  EXPECT_EQ(wizard_.webPageEdit()->text(), QString());
 
   ASSERT_EQ(desktop_.file_dialogs.size(), 2u);
   EXPECT_EQ(Descriptions(desktop_.file_dialogs[0].filters), Descriptions(PageFilters()));
@@ -145,13 +145,13 @@ TEST_F(TemplateWizardTest, CreateRefusesMissingInputAndNamesAlreadyTaken) {
     RecordingPrompts prompts;
     TemplateWizard wizard(settings, templates_, prompts, desktop_, "/opt/quorvel", create_);
     wizard.show();
-    wizard.txtTemplName()->setText(QString::fromStdString(c.name));
-    wizard.txtWebPage()->setText(
+    wizard.templateNameEdit()->setText(QString::fromStdString(c.name));
+    wizard.webPageEdit()->setText(
         QString::fromStdString(c.page_exists ? page_ : temp_ / "site/gone.htm"));
-    wizard.cmdNext()->click();
-    wizard.cmdNext()->click();
+    wizard.nextButton()->click();
+    wizard.nextButton()->click();
     QSignalSpy created(&wizard, &TemplateWizard::templateCreated);
-    wizard.cmdClose()->click();
+    wizard.closeButton()->click();
 
     ASSERT_EQ(prompts.info_boxes.size(), c.info_boxes) << c.name;
     if (c.info_boxes > 0) {
@@ -167,7 +167,7 @@ TEST_F(TemplateWizardTest, CreateRefusesMissingInputAndNamesAlreadyTaken) {
     }
     EXPECT_TRUE(wizard.isVisible()) << c.name;
     EXPECT_EQ(wizard.Step(), 3);
-    EXPECT_EQ(wizard.txtTemplName()->text().toStdString(), c.name);
+    EXPECT_EQ(wizard.templateNameEdit()->text().toStdString(), c.name);
     EXPECT_EQ(created.count(), 0);
     EXPECT_TRUE(requests_.empty()) << c.name;
     wizard.close();
@@ -176,13 +176,13 @@ TEST_F(TemplateWizardTest, CreateRefusesMissingInputAndNamesAlreadyTaken) {
 
 TEST_F(TemplateWizardTest, CreateHandsTheInputsToTheCreatorAndClosesWhenItSucceeded) {
   wizard_.show();
-  wizard_.txtTemplName()->setText(QStringLiteral("product"));
-  wizard_.txtWebPage()->setText(QString::fromStdString(page_));
-  wizard_.txtTmplDescr()->setText(QStringLiteral("Sheet: size=10"));
-  wizard_.cmdNext()->click();
-  wizard_.cmdNext()->click();
+  wizard_.templateNameEdit()->setText(QStringLiteral("product"));
+  wizard_.webPageEdit()->setText(QString::fromStdString(page_));
+  wizard_.templateDescriptionEdit()->setText(QStringLiteral("Sheet: size=10"));
+  wizard_.nextButton()->click();
+  wizard_.nextButton()->click();
   QSignalSpy created(&wizard_, &TemplateWizard::templateCreated);
-  wizard_.cmdClose()->click();
+  wizard_.closeButton()->click();
 
   ASSERT_EQ(requests_.size(), 1u);
   EXPECT_EQ(requests_[0].name, "product");
@@ -201,18 +201,18 @@ TEST_F(TemplateWizardTest, CreateHandsTheInputsToTheCreatorAndClosesWhenItSuccee
 TEST_F(TemplateWizardTest, AFailedCreateLeavesTheWizardOpenOnTheLastStep) {
   answer_ = Error{"cannot make the template fresh", "disk full"};
   wizard_.show();
-  wizard_.txtTemplName()->setText(QStringLiteral("fresh"));
-  wizard_.txtWebPage()->setText(QString::fromStdString(page_));
-  wizard_.cmdNext()->click();
-  wizard_.cmdNext()->click();
+  wizard_.templateNameEdit()->setText(QStringLiteral("fresh"));
+  wizard_.webPageEdit()->setText(QString::fromStdString(page_));
+  wizard_.nextButton()->click();
+  wizard_.nextButton()->click();
   QSignalSpy created(&wizard_, &TemplateWizard::templateCreated);
-  wizard_.cmdClose()->click();
+  wizard_.closeButton()->click();
 
   EXPECT_EQ(requests_.size(), 1u);
   EXPECT_EQ(created.count(), 0);
   EXPECT_TRUE(wizard_.isVisible());
   EXPECT_EQ(wizard_.Step(), 3);
-  EXPECT_EQ(wizard_.txtTemplName()->text(), QStringLiteral("fresh"));
+  EXPECT_EQ(wizard_.templateNameEdit()->text(), QStringLiteral("fresh"));
   EXPECT_FALSE(wizard_.Bar()->isVisibleTo(&wizard_));
   EXPECT_TRUE(prompts_.messages.empty());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);

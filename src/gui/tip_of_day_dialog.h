@@ -39,12 +39,12 @@ class TipOfDayDialog final : public QDialog {
   int current_ = 0;
 
   QWidget* tip_panel_;
-  QLabel* imgTip_;
-  QLabel* lblCaption_;
-  QLabel* lblTip_;
-  QPushButton* cmdNextTip_;
-  QPushButton* cmdClose_;
-  QCheckBox* chkDontShow_;
+  QLabel* tip_picture_;
+  QLabel* caption_label_;
+  QLabel* tip_label_;
+  QPushButton* next_tip_button_;
+  QPushButton* close_button_;
+  QCheckBox* dont_show_box_;
 };
 
 }  // namespace quorvel

@@ -47,10 +47,10 @@ class TipOfDayDialogTest : public ::testing::Test {
     return tip;
   }
   static QString Tip(TipOfDayDialog& window) {
-    return window.findChild<QLabel*>(QStringLiteral("lblTip"))->text();
+    return window.findChild<QLabel*>(QStringLiteral("tipLabel"))->text();
   }
   static void PressClose(TipOfDayDialog& window) {
-    window.findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+    window.findChild<QPushButton*>(QStringLiteral("closeButton"))->click();
   }
 
   testing::TempFolder folder_;
@@ -80,7 +80,7 @@ TEST_F(TipOfDayDialogTest, NextTipWrapsAndTheTipOnViewIsRemembered) {
   EXPECT_TRUE(settings_.SaveSetting("General", "LastTip", "2"));
   TipOfDayDialog window(settings_, tips_file_);
   window.show();
-  auto* next = window.findChild<QPushButton*>(QStringLiteral("cmdNextTip"));
+  auto* next = window.findChild<QPushButton*>(QStringLiteral("nextTipButton"));
   EXPECT_EQ(Tip(window), "third");
   next->click();
   EXPECT_EQ(Tip(window), "first");
@@ -94,7 +94,7 @@ TEST_F(TipOfDayDialogTest, NextTipWrapsAndTheTipOnViewIsRemembered) {
 
 TEST_F(TipOfDayDialogTest, OnlyCloseWithTheBoxTickedTurnsTheWindowOff) {
   const auto tick = [](TipOfDayDialog& window) {
-    window.findChild<QCheckBox*>(QStringLiteral("chkDontShow"))->setChecked(true);
+    window.findChild<QCheckBox*>(QStringLiteral("dontShowBox"))->setChecked(true);
   };
   OpenAndClose([&](TipOfDayDialog& window) {
     tick(window);
@@ -119,7 +119,7 @@ TEST_F(TipOfDayDialogTest, MissingOrEmptyFileShowsANoticeInPlaceOfATip) {
     TipOfDayDialog window(settings_, file);
     window.show();
     EXPECT_EQ(Tip(window), "Tips' file not found, empty or improperly modified!") << file;
-    EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("cmdNextTip"))->isEnabled());
+    EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("nextTipButton"))->isEnabled());
     PressClose(window);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(settings_.GetSetting("General", "LastTip"), "2") << file;

@@ -44,19 +44,23 @@ QPixmap RenderSvg(const QString& path, QSize size) {
 
 }  // namespace
 
-QIcon Icon(int number) {
+QIcon IconNumbered(int number) {
+  if (number == 0) return {};
   return SvgIcon(QStringLiteral(":/quorvel/icons/icon_%1.svg").arg(number));
 }
 
+QIcon Icon(Picture picture) { return IconNumbered(static_cast<int>(picture)); }
+
 QIcon AppIcon() { return SvgIcon(QStringLiteral(":/quorvel/icons/quorvel.svg")); }
 
-QPixmap Bitmap(int number, QSize size) {
-  return RenderSvg(QStringLiteral(":/quorvel/bitmaps/bitmap_%1.svg").arg(number), size);
+QPixmap Bitmap(Artwork artwork, QSize size) {
+  return RenderSvg(QStringLiteral(":/quorvel/bitmaps/bitmap_%1.svg").arg(static_cast<int>(artwork)),
+                   size);
 }
 
-QCursor Cursor(int number) {
+QCursor HandCursor() {
   const QPixmap picture =
-      RenderSvg(QStringLiteral(":/quorvel/cursors/cursor_%1.svg").arg(number), QSize(32, 32));
+      RenderSvg(QStringLiteral(":/quorvel/cursors/cursor_500.svg"), QSize(32, 32));
   if (picture.isNull()) return QCursor(Qt::PointingHandCursor);
   return QCursor(picture, kHandHotX, kHandHotY);
 }

@@ -1,0 +1,47 @@
+#include "reports/report_formats.h"
+
+#include "reports/json_report.h"
+#include "reports/junit_report.h"
+#include "reports/sarif_report.h"
+#include "reports/table_report.h"
+#include "reports/tsv_report.h"
+
+namespace quorvel::reports {
+
+std::unique_ptr<PagePart> MakePagePart(OutputFormat format, const run::SitePage& page,
+                                       bool single_page) {
+  switch (format) {
+    case OutputFormat::kTable:
+      if (single_page) return std::make_unique<OnePageTablePart>();
+      return std::make_unique<TablePart>(page.name);
+    case OutputFormat::kTsv:
+      return std::make_unique<TsvPart>(page.path);
+    case OutputFormat::kJson:
+      return std::make_unique<JsonPart>();
+    case OutputFormat::kJunit:
+      return std::make_unique<JunitPart>(page.path, page.name);
+    case OutputFormat::kSarif:
+      return std::make_unique<SarifPart>(page.path);
+  }
+  return nullptr;
+}
+
+std::unique_ptr<ReportWriter> MakeReportWriter(OutputFormat format, std::ostream& out,
+                                               bool single_page) {
+  switch (format) {
+    case OutputFormat::kTable:
+      if (single_page) return std::make_unique<OnePageTableWriter>(out);
+      return std::make_unique<TableWriter>(out);
+    case OutputFormat::kTsv:
+      return std::make_unique<TsvWriter>(out);
+    case OutputFormat::kJson:
+      return std::make_unique<JsonWriter>(out);
+    case OutputFormat::kJunit:
+      return std::make_unique<JunitWriter>(out);
+    case OutputFormat::kSarif:
+      return std::make_unique<SarifWriter>(out);
+  }
+  return nullptr;
+}
+
+}  // namespace quorvel::reports

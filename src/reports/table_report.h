@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "reports/page_report.h"
+#include "reports/report_writer.h"
+
+namespace quorvel::reports {
+
+/// A site table's part: the page's findings, one line each, under its name.
+class TablePart final : public PagePart {
+ public:
+  explicit TablePart(std::string name) : name_(std::move(name)) {}
+
+  void AddFinding(const Finding& finding) override;
+  PageText Finish(const RunSummary& summary) override;
+
+ private:
+  std::string name_;
+};
+
+/// A site's table: the findings of each page, then a line per page and the
+/// totals.
+class TableWriter final : public ReportWriter {
+ public:
+  explicit TableWriter(std::ostream& out) : out_(out) {}
+
+  void AddPage(const run::PageResult& page, const PageText& text) override;
+  Status Finish(const run::SiteTotals& totals) override;
+
+ private:
+  struct PageLine {
+    std::string name;
+    std::int64_t objects, warnings, errors, missing;
+    int rating;
+  };
+  std::ostream& out_;
+  std::vector<PageLine> pages_;
+};
+
+/// One page's table: every row, then the page's totals (FormatTable). The
+/// column widths need every row, so the rows stay until the page is done.
+class OnePageTablePart final : public PagePart {
+ public:
+  void AddRow(const LinkObject& row, std::span<const Finding> findings) override;
+  PageText Finish(const RunSummary& summary) override;
+
+ private:
+  std::vector<LinkObject> rows_;
+};
+
+/// Puts out the one page's table as it stands.
+class OnePageTableWriter final : public ReportWriter {
+ public:
+  explicit OnePageTableWriter(std::ostream& out) : out_(out) {}
+
+  void AddPage(const run::PageResult& /*page*/, const PageText& text) override {
+    PutPageText(out_, text);
+  }
+  Status Finish(const run::SiteTotals& /*totals*/) override { return {}; }
+
+ private:
+  std::ostream& out_;
+};
+
+}  // namespace quorvel::reports

@@ -1,0 +1,38 @@
+#include "reports/terminal_text.h"
+
+#include "reports/report_text.h"
+
+namespace quorvel::reports {
+
+std::string ShowControlCharacters(std::string_view text) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  shown.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    // U+0080 to U+009F, in UTF-8, are controls too: U+009B starts an escape
+    // sequence on many terminals.
+    if (byte == 0xC2 && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= 0x80 && next <= 0x9F) {
+        shown += "\\u00";
+        shown += kHex[next >> 4];
+        shown += kHex[next & 0x0F];
+        ++i;
+        continue;
+      }
+    }
+    if (byte >= 0x20 && byte != 0x7F) {
+      shown += text[i];
+      continue;
+    }
+    shown += "\\x";
+    shown += kHex[byte >> 4];
+    shown += kHex[byte & 0x0F];
+  }
+  return shown;
+}
+
+std::string TerminalText(std::string_view bytes) { return ShowControlCharacters(ValidUtf8(bytes)); }
+
+}  // namespace quorvel::reports

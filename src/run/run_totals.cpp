@@ -1,0 +1,29 @@
+#include "run/run_totals.h"
+
+#include <algorithm>
+
+namespace quorvel::run {
+
+RunSummary SummaryOf(const std::string& page, const RunOutcome& outcome) {
+  RunSummary summary;
+  summary.page = page;
+  summary.log_file = outcome.log_file;
+  summary.rating = outcome.rating;
+  summary.processed = outcome.processed + outcome.web_links_asked;
+  summary.web_links_asked = outcome.web_links_asked;
+  summary.unchecked = outcome.unchecked;
+  summary.findings = outcome.findings;
+  return summary;
+}
+
+void SiteTotals::Add(const RunOutcome& outcome) {
+  ++pages;
+  processed += outcome.processed + outcome.web_links_asked;
+  web_links_asked += outcome.web_links_asked;
+  findings += outcome.findings;
+  unchecked += outcome.unchecked;
+  // A page that could not be read has no rating to count.
+  if (outcome.rating > 0) ++ratings[static_cast<std::size_t>(std::clamp(outcome.rating, 1, 5))];
+}
+
+}  // namespace quorvel::run
