@@ -78,7 +78,11 @@ int main(int argc, char** argv) {
   run(no_view);
   std::printf("the engine alone: %.0f ms\n", MillisecondsSince(t));
 
-  RunProgressWindow window(prompts, [&](RunProgressWindow& view) { run(view); });
+  // Timed on the window's own thread: what the window costs, not the worker.
+  RunProgressWindow window(prompts, [&](RunProgressWindow& view) {
+    run(view);
+    view.EndRun();
+  });
   window.show();
   QApplication::processEvents();
 

@@ -15,6 +15,8 @@ packages=(
   libbenchmark-dev
   libsqlite3-dev
   libcurl4-openssl-dev
+  libssl-dev
+  curl
   nlohmann-json3-dev
   libcli11-dev
   libre2-dev

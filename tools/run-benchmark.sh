@@ -4,7 +4,8 @@
 # --benchmark_filter='/30000$'), then the peak memory of one run per page
 # size, each in a process of its own since the peak resident set never goes
 # down within a process. Between them, the web link checker against loopback
-# servers (2,000 links over 127.0.0.2..127.0.0.51, each answer after 50 ms).
+# servers (2,000 links over 127.0.0.2..127.0.0.51, each answer after 50 ms),
+# and curl --parallel-max 32 asking the same links of the same servers.
 #   QUORVEL_BENCH_BUILD_DIR  build folder (default build-bench, a Release
 #                            build, so the shared build/ keeps its settings)
 #   QUORVEL_BENCH_LINES      page sizes of the memory table
@@ -43,7 +44,10 @@ fi
 
 if [[ -n "$web_links" ]]; then
   echo
-  "$build_dir/bin/quorvel_web_bench" --links "$web_links"
+  # Beside curl --parallel-max 32 on the same servers, when curl is installed.
+  curl_args=()
+  if command -v curl >/dev/null; then curl_args=(--curl "$(command -v curl)"); fi
+  "$build_dir/bin/quorvel_web_bench" --links "$web_links" "${curl_args[@]}"
 fi
 
 [[ -n "$memory_lines" ]] || exit 0

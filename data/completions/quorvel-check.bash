@@ -28,7 +28,7 @@ _quorvel_check() {
       mapfile -t COMPREPLY < <(compgen -d -- "$cur")
       return
       ;;
-    --output)
+    --output | --ca-file)
       _quorvel_check_files "$cur"
       return
       ;;
@@ -37,6 +37,7 @@ _quorvel_check() {
       return
       ;;
     -j | --jobs | --web-timeout | --web-jobs | --web-jobs-per-host | --limit | --rule | --exclude | \
+      --user-agent | --header | --accept | --max-retries | --max-redirects | --cache-age | \
       --max-page-size)
       # A number or a text of the user's own: nothing to offer.
       return
@@ -50,8 +51,9 @@ _quorvel_check() {
       --limit --show-log --no-show-log --viewer --autorepair --ignore-broken
       --rule --no-settings --max-page-size -j --jobs --check-anchors --no-check-anchors
       --strict-case --no-strict-case --check-web --no-check-web --web-timeout
-      --web-jobs --web-jobs-per-host --exclude --format --output -h --help
-      --version' -- "$cur")
+      --web-jobs --web-jobs-per-host --exclude --insecure --ca-file --user-agent
+      --header --accept --max-retries --max-redirects --cache-age --no-cache
+      --format --output -h --help --version' -- "$cur")
     return
   fi
   # Pages and folders.

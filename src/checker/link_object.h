@@ -37,6 +37,12 @@ struct WebLinkStatus {
   std::string status_text;
   /// The log's message, e.g. "Web link not reachable: 404 Not Found."
   std::string log_text;
+  /// Where the redirects that were followed led; empty when none were.
+  std::string redirected_to;
+  /// Not asked because an exclude pattern matched it.
+  bool excluded = false;
+  /// The answer an earlier run got, kept in the cache: nothing was sent.
+  bool from_cache = false;
 
   bool operator==(const WebLinkStatus&) const = default;
 };

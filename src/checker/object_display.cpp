@@ -44,7 +44,8 @@ std::string StatusText(const LinkObject& object) {
     case ObjectKind::kRepairedLink:
       return "Repaired link";
     case ObjectKind::kWebLink:
-      return "Web link";
+      // An answer may say more: where a redirect led.
+      return object.web && !object.web->status_text.empty() ? object.web->status_text : "Web link";
     case ObjectKind::kPresentSrc:
       return KindText(object.extension, "Image");
     case ObjectKind::kMissingSrc:

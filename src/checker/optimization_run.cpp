@@ -87,7 +87,7 @@ class PageRun final {
   std::int64_t errors() const { return errors_; }
   std::int64_t processed() const { return processed_; }
   std::int64_t unchecked() const { return unchecked_; }
-  std::int64_t web_links_asked() const { return web_links_asked_; }
+  const WebLinkTally& web_links() const { return web_links_; }
   const FindingTally& findings() const { return findings_; }
 
   void ProcessLine(std::int64_t n, std::string_view line) {
@@ -116,7 +116,13 @@ class PageRun final {
     });
     services_.view->SetWebLinksPending(0);
     for (const WebRow& row : web_rows_) {
-      if (row.object.web && row.object.web->asked) ++web_links_asked_;
+      if (row.object.web) {
+        const WebLinkStatus& web = *row.object.web;
+        web_links_.asked += web.asked ? 1 : 0;
+        web_links_.broken += web.asked && web.broken ? 1 : 0;
+        web_links_.from_cache += web.asked && web.from_cache ? 1 : 0;
+        web_links_.excluded += web.excluded ? 1 : 0;
+      }
       if (row.object.kind != ObjectKind::kBrokenWebLink) continue;
       // A server's reason phrase is outside text like any page's.
       const std::string& text = row.object.web->log_text;
@@ -374,7 +380,7 @@ class PageRun final {
   std::int64_t errors_ = 0;
   std::int64_t processed_ = 0;
   std::int64_t unchecked_ = 0;
-  std::int64_t web_links_asked_ = 0;
+  WebLinkTally web_links_;
   FindingTally findings_;
 };
 
@@ -437,7 +443,7 @@ RunOutcome CheckPage(const std::string& page, const PageRewrites* rewrites,
 
   outcome.processed = run.processed();
   outcome.unchecked = run.unchecked();
-  outcome.web_links_asked = run.web_links_asked();
+  outcome.web_links = run.web_links();
   outcome.findings = run.findings();
   outcome.layout = run.layout();
   outcome.warnings = run.warnings();

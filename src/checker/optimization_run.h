@@ -61,8 +61,8 @@ struct RunOutcome {
   /// Links passed over because they were not the first of their kind on a
   /// line (only without RunOptions::every_link).
   std::int64_t unchecked = 0;
-  /// Web links a request went out for (RunOptions::check_web).
-  std::int64_t web_links_asked = 0;
+  /// What became of the page's web links (RunOptions::check_web).
+  WebLinkTally web_links;
   /// Every finding counted by kind and severity; its errors and warnings
   /// are `errors` and `warnings`.
   FindingTally findings;

@@ -51,7 +51,9 @@ class FakeWebLinks final : public WebLinkAsker {
     for (std::size_t i = 0; i < urls.size(); ++i) {
       const auto found = broken.find(urls[i]);
       WebLinkStatus status;
-      status.asked = urls[i].starts_with("http");
+      status.excluded = excluded.contains(urls[i]);
+      status.asked = urls[i].starts_with("http") && !status.excluded;
+      status.from_cache = cached.contains(urls[i]);
       if (found != broken.end()) {
         status.broken = true;
         status.http_status = found->second;
@@ -62,6 +64,8 @@ class FakeWebLinks final : public WebLinkAsker {
     }
   }
   std::map<std::string, int> broken;
+  std::set<std::string> cached;
+  std::set<std::string> excluded;
   std::vector<std::string> asked;
 };
 
@@ -465,6 +469,8 @@ TEST_F(OptimizationRunTest, WebLinksAreAskedOnlyWhenSwitchedOnAndFailuresAreErro
 TEST_F(OptimizationRunTest, EachFindingHasOneKindAndSeverityAndTheTallyAgreesWithTheLog) {
   FakeWebLinks web;
   web.broken = {{"https://example.com/gone", 404}};
+  web.cached = {"https://example.com/ok.gif"};
+  web.excluded = {"mailto:me@example.com"};
   services_.web_links = &web;
   options_.check_web = true;
   options_.check_anchors = true;
@@ -509,8 +515,10 @@ TEST_F(OptimizationRunTest, EachFindingHasOneKindAndSeverityAndTheTallyAgreesWit
   EXPECT_EQ(outcome.findings.failures(), 5);
   EXPECT_EQ(outcome.findings.Of(FindingKind::kLayout), 2);
   EXPECT_NE(Log().find("Number of errors: 4\r\n"), std::string::npos);
-  // Asked: the two http links; mailto is listed but not asked.
-  EXPECT_EQ(outcome.web_links_asked, 2);
+  // Asked: the two http links, one answered from the cache; mailto is
+  // listed but not asked.
+  EXPECT_EQ(outcome.web_links,
+            (WebLinkTally{.asked = 2, .broken = 1, .from_cache = 1, .excluded = 1}));
   EXPECT_EQ(outcome.processed, 5);
 }
 

@@ -85,6 +85,30 @@ struct FindingTally {
   bool operator==(const FindingTally&) const = default;
 };
 
+/// How the web links of a run fared (RunOptions::check_web), one count per
+/// row.
+struct WebLinkTally {
+  /// Answered, by their servers or from the cache of earlier runs.
+  std::int64_t asked = 0;
+  /// Of those asked, the ones that did not work.
+  std::int64_t broken = 0;
+  /// Of those asked, the ones whose answer came from the cache.
+  std::int64_t from_cache = 0;
+  /// Not asked: an exclude pattern matched them.
+  std::int64_t excluded = 0;
+
+  std::int64_t fine() const { return asked - broken; }
+  WebLinkTally& operator+=(const WebLinkTally& other) {
+    asked += other.asked;
+    broken += other.broken;
+    from_cache += other.from_cache;
+    excluded += other.excluded;
+    return *this;
+  }
+
+  bool operator==(const WebLinkTally&) const = default;
+};
+
 /// Where a run shows its rows, counters and progress as it goes.
 class ResultsView {
  public:

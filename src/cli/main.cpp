@@ -14,6 +14,7 @@
 #include "cli/cli_options.h"
 #include "cli/terminal_events.h"
 #include "cli/terminal_prompts.h"
+#include "cli/web_setup.h"
 #include "foundation/allocation_failure.h"
 #include "foundation/app_paths.h"
 #include "foundation/file_system.h"
@@ -27,6 +28,7 @@
 #include "settings/overlay_settings_store.h"
 #include "settings/settings_catalogue.h"
 #include "settings/sqlite_settings_store.h"
+#include "web/web_answer_cache.h"
 
 namespace {
 
@@ -79,8 +81,23 @@ Status ResolveSiteRoot(RunOptions& options) {
   return {};
 }
 
+/// The cache of web answers, or nullptr when it is switched off or cannot
+/// be opened: a cache that fails costs time, never the run.
+std::unique_ptr<web::WebAnswerCache> OpenWebCache(const cli::CommandLine& command_line,
+                                                  const RunOptions& options) {
+  if (!options.check_web || command_line.no_cache) return nullptr;
+  auto opened = web::WebAnswerCache::Open(web::WebAnswerCache::DefaultPath());
+  if (!opened) {
+    std::cerr << "quorvel-check: warning: web answers are not cached: " << opened.error().Message()
+              << '\n';
+    return nullptr;
+  }
+  return std::move(opened).value();
+}
+
 /// The services' parts, with the web checker's when web links are asked.
-run::ServiceParts PartsOfRun(const cli::CommandLine& command_line, const RunOptions& options,
+run::ServiceParts PartsOfRun(const web::WebCheckOptions& web_options,
+                             web::WebAnswerCache* web_cache, const RunOptions& options,
                              const SettingsStore& settings, UserPrompts& prompts, Shell& shell) {
   const AppFolders folders = ProgramFolders();
   run::ServiceParts parts;
@@ -90,12 +107,8 @@ run::ServiceParts PartsOfRun(const cli::CommandLine& command_line, const RunOpti
   parts.prompts = &prompts;
   parts.shell = &shell;
   if (options.check_web) {
-    web::WebCheckOptions web;
-    web.timeout = std::chrono::seconds(command_line.web_timeout_seconds);
-    web.max_requests = command_line.web_jobs;
-    web.max_per_host = command_line.web_jobs_per_host;
-    web.exclude = command_line.web_excludes;
-    parts.web = std::move(web);
+    parts.web = web_options;
+    parts.web_cache = web_cache;
     const bool show_progress = ::isatty(STDERR_FILENO) != 0;
     parts.web_progress = [show_progress](std::size_t answered, std::size_t total) {
       if (!show_progress) return;
@@ -131,6 +144,10 @@ int main(int argc, char** argv) {
     std::cout << (command_line.help ? cli::UsageText() : "quorvel-check " QUORVEL_VERSION "\n");
     return kExitClean;
   }
+  const Result<web::WebCheckOptions> web_options = cli::WebCheckOptionsOf(command_line);
+  if (!web_options) {
+    return Fail(web_options.error().Message() + "\nTry 'quorvel-check --help'.", kExitUsage);
+  }
   MemorySettingsStore first_start;
   std::unique_ptr<SqliteSettingsStore> saved;
   if (!command_line.no_settings) saved = OpenSavedSettings();
@@ -145,8 +162,9 @@ int main(int argc, char** argv) {
 
   cli::TerminalPrompts prompts(std::cin, std::cerr);
   SystemShell shell;
-  auto setup =
-      run::RunSetup::Create(PartsOfRun(command_line, options, settings, prompts, shell), nullptr);
+  const std::unique_ptr<web::WebAnswerCache> web_cache = OpenWebCache(command_line, options);
+  auto setup = run::RunSetup::Create(
+      PartsOfRun(*web_options, web_cache.get(), options, settings, prompts, shell), nullptr);
   if (!setup) return Fail(setup.error().Message(), kExitUsage);
   // A site run's logs go to a folder of the user's own unless a log folder
   // was chosen: the temporary folder is everybody's.
@@ -222,6 +240,10 @@ int main(int argc, char** argv) {
     std::cerr << "quorvel-check: "
               << (shape.single_page ? "the log was not written: " : "a log was not written: ")
               << log_error << '\n';
+  }
+  if (const std::optional<Error> cache_error = (*setup)->web_cache_error()) {
+    std::cerr << "quorvel-check: warning: web answers were not all cached: "
+              << cache_error->Message() << '\n';
   }
   if (!events.written()) return Fail(events.written().error().Message(), kExitWriteFailed);
   out.flush();

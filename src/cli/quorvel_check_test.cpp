@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -69,9 +70,10 @@ class QuorvelCheckTest : public ::testing::Test {
                    const std::string& input = {}) {
     const std::string err_file = work_ / "stderr.txt";
     const std::string in_file = work_.Write("stdin.txt", input);
+    // Each test keeps its web answers to itself.
     std::string command = "TMPDIR='" + work_.path() + "' XDG_CONFIG_HOME='" + (work_ / "config") +
-                          "' XDG_STATE_HOME='" + (work_ / "state") + "' " +
-                          "no_proxy='*' NO_PROXY='*' ";
+                          "' XDG_STATE_HOME='" + (work_ / "state") + "' XDG_CACHE_HOME='" +
+                          (work_ / "cache") + "' " + "no_proxy='*' NO_PROXY='*' ";
     if (!home.empty()) command += "QUORVEL_HOME='" + home + "' ";
     command += runner_ + std::string("'") + QUORVEL_CHECK_PATH + "' " + args + " <'" + in_file +
                "' 2>'" + err_file + "'";
@@ -117,24 +119,30 @@ TEST_F(QuorvelCheckTest, JsonReportsRowsTotalsAndTheLog) {
   EXPECT_EQ(
       run.out,
       "{\"version\": 1, \"pages\": [{\"page\": \"" + page + "\", \"log\": \"" + logs_.path() +
-          "/log.txt\", \"processed\": 3, \"web_links_asked\": 0, \"warnings\": 1, \"errors\": 1, "
+          "/log.txt\", \"processed\": 3, \"web_links_asked\": 0, \"web_links_fine\": 0, "
+          "\"web_links_broken\": 0, \"web_links_excluded\": 0, \"web_links_from_cache\": 0, "
+          "\"warnings\": 1, \"errors\": 1, "
           "\"missing_objects\": 0, \"rating\": 4, \"unchecked\": 0, \"objects\": ["
           "{\"name\": \"About.htm\", \"path\": \"-\", \"size\": 5, \"kind\": \"document\", "
           "\"status\": \"Existing link\", \"line\": 1, \"column\": 10, \"http_status\": null, "
-          "\"web_error\": null, \"findings\": []}, "
+          "\"web_error\": null, \"redirected_to\": null, \"findings\": []}, "
           "{\"name\": \"logo.gif\", \"path\": \"\", \"size\": 3000, \"kind\": \"object\", "
           "\"status\": \"GIF Image\", \"line\": 1, \"column\": 31, \"http_status\": null, "
-          "\"web_error\": null, \"findings\": [{\"kind\": \"size-limit\", \"severity\": "
+          "\"web_error\": null, \"redirected_to\": null, \"findings\": [{\"kind\": "
+          "\"size-limit\", \"severity\": "
           "\"warning\", \"line\": 1, \"column\": 31, \"link\": \"logo.gif\", \"message\": \"The "
           "object \\\"logo.gif\\\" that refers to the file \\\"" +
           site_.path() +
           "/logo.gif\\\" has a size bigger than the specified limit.\"}]}, "
           "{\"name\": \"gone.htm\", \"path\": \"-\", \"size\": null, \"kind\": \"broken-link\", "
           "\"status\": \"Broken link\", \"line\": 2, \"column\": 10, \"http_status\": null, "
-          "\"web_error\": null, \"findings\": [{\"kind\": \"broken-link\", \"severity\": "
+          "\"web_error\": null, \"redirected_to\": null, \"findings\": [{\"kind\": "
+          "\"broken-link\", \"severity\": "
           "\"error\", \"line\": 2, \"column\": 10, \"link\": \"gone.htm\", \"message\": \"The "
           "hypertext link points to a document that does not exists.\"}]}], \"findings\": []}], "
-          "\"totals\": {\"pages\": 1, \"processed\": 3, \"web_links_asked\": 0, \"warnings\": 1, "
+          "\"totals\": {\"pages\": 1, \"processed\": 3, \"web_links_asked\": 0, "
+          "\"web_links_fine\": 0, \"web_links_broken\": 0, \"web_links_excluded\": 0, "
+          "\"web_links_from_cache\": 0, \"warnings\": 1, "
           "\"errors\": 1, \"missing_objects\": 0, \"unchecked\": 0, \"findings\": "
           "{\"broken-link\": "
           "1, \"missing-object\": 0, \"broken-anchor\": 0, \"broken-web-link\": 0, \"size-limit\": "
@@ -865,8 +873,8 @@ TEST_F(QuorvelCheckTest, WebLinksAreAskedOnceEachWhenSwitchedOn) {
   // A site run asks each address once, however many pages link to it.
   site_.Write("more/second.htm", "<a href=\"" + ok + "\"><img src=\"x.gif\">\n");
   const int asked_before = server->Count("/Docs/OK");
-  run = Check("--check-web -j 2 --format tsv --log-folder '" + logs_.path() + "' '" + site_.path() +
-              "'");
+  run = Check("--check-web --no-cache -j 2 --format tsv --log-folder '" + logs_.path() + "' '" +
+              site_.path() + "'");
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(server->Count("/Docs/OK"), asked_before + 1);
 
@@ -874,6 +882,143 @@ TEST_F(QuorvelCheckTest, WebLinksAreAskedOnceEachWhenSwitchedOn) {
   EXPECT_EQ(run.status, 2);
   run = Check("--check-web --exclude '(' " + common);
   EXPECT_EQ(run.status, 2);
+}
+
+// Working answers are kept in $XDG_CACHE_HOME/quorvel for the next run,
+// which asks only what the cache cannot answer.
+TEST_F(QuorvelCheckTest, TheNextRunAsksOnlyWhatTheCacheCannotAnswer) {
+  using quorvel::web::HttpReply;
+  using quorvel::web::HttpRequest;
+  const auto started = quorvel::web::LoopbackHttpServer::Start([](const HttpRequest& request) {
+    HttpReply reply;
+    if (request.path == "/moved") {
+      reply.status = 301;
+      reply.reason = "Moved Permanently";
+      reply.headers = {{"Location", "/target"}};
+    } else if (request.path == "/gone") {
+      reply.status = 404;
+      reply.reason = "Not Found";
+    }
+    return reply;
+  });
+  ASSERT_TRUE(started.ok()) << started.error().Message();
+  const auto& server = *started;
+  const std::string page = site_.Write(
+      "index.htm", "<a href=\"" + server->Url("/fine") + "\">\n<a href=\"" + server->Url("/gone") +
+                       "\">\n<a href=\"" + server->Url("/moved") + "\">\n");
+  const auto run = [&](const std::string& flags) {
+    const Invocation invocation = Check("--no-settings --check-web --format json " + flags +
+                                        " --log-folder '" + logs_.path() + "' '" + page + "'");
+    EXPECT_EQ(invocation.status, 1) << invocation.err;
+    EXPECT_EQ(invocation.err, "");
+    return Json::parse(invocation.out);
+  };
+  const auto asked = [&](const std::string& path) { return server->Count("HEAD", path); };
+
+  Json first = run("");
+  const Json& moved = first["pages"][0]["objects"][2];
+  EXPECT_EQ(moved["status"], "Web link (redirected to " + server->Url("/target") + ")");
+  EXPECT_EQ(moved["redirected_to"], server->Url("/target"));
+  EXPECT_EQ(first["pages"][0]["objects"][0]["redirected_to"], nullptr);
+  EXPECT_EQ(first["totals"]["web_links_fine"], 2);
+  EXPECT_EQ(first["totals"]["web_links_from_cache"], 0);
+  EXPECT_TRUE(std::filesystem::is_regular_file(work_ / "cache/quorvel/web-answers.db"));
+
+  Json second = run("");
+  EXPECT_EQ(asked("/fine"), 1);
+  EXPECT_EQ(asked("/moved"), 1);
+  EXPECT_EQ(asked("/gone"), 2);  // broken answers are always asked again
+  EXPECT_EQ(second["totals"]["web_links_asked"], 3);
+  EXPECT_EQ(second["totals"]["web_links_from_cache"], 2);
+  EXPECT_EQ(second["pages"][0]["objects"][2]["redirected_to"], server->Url("/target"));
+  EXPECT_EQ(second["totals"]["errors"], first["totals"]["errors"]);
+
+  run("--cache-age 0");
+  EXPECT_EQ(asked("/fine"), 2);
+  run("--cache-age=2h");
+  EXPECT_EQ(asked("/fine"), 2);
+  Json uncached = run("--no-cache");
+  EXPECT_EQ(asked("/fine"), 3);
+  EXPECT_EQ(uncached["totals"]["web_links_from_cache"], 0);
+
+  // A cache that cannot be opened costs a warning, not the run.
+  std::filesystem::remove(work_ / "cache/quorvel/web-answers.db");
+  std::filesystem::create_directories(work_ / "cache/quorvel/web-answers.db");
+  const Invocation warned = Check("--no-settings --check-web --format json --log-folder '" +
+                                  logs_.path() + "' '" + page + "'");
+  EXPECT_EQ(warned.status, 1);
+  EXPECT_NE(warned.err.find("warning: web answers are not cached"), std::string::npos)
+      << warned.err;
+  EXPECT_EQ(asked("/fine"), 4);
+}
+
+TEST_F(QuorvelCheckTest, WebOptionsReachTheServerAndBadValuesAreUsageErrors) {
+  using quorvel::web::HttpReply;
+  using quorvel::web::HttpRequest;
+  const auto certificate = quorvel::web::MakeSelfSignedCertificate("127.0.0.1");
+  ASSERT_TRUE(certificate.ok()) << certificate.error().Message();
+  std::mutex mutex;
+  std::set<std::string> agents;
+  const auto started = quorvel::web::LoopbackHttpServer::Start(
+      [&](const HttpRequest& request) {
+        const std::lock_guard lock(mutex);
+        agents.insert(request.Header("User-Agent"));
+        HttpReply reply;
+        if (request.path == "/teapot") {
+          reply.status = 418;
+          reply.reason = "I'm a teapot";
+        } else if (request.Header("X-Token") != "abc") {
+          reply.status = 403;
+          reply.reason = "Forbidden";
+        }
+        return reply;
+      },
+      "127.0.0.1", {}, &*certificate);
+  ASSERT_TRUE(started.ok()) << started.error().Message();
+  const auto& server = *started;
+  const std::string ca_file = work_.Write("staging.pem", certificate->certificate_pem);
+  const std::string page =
+      site_.Write("index.htm", "<a href=\"" + server->Url("/private") + "\">\n<a href=\"" +
+                                   server->Url("/teapot") + "\">\n");
+  const std::string common =
+      "--no-settings --check-web --no-cache --log-folder '" + logs_.path() + "' '" + page + "'";
+
+  Invocation run = Check(common);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(Occurrences(run.out, "Broken web link (TLS: self-signed certificate)"), 2) << run.out;
+  EXPECT_EQ(server->TotalCount(), 0);
+
+  const std::string told =
+      " --header 'X-Token: abc' --user-agent 'LinkBot/1' --accept 200-299,418 ";
+  run = Check("--insecure" + told + common);
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  run = Check("--ca-file '" + ca_file + "'" + told + common);
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  {
+    const std::lock_guard lock(mutex);
+    EXPECT_EQ(agents, (std::set<std::string>{"LinkBot/1"}));
+  }
+  // Without the header the server refuses; 403 is then accepted as working.
+  run = Check("--insecure --accept 403,418 " + common);
+  EXPECT_EQ(run.status, 0) << run.out;
+  run = Check("--insecure " + common);
+  EXPECT_NE(run.out.find("Broken web link (403)"), std::string::npos) << run.out;
+
+  // Bad values are refused when parsed, whether or not web links are asked.
+  const std::string plain = "--no-settings '" + page + "'";
+  for (const std::string flags :
+       {"--accept 200-,404 ", "--accept= ", "--cache-age soon ", "--header 'X-Token abc' ",
+        "--max-retries 101 ", "--max-redirects -1 "}) {
+    for (const std::string& rest : {plain, common}) {
+      run = Check(flags + rest);
+      EXPECT_EQ(run.status, 2) << flags << rest;
+      EXPECT_NE(run.err.find(flags.substr(0, flags.find_first_of(" ="))), std::string::npos)
+          << run.err;
+    }
+  }
+  run = Check("--ca-file '" + (work_ / "missing.pem") + "' " + common);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("missing.pem (--ca-file)"), std::string::npos) << run.err;
 }
 
 /// A small site with one of each finding, and a clean page.
@@ -1091,6 +1236,10 @@ TEST_F(QuorvelCheckTest, EveryFormatCountsTheSameFindings) {
   }
   EXPECT_EQ(totals["findings"]["broken-web-link"], 1);
   EXPECT_EQ(totals["web_links_asked"], 2);
+  EXPECT_EQ(totals["web_links_fine"], 1);
+  EXPECT_EQ(totals["web_links_broken"], 1);
+  EXPECT_EQ(totals["web_links_from_cache"], 0);
+  EXPECT_EQ(totals["web_links_excluded"], 0);
   EXPECT_EQ(totals["processed"], 8);  // six local objects, two web links
   EXPECT_EQ(totals["missing_objects"], 2);
   // The totals are the sums of the findings listed.
@@ -1109,7 +1258,11 @@ TEST_F(QuorvelCheckTest, EveryFormatCountsTheSameFindings) {
   EXPECT_EQ(TableTotal(table.out, "Errors:") + TableTotal(table.out, "Missing objects:"), errors)
       << table.out;
   EXPECT_EQ(TableTotal(table.out, "Warnings:"), warnings);
-  EXPECT_NE(table.out.find("\nWeb links:         2 asked, 1 broken\n"), std::string::npos);
+  // The working web link's answer of the JSON run above came from the cache.
+  EXPECT_NE(table.out.find("\nWeb links:         2 asked (1 fine, 1 broken; 1 from cache), 0 "
+                           "excluded\n"),
+            std::string::npos)
+      << table.out;
   EXPECT_EQ(TableTotal(table.out, "Processed objects:"), totals["processed"]);
 
   const Invocation junit = Check(common + "junit '" + site_.path() + "'");

@@ -6,6 +6,9 @@ namespace quorvel::cli {
 
 void TerminalEvents::Notice(const RunNotice& notice) {
   switch (notice.kind) {
+    case RunNotice::Kind::kLogNotWritten:
+      // The log errors have their own lines once the run is over.
+      return;
     case RunNotice::Kind::kPageUnreadable:
       err_ << "quorvel-check: " << notice.text << '\n';
       return;

@@ -9,6 +9,7 @@
 #include "checker/layout_checks.h"
 #include "checker/run_options.h"
 #include "settings/desktop_options.h"
+#include "web/web_link_checker.h"
 
 class QCheckBox;
 class QDialog;
@@ -22,7 +23,12 @@ class QTreeWidgetItem;
 
 namespace quorvel {
 
+namespace run {
+class PageSource;
+}
+
 class DesktopServices;
+struct DesktopRunEnd;
 class RunProgressWindow;
 class SettingsStore;
 class Shell;
@@ -41,6 +47,8 @@ struct MainWindowServices {
   /// Both end in '/'.
   std::string data_folder;
   std::string templates_folder;
+  /// How web links are asked when the options ask for them.
+  web::WebCheckOptions web;
 };
 
 /// The main window: the page to optimize, the options of the run, the
@@ -83,6 +91,12 @@ class MainWindow final : public QWidget {
   /// leaves the log and the settings alone.
   void SetFoundOtherInstance(bool found) { found_other_instance_ = found; }
   bool FoundOtherInstance() const { return found_other_instance_; }
+
+  /// Checks `pages` on a worker thread, shown in `window`, with the options
+  /// as the controls hold them; returns at once. `single_page` as
+  /// DiscoverPages says: a folder's pages take this path as one page does.
+  void RunPages(RunProgressWindow& window, std::unique_ptr<run::PageSource> pages,
+                bool single_page);
 
   /// The progress window of the current optimization, if one is open.
   RunProgressWindow* ProgressWindow() const { return progress_window_; }
@@ -166,6 +180,8 @@ class MainWindow final : public QWidget {
   void RemoveLimit();
   void OpenProgressWindow(const QString& page);
   void RunPage(RunProgressWindow& window, const std::string& page);
+  /// The run's messages, once it is over, and the viewer its log went to.
+  void ShowRunEnd(const DesktopRunEnd& end);
   void ShutDown();
   /// Removes the log and its banner; an error for each that stays.
   std::vector<Error> RemoveLog();

@@ -11,16 +11,17 @@
 #include "foundation/user_prompts.h"
 #include "gui/about_dialog.h"
 #include "gui/auto_repair_dialog.h"
+#include "gui/desktop_run.h"
 #include "gui/desktop_services.h"
 #include "gui/error_message.h"
 #include "gui/main_window.h"
 #include "gui/progress_dialog.h"
-#include "gui/qt_web_link_asker.h"
 #include "gui/repair_commands.h"
 #include "gui/run_progress_window.h"
 #include "log/report.h"
 #include "resources/resources.h"
 #include "resources/strings.h"
+#include "run/page_discovery.h"
 #include "settings/auto_repair_rules.h"
 #include "templates/auto_repair.h"
 #include "templates/template_store.h"
@@ -53,29 +54,37 @@ void MainWindow::OpenProgressWindow(const QString& page) {
 }
 
 void MainWindow::RunPage(RunProgressWindow& window, const std::string& page) {
+  // One page is a run of one page; a folder's pages would run the same way.
+  std::vector<run::SitePage> pages = {{page, FileTitle(page)}};
+  RunPages(window, std::make_unique<run::ListedPages>(std::move(pages)), true);
+}
+
+void MainWindow::RunPages(RunProgressWindow& window, std::unique_ptr<run::PageSource> pages,
+                          bool single_page) {
   const RunOptions options = CurrentRunOptions();
-  const TemplateStore templates(services_.templates_folder, services_.data_folder);
-  TemplateRepairer repairer(templates, *services_.store, *services_.prompts);
-  RunServices run;
-  run.data_folder = services_.data_folder;
-  run.view = &window;
-  run.shell = services_.shell;
-  run.repairer = &repairer;
-  QtWebLinkAsker web_links(web::WebCheckOptions{});
-  connect(&window, &RunProgressWindow::cancelRequested, &web_links, &QtWebLinkAsker::Cancel);
-  if (options.check_web) run.web_links = &web_links;
-  const RunOutcome outcome = ProcessPage(page, options, run);
-  if (!web_links.error().empty()) {
+  run::ServiceParts parts;
+  parts.data_folder = services_.data_folder;
+  parts.templates_folder = services_.templates_folder;
+  parts.settings = services_.store;
+  parts.shell = services_.shell;
+  if (options.check_web) parts.web = services_.web;
+  auto* desktop_run = new DesktopRun(window, *services_.prompts);
+  desktop_run->Start(std::move(pages), single_page, options, std::move(parts),
+                     [this](const DesktopRunEnd& end) { ShowRunEnd(end); });
+}
+
+void MainWindow::ShowRunEnd(const DesktopRunEnd& end) {
+  if (end.web_error) {
     services_.prompts->ShowMessage(MessageIcon::kCritical, strings::kAppTitle,
-                                   "Web links were not asked: " + web_links.error());
+                                   "Web links were not asked: " + end.web_error->Message());
   }
-  for (const RunNotice& notice : outcome.notices) {
+  for (const RunNotice& notice : end.notices) {
     MessageIcon icon = MessageIcon::kCritical;
     if (notice.kind == RunNotice::Kind::kReportTemplateMissing) icon = MessageIcon::kInformation;
     if (notice.kind == RunNotice::Kind::kBannerNotCopied) icon = MessageIcon::kExclamation;
     services_.prompts->ShowMessage(icon, strings::kAppTitle, notice.text);
   }
-  viewer_edit_->setText(QString::fromStdString(outcome.viewer));
+  if (end.viewer) viewer_edit_->setText(QString::fromStdString(*end.viewer));
 }
 
 void MainWindow::ShowAbout() {

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <cstdio>
+#include <set>
 
 #include "fakes.h"
 #include "foundation/memory_settings_store.h"
@@ -25,6 +27,9 @@
 #include "gui/template_wizard.h"
 #include "gui/vertical_menu.h"
 #include "recording_desktop.h"
+#include "reports/row_texts.h"
+#include "run/page_discovery.h"
+#include "run/page_run.h"
 #include "temp_folder.h"
 
 namespace quorvel {
@@ -171,8 +176,8 @@ TEST_F(MainWindowTest, StartRunsThePageIntoTheProgressWindow) {
     if (button->text() == QStringLiteral("&Start")) start = button;
   }
   ASSERT_NE(start, nullptr);
-  start->click();
-  EXPECT_EQ(start->text(), QStringLiteral("OK"));
+  start->click();  // the run goes on on a worker thread
+  QTRY_COMPARE(start->text(), QStringLiteral("OK"));
   EXPECT_EQ(progress->Results().rowCount(), 2);
   EXPECT_NE(site_.Read("log.txt").find("Number of errors: 1"), std::string::npos);
 
@@ -181,6 +186,55 @@ TEST_F(MainWindowTest, StartRunsThePageIntoTheProgressWindow) {
   EXPECT_TRUE(window->isVisible());
   window->hide();
   EXPECT_EQ(Column(window->recents(), 0), QStringList{QStringLiteral("index.htm")});
+}
+
+// A site checked on the desktop program's run path shows the rows, in the
+// order, that quorvel-check's report of the same site lists.
+TEST_F(MainWindowTest, ASiteShowsTheRowsQuorvelCheckReports) {
+  const std::string site = QUORVEL_EXAMPLES_DIR "/site";
+  TempFolder logs;
+  const std::string command = std::string("'") + QUORVEL_CHECK_PATH +
+                              "' --no-settings --check-anchors --format tsv -j 2 --log-folder '" +
+                              logs.path() + "' '" + site + "'";
+  std::string tsv;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) tsv.append(buffer, got);
+  ::pclose(pipe);
+  std::vector<std::string> expected;
+  std::set<std::string> pages;
+  for (std::size_t at = 0; at < tsv.size();) {
+    const std::size_t end = tsv.find('\n', at);
+    const std::string line = tsv.substr(at, end - at);
+    pages.insert(line.substr(0, line.find('\t')));
+    expected.push_back(line.substr(line.find('\t') + 1));
+    at = end + 1;
+  }
+  ASSERT_GE(pages.size(), 3u) << tsv;
+
+  auto window = MakeWindow();
+  window->checkAnchorsBox()->setChecked(true);
+  window->siteRootEdit()->setText(QString::fromStdString(site));
+  window->logFolderEdit()->setText(QString::fromStdString(logs.path()));
+  Result<run::Discovery> found =
+      run::DiscoverPages({site}, site, run::FullPath(run::SiteLogFolder(logs.path())), true);
+  ASSERT_TRUE(found.ok());
+  ASSERT_FALSE(found->single_page);
+  RunProgressWindow progress(prompts_, [&](RunProgressWindow& w) {
+    window->RunPages(w, std::move(found->pages), found->single_page);
+  });
+  progress.show();
+  progress.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+  QTRY_VERIFY_WITH_TIMEOUT(!progress.running(), 30000);
+  std::vector<std::string> shown;
+  for (int row = 0; row < progress.Results().rowCount(); ++row) {
+    shown.push_back(reports::TsvRow(progress.Results().EntryAt(row)));
+  }
+  EXPECT_EQ(shown, expected);
+  EXPECT_NE(logs.Read("quorvel-site/index.htm.log.txt"), "<missing>");
+  progress.close();
 }
 
 TEST_F(MainWindowTest, RecentPagesAddedInARunStandOnTopInTheirOrder) {

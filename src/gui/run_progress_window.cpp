@@ -5,8 +5,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -74,6 +72,9 @@ RunProgressWindow::RunProgressWindow(UserPrompts& prompts, RunPage run_page, QWi
   CentreOnScreen(this);
 
   connect(ok_button_, &QPushButton::clicked, this, &RunProgressWindow::OnOkClicked);
+  show_timer_ = new QTimer(this);
+  show_timer_->setInterval(250);
+  connect(show_timer_, &QTimer::timeout, this, &RunProgressWindow::ShowHeldRows);
   connect(objects_list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           &RunProgressWindow::OnCurrentRowChanged);
   connect(objects_list_, &QAbstractItemView::doubleClicked, this,
@@ -240,14 +241,8 @@ void RunProgressWindow::BuildMenu() {
 }
 
 std::size_t RunProgressWindow::AddRow(const LinkObject& object) {
-  // During a run rows reach the list in batches, a few times a second.
-  const std::size_t id = model_.AddEntry(object, running_);
-  if (running_ && since_shown_.elapsed() >= 250) {
-    ShowHeldRows();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    since_shown_.start();
-  }
-  return id;
+  // During a run rows reach the list in batches (show_timer_).
+  return model_.AddEntry(object, running_);
 }
 
 void RunProgressWindow::UpdateRow(std::size_t index, const LinkObject& object) {
@@ -280,8 +275,6 @@ void RunProgressWindow::SetTotals(std::int64_t warnings, std::int64_t errors) {
 void RunProgressWindow::SetProgress(int percent) {
   ShowHeldRows();
   progress_bar_->SetPercent(percent);
-  // The run holds the event loop; let the window paint but take no input.
-  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void RunProgressWindow::SetBusy(bool busy) {
@@ -383,16 +376,28 @@ void RunProgressWindow::OnOkClicked() {
     emit cancelRequested();
     return;
   }
+  // The run takes no input but Cancel while web links are asked.
+  if (running_) return;
   if (ok_button_->text() != Text(strings::kProgressStart)) {
     close();
     return;
   }
   running_ = true;
-  since_shown_.start();
-  if (run_page_) run_page_(*this);
+  show_timer_->start();
+  if (run_page_) {
+    run_page_(*this);
+  } else {
+    EndRun();
+  }
+}
+
+void RunProgressWindow::EndRun() {
+  if (!running_) return;
   running_ = false;
+  show_timer_->stop();
   ShowHeldRows();
   ok_button_->setText(Text(strings::kProgressOK));
+  emit runEnded();
   if (close_after_run_) close();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QDialog>
-#include <QElapsedTimer>
+#include <QTimer>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -33,8 +33,8 @@ class RunProgressWindow final : public QDialog, public ResultsView {
   Q_DISABLE_COPY_MOVE(RunProgressWindow)
 
  public:
-  /// Runs the page with the window as its results view; returns when the run
-  /// is over.
+  /// Starts the run of the page with the window as its results view and
+  /// returns; whoever runs it calls EndRun once the run is over.
   using RunPage = std::function<void(RunProgressWindow&)>;
 
   /// `prompts` must outlive the window.
@@ -49,6 +49,11 @@ class RunProgressWindow final : public QDialog, public ResultsView {
   void SetProgress(int percent) override;
   void SetBusy(bool busy) override;
   void SetWebLinksPending(std::size_t pending) override;
+
+  /// The run is over: every row is on view, and the button closes the
+  /// window, or the window closes if it was asked to meanwhile.
+  void EndRun();
+  bool running() const { return running_; }
 
   /// The results list's rows; a row number is a place in it as shown.
   const ResultsModel& Results() const { return model_; }
@@ -71,6 +76,8 @@ class RunProgressWindow final : public QDialog, public ResultsView {
   void editRequested(int row);
   /// The window closed, by its button or its close box.
   void closed();
+  /// The run is over (EndRun).
+  void runEnded();
   /// Cancel was pressed, or the window asked to close, while web links were
   /// being asked.
   void cancelRequested();
@@ -106,7 +113,8 @@ class RunProgressWindow final : public QDialog, public ResultsView {
   bool running_ = false;
   /// Objects processed since the counter was last shown.
   qlonglong held_count_ = 0;
-  QElapsedTimer since_shown_;
+  /// During a run, rows go on view in batches, a few times a second.
+  QTimer* show_timer_ = nullptr;
   bool busy_ = false;
   bool asking_web_ = false;
   bool close_after_run_ = false;

@@ -19,8 +19,10 @@
 #include "checker/object_display.h"
 #include "checker/optimization_run.h"
 #include "fakes.h"
+#include "foundation/memory_settings_store.h"
+#include "gui/desktop_run.h"
 #include "gui/progress_bar.h"
-#include "gui/qt_web_link_asker.h"
+#include "run/page_discovery.h"
 #include "temp_folder.h"
 #include "web/loopback_http_server.h"
 
@@ -68,8 +70,10 @@ class RunProgressWindowTest : public ::testing::Test {
 
   RecordingPrompts prompts_;
   std::function<void(RunProgressWindow&)> run_;
+  // The runs here are made on the window's thread, over when run_ returns.
   RunProgressWindow window_{prompts_, [this](RunProgressWindow& w) {
                               if (run_) run_(w);
+                              w.EndRun();
                             }};
 };
 
@@ -163,18 +167,22 @@ TEST_F(RunProgressWindowTest, CancelAndClosingStopTheWebRequestsAtOnce) {
   options.log_folder = logs.path();
   options.log_file = LogFileFor(logs.path(), false);
   RecordingShell shell;
-  web::WebCheckOptions web_options;
-  web_options.timeout = std::chrono::seconds(120);
-  web_options.use_environment_proxy = false;
+  MemorySettingsStore settings;
+  run::ServiceParts parts;
+  parts.data_folder = data.path() + "/";
+  parts.templates_folder = app.path() + "/";
+  parts.settings = &settings;
+  parts.shell = &shell;
+  parts.web.emplace();
+  parts.web->timeout = std::chrono::seconds(120);
+  parts.web->use_environment_proxy = false;
+  // The desktop program's run: on a worker thread, shown through queued
+  // signals, so Start returns at once.
   const RunProgressWindow::RunPage run = [&](RunProgressWindow& w) {
-    QtWebLinkAsker asker(web_options);
-    QObject::connect(&w, &RunProgressWindow::cancelRequested, &asker, &QtWebLinkAsker::Cancel);
-    RunServices services;
-    services.data_folder = data.path() + "/";
-    services.view = &w;
-    services.shell = &shell;
-    services.web_links = &asker;
-    ProcessPage(page, options, services);
+    auto* desktop_run = new DesktopRun(w, prompts_);
+    desktop_run->Start(
+        std::make_unique<run::ListedPages>(std::vector<run::SitePage>{{page, "index.htm"}}), true,
+        options, parts, {});
   };
   // Cancel is pressed, or the window closed, once it says links are being
   // asked; a window serves one run, so each case has its own.
@@ -202,7 +210,8 @@ TEST_F(RunProgressWindowTest, CancelAndClosingStopTheWebRequestsAtOnce) {
       }
     });
     poll.start(10);
-    button->click();  // Start; returns when the run is over
+    button->click();  // Start
+    QTRY_VERIFY_WITH_TIMEOUT(pressed && !window.running(), 30000);
 
     EXPECT_TRUE(pressed);
     EXPECT_FALSE(pending->isVisible());

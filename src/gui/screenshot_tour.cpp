@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFont>
 #include <QLineEdit>
 #include <QMenu>
@@ -178,9 +179,12 @@ class Tour {
     main_window.Optimize();
     if (RunProgressWindow* progress = main_window.ProgressWindow()) {
       Save(progress, "progress-ready");
+      QEventLoop run_over;
+      QObject::connect(progress, &RunProgressWindow::runEnded, &run_over, &QEventLoop::quit);
       for (QPushButton* button : progress->findChildren<QPushButton*>()) {
         if (button->text() == QStringLiteral("&Start")) button->click();
       }
+      if (progress->running()) run_over.exec();
       Save(progress, "progress-after-run");
       progress->close();
     }

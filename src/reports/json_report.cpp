@@ -56,7 +56,7 @@ Status JsonWriter::Finish(const run::SiteTotals& totals) {
   Json sums;
   sums["pages"] = totals.pages;
   sums["processed"] = totals.processed;
-  sums["web_links_asked"] = totals.web_links_asked;
+  AddWebLinkCounts(totals.web_links, sums);
   sums["warnings"] = totals.findings.warnings;
   sums["errors"] = totals.findings.errors;
   sums["missing_objects"] = totals.findings.Of(FindingKind::kMissingObject);

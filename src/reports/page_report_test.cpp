@@ -91,8 +91,8 @@ TEST(RowSpoolTest, ASpooledPageReadsAsAKeptOne) {
   summary.page = "/site/index.htm";
   for (const OutputFormat format : {OutputFormat::kJson, OutputFormat::kTsv}) {
     const run::SitePage page{summary.page, "index.htm"};
-    PageReport kept(MakePagePart(format, page, true), false);
-    RowSpool spooled(MakePagePart(format, page, true));
+    PageReport kept(MakePagePart(format, page), false);
+    RowSpool spooled(MakePagePart(format, page));
     Drive(kept);
     Drive(spooled);
     const std::string expected = Whole(kept.Finish(summary));

@@ -5,6 +5,7 @@
 
 #include "reports/report_formats.h"
 #include "reports/row_spool.h"
+#include "reports/table_report.h"
 
 namespace quorvel::reports {
 
@@ -23,7 +24,8 @@ void ReportEvents::Started(const run::SiteLogs& logs) {
 }
 
 std::unique_ptr<ReportPage> ReportEvents::Start(const run::SitePage& page) {
-  std::unique_ptr<PagePart> part = MakePagePart(format_, page, single_page_);
+  if (single_page_ && format_ == OutputFormat::kTable) return std::make_unique<OnePageTable>();
+  std::unique_ptr<PagePart> part = MakePagePart(format_, page);
   // One page's JSON and TSV rows wait in a file, so a large page costs
   // little memory; web answers change rows long after they were added, so
   // then every row stays in memory until the page is done.

@@ -8,11 +8,9 @@
 
 namespace quorvel::reports {
 
-std::unique_ptr<PagePart> MakePagePart(OutputFormat format, const run::SitePage& page,
-                                       bool single_page) {
+std::unique_ptr<PagePart> MakePagePart(OutputFormat format, const run::SitePage& page) {
   switch (format) {
     case OutputFormat::kTable:
-      if (single_page) return std::make_unique<OnePageTablePart>();
       return std::make_unique<TablePart>(page.name);
     case OutputFormat::kTsv:
       return std::make_unique<TsvPart>(page.path);

@@ -11,10 +11,9 @@
 
 namespace quorvel::reports {
 
-/// The part of `page` in the report of `format`. One page's table is its
-/// rows (`single_page`); a site's table lists each page's findings.
-std::unique_ptr<PagePart> MakePagePart(OutputFormat format, const run::SitePage& page,
-                                       bool single_page);
+/// The part of `page` in the report of `format`; in the table, the page's
+/// findings under its name (one page's table is OnePageTable).
+std::unique_ptr<PagePart> MakePagePart(OutputFormat format, const run::SitePage& page);
 
 /// The report of a run in `format`, written to `out`. One page is a site of
 /// one page, except in the table, which prints a page's rows.

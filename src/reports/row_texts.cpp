@@ -51,6 +51,11 @@ std::optional<std::string> WebErrorOf(const LinkObject& object) {
   return object.web->error;
 }
 
+std::optional<std::string> RedirectedToOf(const LinkObject& object) {
+  if (!object.web || object.web->redirected_to.empty()) return std::nullopt;
+  return object.web->redirected_to;
+}
+
 }  // namespace
 
 std::string TsvRow(const LinkObject& object) {
@@ -105,6 +110,9 @@ nlohmann::ordered_json ObjectJson(const LinkObject& object, std::span<const Find
   item["http_status"] = http_status ? nlohmann::ordered_json(*http_status) : nullptr;
   const std::optional<std::string> web_error = WebErrorOf(object);
   item["web_error"] = web_error ? nlohmann::ordered_json(*web_error) : nullptr;
+  const std::optional<std::string> redirected_to = RedirectedToOf(object);
+  item["redirected_to"] =
+      redirected_to ? nlohmann::ordered_json(ValidUtf8(*redirected_to)) : nullptr;
   item["findings"] = nlohmann::ordered_json::array();
   for (const Finding& finding : findings) item["findings"].push_back(FindingJson(finding));
   return item;
@@ -143,6 +151,12 @@ void AppendObjectJsonText(const LinkObject& object, std::span<const Finding> fin
   } else {
     out += "null";
   }
+  out += ", \"redirected_to\": ";
+  if (const std::optional<std::string> redirected_to = RedirectedToOf(object)) {
+    AppendJsonQuoted(*redirected_to, out, true);
+  } else {
+    out += "null";
+  }
   out += ", \"findings\": [";
   bool first = true;
   for (const Finding& finding : findings) {
@@ -159,7 +173,7 @@ std::string PageJsonHead(const RunSummary& summary) {
   page["log"] = summary.log_file.empty() ? nlohmann::ordered_json(nullptr)
                                          : nlohmann::ordered_json(ValidUtf8(summary.log_file));
   page["processed"] = summary.processed;
-  page["web_links_asked"] = summary.web_links_asked;
+  AddWebLinkCounts(summary.web_links, page);
   page["warnings"] = summary.findings.warnings;
   page["errors"] = summary.findings.errors;
   page["missing_objects"] = summary.findings.Of(FindingKind::kMissingObject);
@@ -169,6 +183,14 @@ std::string PageJsonHead(const RunSummary& summary) {
   std::string head = SpacedJson(page);
   head.resize(head.size() - 2);  // the empty "[]}" loses "]}"
   return head;
+}
+
+void AddWebLinkCounts(const WebLinkTally& web_links, nlohmann::ordered_json& object) {
+  object["web_links_asked"] = web_links.asked;
+  object["web_links_fine"] = web_links.fine();
+  object["web_links_broken"] = web_links.broken;
+  object["web_links_excluded"] = web_links.excluded;
+  object["web_links_from_cache"] = web_links.from_cache;
 }
 
 }  // namespace quorvel::reports

@@ -24,6 +24,10 @@ nlohmann::ordered_json ObjectJson(const LinkObject& object, std::span<const Find
 void AppendObjectJsonText(const LinkObject& object, std::span<const Finding> findings,
                           std::string& out);
 
+/// Adds the web link counts to a JSON object: web_links_asked, _fine,
+/// _broken, _excluded and _from_cache.
+void AddWebLinkCounts(const WebLinkTally& web_links, nlohmann::ordered_json& object);
+
 /// The JSON object of one finding.
 nlohmann::ordered_json FindingJson(const Finding& finding);
 

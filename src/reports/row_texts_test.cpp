@@ -64,9 +64,9 @@ TEST_F(PrintersTest, JsonValuesAreTypedAndNullWhereThereIsNone) {
   EXPECT_EQ(text,
             "{\"name\": \"x.htm\", \"path\": \"d/\", \"size\": null, \"kind\": \"broken-link\", "
             "\"status\": \"Broken link\", \"line\": 2, \"column\": 10, \"http_status\": null, "
-            "\"web_error\": null, \"findings\": [{\"kind\": \"broken-link\", \"severity\": "
-            "\"error\", \"line\": 2, \"column\": 10, \"link\": \"d/x.htm\", \"message\": "
-            "\"gone\"}]}");
+            "\"web_error\": null, \"redirected_to\": null, \"findings\": [{\"kind\": "
+            "\"broken-link\", \"severity\": \"error\", \"line\": 2, \"column\": 10, \"link\": "
+            "\"d/x.htm\", \"message\": \"gone\"}]}");
   text.clear();
   AppendFindingJsonText(About(FindingKind::kLayout, Severity::kWarning, 0, "no DOCTYPE"), text);
   EXPECT_EQ(text,
@@ -79,6 +79,9 @@ TEST_F(PrintersTest, RowTextIsTheLibrarysFormOfTheRow) {
   WebLinkStatus answered;
   answered.asked = true;
   answered.http_status = 200;
+  WebLinkStatus moved = answered;
+  moved.redirected_to = "https://example.com/caf\xe9";
+  moved.status_text = "Web link (redirected to https://example.com/caf\xe9)";
   WebLinkStatus failed = answered;
   failed.broken = true;
   failed.http_status = 0;
@@ -89,8 +92,8 @@ TEST_F(PrintersTest, RowTextIsTheLibrarysFormOfTheRow) {
       About(FindingKind::kBrokenAnchor, Severity::kError, 4, "no \"anchor\""),
       About(FindingKind::kLetterCase, Severity::kWarning, 4, "case of \xe9"),
   };
-  for (const LinkObject& object :
-       {rows_[0], rows_[2], odd, WebObject(answered), WebObject(failed), WebObject(excluded)}) {
+  for (const LinkObject& object : {rows_[0], rows_[2], odd, WebObject(answered), WebObject(moved),
+                                   WebObject(failed), WebObject(excluded)}) {
     for (const std::span<const Finding> about :
          {std::span<const Finding>(), std::span<const Finding>(findings)}) {
       std::string text;
@@ -104,7 +107,14 @@ TEST_F(PrintersTest, RowTextIsTheLibrarysFormOfTheRow) {
   EXPECT_TRUE(text.starts_with("{\"name\": \"a\\\\b\\\"\\u0001\xc3\xa9\xc3\xa9.htm\"")) << text;
   text.clear();
   AppendObjectJsonText(WebObject(failed), {}, text);
-  EXPECT_NE(text.find("\"http_status\": null, \"web_error\": \"timeout\""), std::string::npos);
+  EXPECT_NE(text.find("\"http_status\": null, \"web_error\": \"timeout\", \"redirected_to\": null"),
+            std::string::npos);
+  text.clear();
+  AppendObjectJsonText(WebObject(moved), {}, text);
+  EXPECT_NE(text.find("\"status\": \"Web link (redirected to https://example.com/caf\xc3\xa9)\""),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\"redirected_to\": \"https://example.com/caf\xc3\xa9\""), std::string::npos);
 }
 
 TEST_F(PrintersTest, TsvHasTheKindAndNoHiddenTagOrIcon) {
@@ -131,11 +141,12 @@ TEST_F(PrintersTest, TableAlignsColumnsAndEndsWithTotals) {
   EXPECT_EQ(table.find("Web links"), std::string::npos);
 
   summary_.unchecked = 7;
-  summary_.web_links_asked = 3;
+  summary_.web_links = {.asked = 3, .broken = 1, .from_cache = 2, .excluded = 4};
   summary_.findings.Add(About(FindingKind::kBrokenWebLink, Severity::kError, 5, "404"));
   summary_.findings.Add(About(FindingKind::kMissingObject, Severity::kError, 3, "absent"));
   EXPECT_NE(FormatTable(rows_, summary_)
-                .find("Processed objects: 2\nWeb links:         3 asked, 1 broken\n"
+                .find("Processed objects: 2\nWeb links:         3 asked (2 fine, 1 broken; 2 "
+                      "from cache), 4 excluded\n"
                       "Warnings:          0\nErrors:            2\nMissing objects:   1\n"
                       "Rating:            4/5\nLinks not checked: 7 (more than one on a line; "
                       "--every-link checks them)\nLog:"),

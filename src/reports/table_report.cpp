@@ -59,7 +59,7 @@ Status TableWriter::Finish(const run::SiteTotals& totals) {
   }
   out_ << "\nPages:             " << totals.pages << '\n';
   out_ << "Processed objects: " << totals.processed << '\n';
-  out_ << FindingTotalsText(totals.web_links_asked, totals.findings);
+  out_ << FindingTotalsText(totals.web_links, totals.findings);
   out_ << "Pages per rating: ";
   for (int rating = 5; rating >= 1; --rating) {
     out_ << ' ' << rating << "/5: " << totals.ratings[static_cast<std::size_t>(rating)]
@@ -73,11 +73,16 @@ Status TableWriter::Finish(const run::SiteTotals& totals) {
   return {};
 }
 
-void OnePageTablePart::AddRow(const LinkObject& row, std::span<const Finding> /*findings*/) {
-  rows_.push_back(row);
+std::size_t OnePageTable::AddRow(const LinkObject& object) {
+  rows_.push_back(object);
+  return rows_.size() - 1;
 }
 
-PageText OnePageTablePart::Finish(const RunSummary& summary) {
+void OnePageTable::UpdateRow(std::size_t index, const LinkObject& object) {
+  if (index < rows_.size()) rows_[index] = object;
+}
+
+PageText OnePageTable::Finish(const RunSummary& summary) {
   return {{}, {}, FormatTable(rows_, summary), {}};
 }
 

@@ -41,11 +41,13 @@ class TableWriter final : public ReportWriter {
   std::vector<PageLine> pages_;
 };
 
-/// One page's table: every row, then the page's totals (FormatTable). The
-/// column widths need every row, so the rows stay until the page is done.
-class OnePageTablePart final : public PagePart {
+/// One page's table: every row as it last stood, then the page's totals
+/// (FormatTable). The column widths need every row, so the rows stay until
+/// the page is done.
+class OnePageTable final : public ReportPage {
  public:
-  void AddRow(const LinkObject& row, std::span<const Finding> findings) override;
+  std::size_t AddRow(const LinkObject& object) override;
+  void UpdateRow(std::size_t index, const LinkObject& object) override;
   PageText Finish(const RunSummary& summary) override;
 
  private:

@@ -10,11 +10,13 @@
 
 namespace quorvel::reports {
 
-std::string FindingTotalsText(std::int64_t web_links_asked, const FindingTally& findings) {
+std::string FindingTotalsText(const WebLinkTally& web_links, const FindingTally& findings) {
   std::string out;
-  if (web_links_asked > 0) {
-    out += "Web links:         " + std::to_string(web_links_asked) + " asked, " +
-           std::to_string(findings.Of(FindingKind::kBrokenWebLink)) + " broken\n";
+  if (web_links.asked > 0 || web_links.excluded > 0) {
+    out += "Web links:         " + std::to_string(web_links.asked) + " asked (" +
+           std::to_string(web_links.fine()) + " fine, " + std::to_string(web_links.broken) +
+           " broken; " + std::to_string(web_links.from_cache) + " from cache), " +
+           std::to_string(web_links.excluded) + " excluded\n";
   }
   out += "Warnings:          " + std::to_string(findings.warnings) + '\n';
   out += "Errors:            " + std::to_string(findings.errors) + '\n';
@@ -55,7 +57,7 @@ std::string FormatTable(std::span<const LinkObject> objects, const run::RunSumma
   for (const ObjectTexts& row : rows) out += line({row.name, row.path, row.size, row.status});
   out += "\nPage:              " + TerminalText(summary.page) + '\n';
   out += "Processed objects: " + std::to_string(summary.processed) + '\n';
-  out += FindingTotalsText(summary.web_links_asked, summary.findings);
+  out += FindingTotalsText(summary.web_links, summary.findings);
   out += "Rating:            " + std::to_string(summary.rating) + "/5\n";
   if (summary.unchecked > 0) {
     out += "Links not checked: " + std::to_string(summary.unchecked) +

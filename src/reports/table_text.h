@@ -13,9 +13,9 @@ namespace quorvel::reports {
 /// One page's rows as a table, then its totals.
 std::string FormatTable(std::span<const LinkObject> rows, const run::RunSummary& summary);
 
-/// The totals lines "Web links: ..." (when any were asked), "Warnings:",
-/// "Errors:" and "Missing objects:", as the one-page and the site tables
-/// print them.
-std::string FindingTotalsText(std::int64_t web_links_asked, const FindingTally& findings);
+/// The totals lines "Web links: ..." (when any were asked or excluded),
+/// "Warnings:", "Errors:" and "Missing objects:", as the one-page and the
+/// site tables print them.
+std::string FindingTotalsText(const WebLinkTally& web_links, const FindingTally& findings);
 
 }  // namespace quorvel::reports

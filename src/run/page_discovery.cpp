@@ -163,21 +163,6 @@ class WalkedPages final : public PageSource {
   std::string name_base_;
 };
 
-/// Pages gathered and named up front, for runs over several paths.
-class ListedPages final : public PageSource {
- public:
-  explicit ListedPages(std::vector<SitePage> pages) : pages_(std::move(pages)) {}
-
-  std::optional<SitePage> Next() override {
-    if (next_ == pages_.size()) return std::nullopt;
-    return std::move(pages_[next_++]);
-  }
-
- private:
-  std::vector<SitePage> pages_;
-  std::size_t next_ = 0;
-};
-
 }  // namespace
 
 bool IsPageName(const std::string& name) {

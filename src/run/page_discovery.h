@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/error.h"
@@ -31,6 +32,20 @@ class PageSource {
   virtual ~PageSource() = default;
   /// The next page, or nullopt after the last.
   virtual std::optional<SitePage> Next() = 0;
+};
+
+/// Pages gathered and named up front, handed out in the order given.
+class ListedPages final : public PageSource {
+ public:
+  explicit ListedPages(std::vector<SitePage> pages) : pages_(std::move(pages)) {}
+  std::optional<SitePage> Next() override {
+    if (next_ == pages_.size()) return std::nullopt;
+    return std::move(pages_[next_++]);
+  }
+
+ private:
+  std::vector<SitePage> pages_;
+  std::size_t next_ = 0;
 };
 
 /// What the paths of a command line name.

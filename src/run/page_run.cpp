@@ -49,7 +49,6 @@ class PageEnds final {
     const RunOutcome& outcome = page.outcome;
     result_.totals.Add(outcome);
     for (const RunNotice& notice : outcome.notices) {
-      if (notice.kind == RunNotice::Kind::kLogNotWritten) continue;
       if (notices_seen_.insert(notice.text).second) events_.Notice(notice);
     }
     if (outcome.log_error) {

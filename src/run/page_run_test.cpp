@@ -14,19 +14,6 @@ namespace {
 
 using testing::TempFolder;
 
-class ListedPages final : public PageSource {
- public:
-  explicit ListedPages(std::vector<SitePage> pages) : pages_(std::move(pages)) {}
-  std::optional<SitePage> Next() override {
-    if (next_ == pages_.size()) return std::nullopt;
-    return pages_[next_++];
-  }
-
- private:
-  std::vector<SitePage> pages_;
-  std::size_t next_ = 0;
-};
-
 /// A page's rows as the run showed them.
 class RecordedPage final : public PageEvents {
  public:

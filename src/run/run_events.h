@@ -62,8 +62,8 @@ class RunEvents {
   /// check that stands.
   virtual void PageDone(const PageResult& result, PageEvents& page) = 0;
   virtual void Dropped(std::unique_ptr<PageEvents> /*page*/) {}
-  /// Something the user should be told, in page order, each text once; the
-  /// log errors are not among them (RunResult::log_errors).
+  /// Something the user should be told, in page order, each text once. A
+  /// log not written is also among RunResult::log_errors.
   virtual void Notice(const RunNotice& /*notice*/) {}
   /// How many pages are done, after each.
   virtual void Progress(std::int64_t /*pages_done*/) {}

@@ -17,7 +17,7 @@ Result<std::unique_ptr<RunSetup>> RunSetup::Create(ServiceParts parts, Cancellat
   std::optional<web::WebCheckOptions> web = std::move(parts.web);
   std::unique_ptr<RunSetup> setup(new RunSetup(std::move(parts)));
   if (web) {
-    auto created = web::WebLinkChecker::Create(std::move(*web));
+    auto created = web::WebLinkChecker::Create(std::move(*web), setup->parts_.web_cache);
     if (!created) return created.error();
     setup->checker_ = std::move(created).value();
     setup->web_asker_ =

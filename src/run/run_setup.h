@@ -30,6 +30,9 @@ struct ServiceParts {
   Shell* shell = nullptr;
   /// How web links are asked; none means they are only listed.
   std::optional<web::WebCheckOptions> web;
+  /// Where working web answers are kept between runs, if anywhere; it must
+  /// outlive the services.
+  web::WebAnswerCache* web_cache = nullptr;
   /// Told after each web answer how many of a page's web links are answered.
   web::CheckerWebLinkAsker::Progress web_progress;
 };
@@ -48,6 +51,11 @@ class RunSetup final {
 
   /// The services with no results view yet: the run gives each page its own.
   const RunServices& services() const { return services_; }
+
+  /// Why the web answer cache stopped being used, once it failed.
+  std::optional<Error> web_cache_error() const {
+    return checker_ ? checker_->cache_error() : std::nullopt;
+  }
 
  private:
   explicit RunSetup(ServiceParts parts);

@@ -9,8 +9,8 @@ RunSummary SummaryOf(const std::string& page, const RunOutcome& outcome) {
   summary.page = page;
   summary.log_file = outcome.log_file;
   summary.rating = outcome.rating;
-  summary.processed = outcome.processed + outcome.web_links_asked;
-  summary.web_links_asked = outcome.web_links_asked;
+  summary.processed = outcome.processed + outcome.web_links.asked;
+  summary.web_links = outcome.web_links;
   summary.unchecked = outcome.unchecked;
   summary.findings = outcome.findings;
   return summary;
@@ -18,8 +18,8 @@ RunSummary SummaryOf(const std::string& page, const RunOutcome& outcome) {
 
 void SiteTotals::Add(const RunOutcome& outcome) {
   ++pages;
-  processed += outcome.processed + outcome.web_links_asked;
-  web_links_asked += outcome.web_links_asked;
+  processed += outcome.processed + outcome.web_links.asked;
+  web_links += outcome.web_links;
   findings += outcome.findings;
   unchecked += outcome.unchecked;
   // A page that could not be read has no rating to count.

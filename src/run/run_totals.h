@@ -18,7 +18,7 @@ struct RunSummary {
   int rating = 5;
   /// Local objects looked up and web links asked: what was checked.
   std::int64_t processed = 0;
-  std::int64_t web_links_asked = 0;
+  WebLinkTally web_links;
   /// Links passed over because they were not the first of their kind on a line.
   std::int64_t unchecked = 0;
   FindingTally findings;
@@ -32,7 +32,7 @@ struct SiteTotals {
   std::int64_t pages = 0;
   /// As RunSummary counts them.
   std::int64_t processed = 0;
-  std::int64_t web_links_asked = 0;
+  WebLinkTally web_links;
   FindingTally findings;
   /// Links passed over because they were not the first of their kind on a
   /// line (only when the run checks the first of each).

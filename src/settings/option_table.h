@@ -27,6 +27,17 @@ struct CommandOptions {
   int web_jobs = 0;
   int web_jobs_per_host = 0;
   std::vector<std::string> web_excludes;
+  bool insecure = false;
+  std::string ca_file;
+  /// Empty means the checker's own.
+  std::string user_agent;
+  std::vector<std::string> headers;
+  /// As AcceptedStatuses::Parse and ParseAge read them.
+  std::string accept;
+  int max_retries = 0;
+  int max_redirects = 0;
+  std::string cache_age;
+  bool no_cache = false;
   /// Pages and anchor targets larger than this many megabytes are not read.
   int max_page_size_mb = 0;
   OutputFormat format = OutputFormat::kTable;

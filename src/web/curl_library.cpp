@@ -37,6 +37,8 @@ struct CurlLibrary {
   CURLUcode (*url_get)(CURLU*, CURLUPart, char**, unsigned int) = nullptr;
   CURLUcode (*url_set)(CURLU*, CURLUPart, const char*, unsigned int) = nullptr;
   const char* (*url_strerror)(CURLUcode) = nullptr;
+  curl_slist* (*slist_append)(curl_slist*, const char*) = nullptr;
+  void (*slist_free_all)(curl_slist*) = nullptr;
 };
 
 template <typename Fn>
@@ -67,7 +69,9 @@ CurlLibrary Load() {
       Find(handle, "curl_multi_wakeup", lib.multi_wakeup) && Find(handle, "curl_url", lib.url) &&
       Find(handle, "curl_url_cleanup", lib.url_cleanup) &&
       Find(handle, "curl_url_get", lib.url_get) && Find(handle, "curl_url_set", lib.url_set) &&
-      Find(handle, "curl_url_strerror", lib.url_strerror);
+      Find(handle, "curl_url_strerror", lib.url_strerror) &&
+      Find(handle, "curl_slist_append", lib.slist_append) &&
+      Find(handle, "curl_slist_free_all", lib.slist_free_all);
   // The handle stays open for the rest of the run.
   return lib;
 }
@@ -181,6 +185,14 @@ CURLUcode curl_url_set(CURLU* url, CURLUPart what, const char* part, unsigned in
 
 const char* curl_url_strerror(CURLUcode code) {
   return Library().loaded ? Library().url_strerror(code) : "the web library cannot be loaded";
+}
+
+curl_slist* curl_slist_append(curl_slist* list, const char* text) {
+  return Library().loaded ? Library().slist_append(list, text) : nullptr;
+}
+
+void curl_slist_free_all(curl_slist* list) {
+  if (Library().loaded) Library().slist_free_all(list);
 }
 
 }  // extern "C"

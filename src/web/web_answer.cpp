@@ -122,9 +122,21 @@ std::string WebLogText(const WebAnswer& answer) {
 }
 
 std::string WebStatusText(const WebAnswer& answer) {
-  if (answer.verdict != WebVerdict::kBroken) return "Web link";
-  const std::string detail = answer.http_status != 0 ? std::to_string(answer.http_status)
-                                                     : std::string(WebErrorName(answer.error));
+  const std::string redirect =
+      answer.redirected_to.empty() ? "" : "redirected to " + answer.redirected_to;
+  if (answer.verdict != WebVerdict::kBroken) {
+    return redirect.empty() ? "Web link" : "Web link (" + redirect + ")";
+  }
+  std::string detail;
+  if (answer.http_status != 0) {
+    detail = std::to_string(answer.http_status);
+  } else if (answer.error == WebError::kTls && !answer.reason.empty()) {
+    // "TLS" alone does not say whether to fix the certificate or the trust.
+    detail = answer.reason;
+  } else {
+    detail = WebErrorName(answer.error);
+  }
+  if (!redirect.empty()) detail += ", " + redirect;
   return "Broken web link (" + detail + ")";
 }
 

@@ -22,8 +22,8 @@ enum class WebError {
 
 /// What became of one web link.
 enum class WebVerdict {
-  kOk,        ///< answered 2xx, after redirects
-  kBroken,    ///< an HTTP status other than 2xx, or an error before one came
+  kOk,        ///< answered with an accepted status (2xx unless told), after redirects
+  kBroken,    ///< any other HTTP status, or an error before one came
   kNotAsked,  ///< excluded, or not an http/https address: nothing was sent
 };
 
@@ -40,6 +40,12 @@ struct WebAnswer {
   /// when the server sent none), what went wrong ("connection refused"), or
   /// why the link was not asked ("excluded", "not an http or https address").
   std::string reason;
+  /// Where the redirects that were followed led; empty when none were.
+  std::string redirected_to;
+  /// Not asked because an exclude pattern matched it.
+  bool excluded = false;
+  /// Taken from the answers kept by an earlier run: nothing was sent.
+  bool from_cache = false;
 };
 
 /// A short name for the error, fit for a status column or a JSON field:
@@ -60,8 +66,10 @@ std::string WebFailureText(const WebAnswer& answer);
 /// unless the verdict is kBroken.
 std::string WebLogText(const WebAnswer& answer);
 
-/// The row's status: "Broken web link (404)", "Broken web link (timeout)";
-/// "Web link" when the link answered or was not asked.
+/// The row's status: "Broken web link (404)", "Broken web link (timeout)",
+/// "Broken web link (TLS: self-signed certificate)"; "Web link" when the link
+/// answered or was not asked. A followed redirect is named: "Web link
+/// (redirected to https://...)", "Broken web link (404, redirected to ...)".
 std::string WebStatusText(const WebAnswer& answer);
 
 /// Progress while links are asked: "Asking web links: 120 of 2,000".

@@ -10,6 +10,9 @@ WebLinkStatus StatusOf(const WebAnswer& answer) {
   if (answer.http_status == 0) status.error = std::string(WebErrorName(answer.error));
   status.status_text = WebStatusText(answer);
   status.log_text = WebLogText(answer);
+  status.redirected_to = answer.redirected_to;
+  status.excluded = answer.excluded;
+  status.from_cache = answer.from_cache;
   return status;
 }
 

@@ -1,9 +1,12 @@
 #include "web/web_link_checker.h"
 
 #include <curl/curl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <deque>
@@ -19,9 +22,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr long kMaxRedirects = 10;
-constexpr int kMaxRetries = 2;
-constexpr std::chrono::seconds kMaxRetryWait{60};
+// Flushed to the cache in batches: one transaction per answer would cost
+// more than asking some of the links.
+constexpr std::size_t kCacheBatch = 256;
+// An answer dated further ahead than this is not trusted to be fresh.
+constexpr std::chrono::hours kClockSkew{1};
+// Kept answers older than the cache age and this are removed for good.
+constexpr std::chrono::hours kLongestKept{24 * 30};
 // Longer links are not asked: servers refuse them anyway.
 constexpr std::size_t kMaxAddressLength = 8192;
 // The loop wakes at least this often, so nothing waits on a missed event.
@@ -101,6 +108,43 @@ bool BrokeOffAnswer(CURLcode code) {
   }
 }
 
+/// The library's words for a TLS failure without its prefixes:
+/// "self-signed certificate" for "SSL certificate problem: self-signed
+/// certificate", "wrong version number" for OpenSSL's
+/// "error:0A00010B:SSL routines::wrong version number".
+std::string TlsReason(std::string_view told) {
+  for (const std::string_view prefix : {"SSL certificate problem: ", "SSL: "}) {
+    if (told.starts_with(prefix)) told.remove_prefix(prefix.size());
+  }
+  if (told.starts_with("error:")) {
+    if (const std::size_t at = told.rfind("::"); at != std::string_view::npos) {
+      told.remove_prefix(at + 2);
+    }
+  }
+  return std::string(told);
+}
+
+/// 64-bit FNV-1a, as hexadecimal digits.
+std::string Fingerprint(std::string_view text) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  std::string digits(16, '0');
+  for (std::size_t i = digits.size(); i-- > 0; hash >>= 4)
+    digits[i] = "0123456789abcdef"[hash & 15];
+  return digits;
+}
+
+/// What changes the answer a server gives, besides the address.
+std::string CacheProfile(const WebCheckOptions& options) {
+  std::string text = options.insecure ? "insecure" : "verified:" + options.ca_file;
+  text += '\n' + options.user_agent + '\n' + std::to_string(options.max_redirects);
+  for (const std::string& header : options.headers) text += '\n' + header;
+  return Fingerprint(text);
+}
+
 bool IsTlsError(CURLcode code) {
   switch (code) {
     case CURLE_SSL_CONNECT_ERROR:
@@ -135,7 +179,8 @@ struct WebLinkChecker::Request {
   std::vector<std::size_t> indices;
   bool use_get = false;
   int retries = 0;
-  Clock::duration waited{};
+  /// When the link's time runs out; set when its first request starts.
+  std::optional<Clock::time_point> deadline;
   CURL* easy = nullptr;
 
   // From the latest response's headers (redirects and 1xx reset them).
@@ -145,6 +190,8 @@ struct WebLinkChecker::Request {
   bool has_location = false;
   /// GET was cut off after the final answer's headers, as intended.
   bool stopped_at_body = false;
+  /// Where the latest attempt's redirects led, when it followed any.
+  std::string redirected_to;
   /// The transfer's own words for a failure; held only while it runs.
   std::unique_ptr<char[]> error_text;
 
@@ -261,13 +308,22 @@ class WebLinkChecker::Run final {
         continue;
       }
       if (checker_.IsExcluded(url)) {
-        Deliver(index, NotAsked("excluded"));
+        WebAnswer excluded = NotAsked("excluded");
+        excluded.excluded = true;
+        Deliver(index, std::move(excluded));
         continue;
       }
       std::string address = AddressOf(url);
       if (auto known = checker_.answered_.find(address); known != checker_.answered_.end()) {
         Deliver(index, known->second);
         continue;
+      }
+      if (!by_address.contains(address)) {
+        if (std::optional<WebAnswer> cached = checker_.FromCache(address)) {
+          checker_.answered_[address] = *cached;
+          Deliver(index, std::move(*cached));
+          continue;
+        }
       }
       if (auto asking = by_address.find(address); asking != by_address.end()) {
         asking->second->indices.push_back(index);
@@ -320,9 +376,15 @@ class WebLinkChecker::Run final {
     return code == CURLUE_OK;
   }
 
-  void Enqueue(Request* request) {
+  /// Queues a request to its host; a link asked again goes first, as its
+  /// time is already running.
+  void Enqueue(Request* request, bool again = false) {
     Host& host = hosts_[request->host];
-    host.waiting.push_back(request);
+    if (again) {
+      host.waiting.push_front(request);
+    } else {
+      host.waiting.push_back(request);
+    }
     MarkReady(host);
   }
 
@@ -349,6 +411,14 @@ class WebLinkChecker::Run final {
   }
 
   bool Start(Request& request) {
+    const WebCheckOptions& options = checker_.options_;
+    const Clock::time_point now = Clock::now();
+    if (!request.deadline) request.deadline = now + options.timeout;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*request.deadline - now);
+    if (left.count() <= 0) {
+      Answer(request, Broken(WebError::kTimeout, TimeoutText(options.timeout)));
+      return false;
+    }
     CURL* easy = curl_easy_init();
     if (easy == nullptr) {
       Answer(request, Broken(WebError::kOther, "out of memory"));
@@ -360,8 +430,8 @@ class WebLinkChecker::Run final {
     request.retry_after.reset();
     request.has_location = false;
     request.stopped_at_body = false;
+    request.redirected_to.clear();
     request.error_text = std::make_unique<char[]>(CURL_ERROR_SIZE);
-    const WebCheckOptions& options = checker_.options_;
     curl_easy_setopt(easy, CURLOPT_URL, request.address.c_str());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &request);
     if (request.use_get) {
@@ -372,10 +442,16 @@ class WebLinkChecker::Run final {
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(options.max_redirects));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, options.user_agent.c_str());
+    if (checker_.headers_ != nullptr) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, checker_.headers_);
+    if (options.insecure) {
+      curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 0L);
+      curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
+    }
+    if (!options.ca_file.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, options.ca_file.c_str());
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Request::OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &request);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Request::OnBody);
@@ -407,6 +483,11 @@ class WebLinkChecker::Run final {
       curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &os_error);
       long status = 0;
       curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+      long redirects = 0;
+      curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
+      char* last_address = nullptr;
+      curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &last_address);
+      if (redirects > 0 && last_address != nullptr) request->redirected_to = last_address;
       // The transfer's own reading of the status line wins over ours; the
       // reason phrase is ours only when both agree.
       if (status != request->status) request->reason.clear();
@@ -426,44 +507,64 @@ class WebLinkChecker::Run final {
 
   /// Decides what an attempt's outcome means: an answer, or another try.
   void Judge(Request& request, CURLcode result, long os_error) {
+    const WebCheckOptions& options = checker_.options_;
     const bool answered =
         result == CURLE_OK || (result == CURLE_WRITE_ERROR && request.stopped_at_body);
-    if (answered && request.status >= 200 && request.status < 300) {
-      WebAnswer answer;
-      answer.verdict = WebVerdict::kOk;
-      answer.http_status = request.status;
-      answer.reason = ReasonOf(request);
-      Answer(request, std::move(answer));
-      return;
-    }
     if (answered && request.status != 0) {
       const int status = request.status;
-      if ((status == 429 || status == 503) && request.retry_after &&
-          request.retries < kMaxRetries && request.waited + *request.retry_after <= kMaxRetryWait) {
-        ++request.retries;
-        request.waited += *request.retry_after;
-        delayed_.emplace(Clock::now() + *request.retry_after, &request);
+      if (options.accept.Accepts(status)) {
+        Answer(request, Answered(request, WebVerdict::kOk));
         return;
+      }
+      if ((status == 429 || status == 503) && request.retries < options.max_retries) {
+        const Clock::duration wait =
+            request.retry_after ? *request.retry_after : Backoff(request.retries);
+        const Clock::time_point again = Clock::now() + wait;
+        if (again + Headroom() <= *request.deadline) {
+          ++request.retries;
+          delayed_.emplace(again, &request);
+          return;
+        }
       }
       // Asking again at once would ignore a 429.
       if (!request.use_get && status >= 400 && status != 429) {
         request.use_get = true;
-        Enqueue(&request);
+        Enqueue(&request, true);
         return;
       }
-      WebAnswer answer;
-      answer.verdict = WebVerdict::kBroken;
-      answer.http_status = status;
-      answer.reason = ReasonOf(request);
-      Answer(request, std::move(answer));
+      Answer(request, Answered(request, WebVerdict::kBroken));
       return;
     }
     if (!request.use_get && BrokeOffAnswer(result)) {
       request.use_get = true;
-      Enqueue(&request);
+      Enqueue(&request, true);
       return;
     }
-    Answer(request, Failure(request, result, os_error));
+    WebAnswer failure = Failure(request, result, os_error);
+    // Those two name the redirects themselves.
+    if (failure.error != WebError::kTooManyRedirects && failure.error != WebError::kBadRedirect) {
+      failure.redirected_to = request.redirected_to;
+    }
+    Answer(request, std::move(failure));
+  }
+
+  static WebAnswer Answered(const Request& request, WebVerdict verdict) {
+    WebAnswer answer;
+    answer.verdict = verdict;
+    answer.http_status = request.status;
+    answer.reason = ReasonOf(request);
+    answer.redirected_to = request.redirected_to;
+    return answer;
+  }
+
+  /// The wait before asking again a server that gave no Retry-After.
+  Clock::duration Backoff(int retries) const {
+    return checker_.options_.first_retry_delay * (std::int64_t{1} << std::min(retries, 20));
+  }
+
+  /// The least time a retry must leave before the link's time runs out.
+  Clock::duration Headroom() const {
+    return std::min<Clock::duration>(std::chrono::seconds(1), checker_.options_.timeout / 10);
   }
 
   static std::string ReasonOf(const Request& request) {
@@ -484,8 +585,9 @@ class WebLinkChecker::Run final {
         if (os_error == ECONNREFUSED) return Broken(WebError::kRefused, "connection refused");
         return Broken(WebError::kConnection, "could not connect");
       case CURLE_TOO_MANY_REDIRECTS:
-        return Broken(WebError::kTooManyRedirects,
-                      "more than " + std::to_string(kMaxRedirects) + " redirects");
+        return Broken(
+            WebError::kTooManyRedirects,
+            "more than " + std::to_string(checker_.options_.max_redirects) + " redirects");
       case CURLE_UNSUPPORTED_PROTOCOL:
         return Broken(WebError::kBadRedirect, "redirected to an address that is not http or https");
       case CURLE_URL_MALFORMAT:
@@ -493,7 +595,7 @@ class WebLinkChecker::Run final {
       default:
         break;
     }
-    if (IsTlsError(result)) return Broken(WebError::kTls, "TLS: " + told);
+    if (IsTlsError(result)) return Broken(WebError::kTls, "TLS: " + TlsReason(told));
     if (BrokeOffAnswer(result)) return Broken(WebError::kConnection, told);
     return Broken(WebError::kOther, told);
   }
@@ -501,7 +603,7 @@ class WebLinkChecker::Run final {
   void PromoteDueRetries() {
     const Clock::time_point now = Clock::now();
     while (!delayed_.empty() && delayed_.begin()->first <= now) {
-      Enqueue(delayed_.begin()->second);
+      Enqueue(delayed_.begin()->second, true);
       delayed_.erase(delayed_.begin());
     }
   }
@@ -515,6 +617,7 @@ class WebLinkChecker::Run final {
 
   /// Keeps the answer for later Checks and gives it for each position.
   void Answer(Request& request, WebAnswer answer) {
+    if (request.deadline) checker_.Remember(request.address, answer);
     checker_.answered_[request.address] = answer;
     for (const std::size_t index : request.indices) {
       if (checker_.cancelled()) return;
@@ -542,35 +645,139 @@ class WebLinkChecker::Run final {
 
 std::string WebCheckOptions::DefaultUserAgent() { return "Quorvel/" QUORVEL_VERSION; }
 
-Result<std::unique_ptr<WebLinkChecker>> WebLinkChecker::Create(WebCheckOptions options) {
+Result<std::unique_ptr<WebLinkChecker>> WebLinkChecker::Create(WebCheckOptions options,
+                                                               WebAnswerCache* cache) {
   std::vector<LinkPattern> exclude;
   for (const std::string& pattern : options.exclude) {
     Result<LinkPattern> parsed = LinkPattern::Parse(pattern);
     if (!parsed) return parsed.error();
     exclude.push_back(std::move(parsed).value());
   }
+  for (const std::string& header : options.headers) {
+    if (Status checked = CheckHeaderLine(header); !checked) return checked.error();
+  }
+  std::string named_by = "--ca-file";
+  if (options.ca_file.empty()) {
+    // As the transfer library's own command-line tool reads them.
+    for (const char* variable : {"CURL_CA_BUNDLE", "SSL_CERT_FILE"}) {
+      if (const char* file = std::getenv(variable); file != nullptr && file[0] != '\0') {
+        options.ca_file = file;
+        named_by = std::string("$") + variable;
+        break;
+      }
+    }
+  }
+  // Found missing now, not as every https link failing with its own error.
+  if (!options.ca_file.empty() && ::access(options.ca_file.c_str(), R_OK) != 0) {
+    return Error{"cannot read the CA file " + options.ca_file + " (" + named_by + ")",
+                 std::strerror(errno)};
+  }
   CURLM* multi = StartTransferLibrary() ? curl_multi_init() : nullptr;
   if (multi == nullptr) return Error{"the HTTP library could not start", {}};
+  curl_slist* headers = nullptr;
+  for (const std::string& header : options.headers) {
+    curl_slist* longer = curl_slist_append(headers, header.c_str());
+    if (longer == nullptr) {
+      curl_slist_free_all(headers);
+      curl_multi_cleanup(multi);
+      return Error{"the HTTP library could not start", "out of memory"};
+    }
+    headers = longer;
+  }
   options.timeout = std::max(options.timeout, std::chrono::milliseconds(1));
   options.max_requests = std::max(options.max_requests, 1);
   options.max_per_host = std::max(options.max_per_host, 1);
-  return std::unique_ptr<WebLinkChecker>(
-      new WebLinkChecker(std::move(options), std::move(exclude), multi));
+  options.max_redirects = std::max(options.max_redirects, 0);
+  options.max_retries = std::max(options.max_retries, 0);
+  auto checker = std::unique_ptr<WebLinkChecker>(
+      new WebLinkChecker(std::move(options), std::move(exclude), multi, headers, cache));
+  if (cache != nullptr) {
+    const auto oldest = std::max<std::chrono::seconds>(checker->options_.cache_age, kLongestKept);
+    if (Status pruned = cache->ForgetOlderThan(WebAnswerCache::Clock::now() - oldest); !pruned) {
+      checker->DropCache(pruned.error());
+    }
+  }
+  return checker;
 }
 
 WebLinkChecker::WebLinkChecker(WebCheckOptions options, std::vector<LinkPattern> exclude,
-                               void* multi)
-    : options_(std::move(options)), exclude_(std::move(exclude)), multi_(multi) {}
+                               void* multi, void* headers, WebAnswerCache* cache)
+    : options_(std::move(options)),
+      exclude_(std::move(exclude)),
+      multi_(multi),
+      headers_(headers),
+      cache_(cache),
+      cache_profile_(CacheProfile(options_)) {}
 
-WebLinkChecker::~WebLinkChecker() { curl_multi_cleanup(static_cast<CURLM*>(multi_)); }
+WebLinkChecker::~WebLinkChecker() {
+  curl_multi_cleanup(static_cast<CURLM*>(multi_));
+  curl_slist_free_all(static_cast<curl_slist*>(headers_));
+}
 
 Status WebLinkChecker::Check(const std::vector<std::string>& urls,
                              const WebAnswerCallback& on_answer) {
+  bool done = false;
   if (!cancelled()) {
     Run run(*this, urls, on_answer);
-    if (run.Go()) return {};
+    done = run.Go();
   }
+  // What was answered before a cancel holds all the same.
+  WriteToCache();
+  if (done) return {};
   return Error{"web links were left unasked", "the check was cancelled"};
+}
+
+std::optional<WebAnswer> WebLinkChecker::FromCache(const std::string& address) {
+  if (cache_ == nullptr) return std::nullopt;
+  Result<std::optional<WebAnswerCache::Entry>> found = cache_->Find(cache_profile_, address);
+  if (!found) {
+    DropCache(found.error());
+    return std::nullopt;
+  }
+  if (!*found) return std::nullopt;
+  const WebAnswerCache::Entry& entry = **found;
+  const auto age = WebAnswerCache::Clock::now() - entry.answered_at;
+  if (age >= options_.cache_age || age < -kClockSkew ||
+      !options_.accept.Accepts(entry.http_status)) {
+    return std::nullopt;
+  }
+  WebAnswer answer;
+  answer.verdict = WebVerdict::kOk;
+  answer.http_status = entry.http_status;
+  answer.reason = entry.reason;
+  answer.redirected_to = entry.redirected_to;
+  answer.from_cache = true;
+  return answer;
+}
+
+void WebLinkChecker::Remember(const std::string& address, const WebAnswer& answer) {
+  if (cache_ == nullptr) return;
+  if (answer.verdict == WebVerdict::kOk) {
+    WebAnswerCache::Entry entry;
+    entry.http_status = answer.http_status;
+    entry.reason = answer.reason;
+    entry.redirected_to = answer.redirected_to;
+    entry.answered_at = WebAnswerCache::Clock::now();
+    to_keep_.emplace_back(address, std::move(entry));
+  } else {
+    to_forget_.push_back(address);
+  }
+  if (to_keep_.size() + to_forget_.size() >= kCacheBatch) WriteToCache();
+}
+
+void WebLinkChecker::WriteToCache() {
+  if (cache_ != nullptr) {
+    if (Status written = cache_->Update(cache_profile_, to_keep_, to_forget_); !written) {
+      DropCache(written.error());
+    }
+  }
+  to_keep_.clear();
+  to_forget_.clear();
+}
+
+void WebLinkChecker::DropCache(const Error& error) {
+  if (!cache_error_) cache_error_ = error;
+  cache_ = nullptr;
 }
 
 void WebLinkChecker::Cancel() {

@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "temp_folder.h"
 #include "web/loopback_http_server.h"
 
 namespace quorvel::web {
@@ -74,6 +79,14 @@ HttpReply Route(const HttpRequest& request) {
     return WithHeader(Reply(429, "Too Many Requests"), "Retry-After", "1");
   }
   if (path == "/busy") return WithHeader(Reply(429, "Too Many Requests"), "Retry-After", "1");
+  if (path == "/busy-a-minute") {
+    return WithHeader(Reply(429, "Too Many Requests"), "Retry-After", "60");
+  }
+  if (path == "/always-busy") return Reply(429, "Too Many Requests");
+  if (path.starts_with("/unavailable-once")) {
+    return request.count > 1 ? Reply(200, "OK") : Reply(503, "Service Unavailable");
+  }
+  if (path == "/forbidden") return Reply(403, "Forbidden");
   if (path == "/unavailable") {
     return WithHeader(Reply(503, "Service Unavailable"), "Retry-After", "120");
   }
@@ -176,9 +189,10 @@ TEST_F(WebLinkCheckerTest, AnswersEachKindOfServerReply) {
       {server_->Url("/slow"), WebVerdict::kBroken, 0, WebError::kTimeout, "timed out after 2 s",
        "/slow", 1, 0},
       {server_->Url("/busy-once"), WebVerdict::kOk, 200, WebError::kNone, "", "/busy-once", 2, 0},
+      // Asked again after 1 s; once more would end past the link's 2 s.
       {server_->Url("/busy"), WebVerdict::kBroken, 429, WebError::kNone, "429 Too Many Requests",
-       "/busy", 3, 0},
-      // Retry-After beyond the 60 s allowed: no retry, but HEAD's error is
+       "/busy", 2, 0},
+      // Retry-After beyond the link's time: no retry, but HEAD's error is
       // asked again with GET.
       {server_->Url("/unavailable"), WebVerdict::kBroken, 503, WebError::kNone,
        "503 Service Unavailable", "/unavailable", 1, 1},
@@ -210,7 +224,283 @@ TEST_F(WebLinkCheckerTest, AnswersEachKindOfServerReply) {
       EXPECT_EQ(server_->Count("HEAD", c.counted), c.heads);
       EXPECT_EQ(server_->Count("GET", c.counted), c.gets);
     }
+    // Only the redirects followed to an answer are noted.
+    const bool redirected = c.url.ends_with("/chain/3");
+    EXPECT_EQ(answer.redirected_to, redirected ? server_->Url("/chain/0") : "");
+    EXPECT_FALSE(answer.from_cache);
   }
+}
+
+TEST_F(WebLinkCheckerTest, RetriesBackOffWithinTheLinksTime) {
+  WebCheckOptions options = Options();
+  options.timeout = milliseconds(2500);
+  options.first_retry_delay = milliseconds(50);
+  options.max_retries = 3;
+  struct Case {
+    std::string path;
+    int http_status;
+    int heads;
+  };
+  const Case cases[] = {
+      // 503 with no Retry-After: asked again after the first delay.
+      {"/unavailable-once", 200, 2},
+      // Three retries after 50, 100 and 200 ms, then the 429 stands.
+      {"/always-busy", 429, 4},
+      // At 0, 1 and 2 s; the next would end past 2.5 s.
+      {"/busy", 429, 3},
+      // A minute is past the link's time: answered at once, not held.
+      {"/busy-a-minute", 429, 1},
+  };
+  std::vector<std::string> urls;
+  for (const Case& c : cases) urls.push_back(server_->Url(c.path));
+  auto checker = Checker(options);
+  ASSERT_NE(checker, nullptr);
+  Answers answers;
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_TRUE(checker->Check(urls, answers.Callback()));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, seconds(30));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].path);
+    ASSERT_EQ(answers.by_index[i].size(), 1u);
+    EXPECT_EQ(answers.by_index[i].front().http_status, cases[i].http_status);
+    EXPECT_EQ(server_->Count("HEAD", cases[i].path), cases[i].heads);
+    EXPECT_EQ(server_->Count("GET", cases[i].path), 0);
+  }
+
+  // No retries: the first 503 is the answer, and GET is tried as for any 5xx.
+  options.max_retries = 0;
+  checker = Checker(options);
+  ASSERT_NE(checker, nullptr);
+  Answers once;
+  EXPECT_TRUE(checker->Check({server_->Url("/unavailable-once?again")}, once.Callback()));
+  EXPECT_EQ(once.by_index[0].front().verdict, WebVerdict::kOk);
+  EXPECT_EQ(server_->Count("HEAD", "/unavailable-once?again"), 1);
+  EXPECT_EQ(server_->Count("GET", "/unavailable-once?again"), 1);
+}
+
+TEST_F(WebLinkCheckerTest, AcceptedStatusesAndRedirectLimits) {
+  WebCheckOptions options = Options();
+  options.accept = *AcceptedStatuses::Parse("200-299,403");
+  options.max_redirects = 2;
+  auto checker = Checker(options);
+  ASSERT_NE(checker, nullptr);
+  const std::vector<std::string> urls = {server_->Url("/forbidden"), server_->Url("/missing"),
+                                         server_->Url("/chain/3"), server_->Url("/chain/2")};
+  Answers answers;
+  EXPECT_TRUE(checker->Check(urls, answers.Callback()));
+  const WebAnswer& forbidden = answers.by_index[0].front();
+  EXPECT_EQ(forbidden.verdict, WebVerdict::kOk);
+  EXPECT_EQ(forbidden.http_status, 403);
+  // An accepted answer to HEAD needs no GET.
+  EXPECT_EQ(server_->Count("/forbidden"), 1);
+  EXPECT_EQ(answers.by_index[1].front().verdict, WebVerdict::kBroken);
+  const WebAnswer& too_far = answers.by_index[2].front();
+  EXPECT_EQ(too_far.error, WebError::kTooManyRedirects);
+  EXPECT_EQ(too_far.reason, "more than 2 redirects");
+  EXPECT_EQ(WebStatusText(too_far), "Broken web link (too many redirects)");
+  const WebAnswer& moved = answers.by_index[3].front();
+  EXPECT_EQ(moved.verdict, WebVerdict::kOk);
+  EXPECT_EQ(moved.redirected_to, server_->Url("/chain/0"));
+  EXPECT_EQ(WebStatusText(moved), "Web link (redirected to " + server_->Url("/chain/0") + ")");
+}
+
+TEST_F(WebLinkCheckerTest, SendsTheUserAgentAndHeadersGiven) {
+  std::mutex mutex;
+  std::vector<HttpRequest> seen;
+  auto started = LoopbackHttpServer::Start([&](const HttpRequest& request) {
+    const std::lock_guard lock(mutex);
+    seen.push_back(request);
+    return Reply(200, "OK");
+  });
+  ASSERT_TRUE(started.ok()) << started.error().Message();
+  auto& server = *started;
+
+  WebCheckOptions options = Options();
+  auto checker = Checker(options);
+  ASSERT_NE(checker, nullptr);
+  Answers answers;
+  EXPECT_TRUE(checker->Check({server->Url("/plain")}, answers.Callback()));
+  options.user_agent = "LinkBot/2 (+https://example.com/bot)";
+  options.headers = {"X-Token: abc def", "Accept-Language: de"};
+  checker = Checker(options);
+  ASSERT_NE(checker, nullptr);
+  EXPECT_TRUE(checker->Check({server->Url("/dressed")}, answers.Callback()));
+
+  const std::lock_guard lock(mutex);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].Header("User-Agent"), WebCheckOptions::DefaultUserAgent());
+  EXPECT_TRUE(seen[0].Header("User-Agent").starts_with("Quorvel/"));
+  EXPECT_EQ(seen[0].Header("X-Token"), "");
+  EXPECT_EQ(seen[1].Header("user-agent"), "LinkBot/2 (+https://example.com/bot)");
+  EXPECT_EQ(seen[1].Header("X-Token"), "abc def");
+  EXPECT_EQ(seen[1].Header("Accept-Language"), "de");
+
+  options.headers = {"X-Token: a\r\nX-Injected: b"};
+  EXPECT_FALSE(WebLinkChecker::Create(options).ok());
+}
+
+/// Sets an environment variable for the life of the object.
+class ScopedVariable final {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value != nullptr) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedVariable() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST_F(WebLinkCheckerTest, TrustsASelfSignedServerOnlyWhenTold) {
+  const auto certificate = MakeSelfSignedCertificate("127.0.0.1");
+  ASSERT_TRUE(certificate.ok()) << certificate.error().Message();
+  auto started = LoopbackHttpServer::Start(&Route, "127.0.0.1", {}, &*certificate);
+  ASSERT_TRUE(started.ok()) << started.error().Message();
+  auto& server = *started;
+  const testing::TempFolder folder;
+  const std::string ca_file = folder.Write("staging.pem", certificate->certificate_pem);
+  const std::string url = server->Url("/ok");
+  ASSERT_TRUE(url.starts_with("https://")) << url;
+  const ScopedVariable no_bundle("CURL_CA_BUNDLE", nullptr);
+  const ScopedVariable no_file("SSL_CERT_FILE", nullptr);
+
+  struct Case {
+    const char* name;
+    bool insecure;
+    std::string ca_file;
+    const char* variable;
+    WebVerdict verdict;
+  };
+  const Case cases[] = {
+      {"system store only", false, "", nullptr, WebVerdict::kBroken},
+      {"--insecure", true, "", nullptr, WebVerdict::kOk},
+      {"--ca-file", false, ca_file, nullptr, WebVerdict::kOk},
+      {"$SSL_CERT_FILE", false, "", "SSL_CERT_FILE", WebVerdict::kOk},
+      {"$CURL_CA_BUNDLE", false, "", "CURL_CA_BUNDLE", WebVerdict::kOk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<ScopedVariable> variable;
+    if (c.variable != nullptr) variable.emplace(c.variable, ca_file.c_str());
+    WebCheckOptions options = Options();
+    options.insecure = c.insecure;
+    options.ca_file = c.ca_file;
+    auto checker = Checker(options);
+    ASSERT_NE(checker, nullptr);
+    Answers answers;
+    EXPECT_TRUE(checker->Check({url}, answers.Callback()));
+    ASSERT_EQ(answers.by_index[0].size(), 1u);
+    const WebAnswer& answer = answers.by_index[0].front();
+    EXPECT_EQ(answer.verdict, c.verdict) << WebFailureText(answer);
+    if (c.verdict == WebVerdict::kBroken) {
+      EXPECT_EQ(answer.error, WebError::kTls);
+      EXPECT_EQ(answer.reason, "TLS: self-signed certificate");
+      EXPECT_EQ(WebStatusText(answer), "Broken web link (TLS: self-signed certificate)");
+    }
+  }
+  EXPECT_GE(server->Count("HEAD", "/ok"), 4);
+
+  // A CA file that cannot be read fails at once, naming who named it.
+  WebCheckOptions options = Options();
+  options.ca_file = folder / "missing.pem";
+  auto refused = WebLinkChecker::Create(options);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.error().what.find("missing.pem (--ca-file)"), std::string::npos);
+  const ScopedVariable missing("SSL_CERT_FILE", (folder / "gone.pem").c_str());
+  refused = WebLinkChecker::Create(Options());
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.error().what.find("gone.pem ($SSL_CERT_FILE)"), std::string::npos);
+}
+
+/// Moves every kept answer `age` into the past, as if asked that long ago.
+void AgeTheCache(const std::string& path, std::chrono::seconds age) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  const std::string sql =
+      "UPDATE web_answers SET answered_at = answered_at - " + std::to_string(age.count());
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
+TEST_F(WebLinkCheckerTest, TheCacheAnswersWorkingLinksOfTheNextRun) {
+  const testing::TempFolder folder;
+  const std::string path = folder / "web-answers.db";
+  const std::vector<std::string> urls = {server_->Url("/ok"), server_->Url("/missing"),
+                                         server_->Url("/chain/3"), server_->Url("/forbidden"),
+                                         server_->Url("/ok#again")};
+  /// One run as a new program makes it: a checker over the cache on disk.
+  const auto run = [&](const WebCheckOptions& options) {
+    auto cache = WebAnswerCache::Open(path);
+    EXPECT_TRUE(cache.ok()) << cache.error().Message();
+    auto checker = WebLinkChecker::Create(options, cache ? cache->get() : nullptr);
+    EXPECT_TRUE(checker.ok());
+    Answers answers;
+    if (checker) {
+      EXPECT_TRUE((*checker)->Check(urls, answers.Callback()));
+      EXPECT_FALSE((*checker)->cache_error()) << (*checker)->cache_error()->Message();
+    }
+    return answers;
+  };
+  const auto asked = [&](const std::string& target) { return server_->Count("HEAD", target); };
+
+  WebCheckOptions options = Options();
+  options.accept = *AcceptedStatuses::Parse("200-299,403");
+  Answers first = run(options);
+  EXPECT_EQ(asked("/ok"), 1);
+  EXPECT_FALSE(first.by_index[0].front().from_cache);
+
+  // The next run asks only the broken link again.
+  Answers second = run(options);
+  EXPECT_EQ(asked("/ok"), 1);
+  EXPECT_EQ(asked("/chain/0"), 1);
+  EXPECT_EQ(asked("/forbidden"), 1);
+  EXPECT_EQ(asked("/missing"), 2);
+  for (const std::size_t i : {0u, 2u, 3u, 4u}) {
+    const WebAnswer& answer = second.by_index[i].front();
+    EXPECT_TRUE(answer.from_cache) << urls[i];
+    EXPECT_EQ(answer.url, urls[i]);
+    EXPECT_EQ(answer.verdict, WebVerdict::kOk);
+  }
+  EXPECT_EQ(second.by_index[2].front().redirected_to, server_->Url("/chain/0"));
+  EXPECT_EQ(second.by_index[3].front().http_status, 403);
+  EXPECT_FALSE(second.by_index[1].front().from_cache);
+
+  // Answers asked another way do not count: certificates unchecked, or a
+  // 403 no longer accepted (which is broken now, and forgotten).
+  WebCheckOptions insecure = options;
+  insecure.insecure = true;
+  run(insecure);
+  EXPECT_EQ(asked("/ok"), 2);
+  EXPECT_EQ(asked("/forbidden"), 2);
+  run(Options());
+  EXPECT_EQ(asked("/forbidden"), 3);
+  run(options);
+  EXPECT_EQ(asked("/forbidden"), 4);
+  EXPECT_EQ(asked("/ok"), 2);
+
+  // Answers two days old are taken within a three-day age, not within one.
+  AgeTheCache(path, std::chrono::hours(48));
+  options.cache_age = std::chrono::hours(72);
+  run(options);
+  EXPECT_EQ(asked("/ok"), 2);
+  options.cache_age = std::chrono::hours(24);
+  Answers expired = run(options);
+  EXPECT_EQ(asked("/ok"), 3);
+  EXPECT_FALSE(expired.by_index[0].front().from_cache);
 }
 
 TEST_F(WebLinkCheckerTest, AsksEachAddressOnce) {
