@@ -29,7 +29,9 @@ class RecordingDesktop final : public DesktopServices {
     chosen_files.pop_front();
     return chosen;
   }
-  std::string BrowseForFolder(const std::string& /*title*/, QWidget* /*owner*/) override {
+  std::string BrowseForFolder(const std::string& /*title*/, QWidget* /*owner*/,
+                              const std::string& initial_folder) override {
+    folder_dialogs.push_back(initial_folder);
     return chosen_folder;
   }
   std::string DefaultBrowser() override { return browser; }
@@ -47,6 +49,8 @@ class RecordingDesktop final : public DesktopServices {
   }
 
   std::vector<FileDialogCall> file_dialogs;
+  /// The initial folder of every folder dialog, in the order they were asked.
+  std::vector<std::string> folder_dialogs;
   std::deque<std::string> chosen_files;
   std::string chosen_folder;
   std::string browser;

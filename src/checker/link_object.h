@@ -73,8 +73,8 @@ struct LinkObject {
   /// The target exists and is larger than the limit for its extension.
   bool over_size_limit = false;
   /// A repair command of the results window created the document after the
-  /// run: the row shows the repaired picture and the new size, and keeps
-  /// its status.
+  /// run: the row shows the repaired picture, status and new size, and keeps
+  /// its kind and tag, so it can be repaired again.
   bool repaired_after_run = false;
 
   bool operator==(const LinkObject&) const = default;

@@ -30,6 +30,7 @@ void SplitFolderLink(const std::string& link, std::string& name, std::string& pa
 }  // namespace
 
 std::string StatusText(const LinkObject& object) {
+  if (object.repaired_after_run) return "Repaired link";
   switch (object.kind) {
     case ObjectKind::kExistingDocument:
       return "Existing link";

@@ -38,7 +38,7 @@ TEST(CommandLineTest, FirstStartDefaults) {
   EXPECT_EQ(options.action_bl, BrokenLinkAction::kIgnore);
   EXPECT_EQ(options.log_folder, "/tmp");
   EXPECT_EQ(options.log_file, "/tmp/log.txt");
-  EXPECT_EQ(options.default_viewer, "notepad.exe");
+  EXPECT_EQ(options.default_viewer, "xdg-open");
   EXPECT_TRUE(options.ext_max_sizes.empty());
 }
 

@@ -595,8 +595,9 @@ TEST_F(QuorvelCheckTest, SiteLogsGoToAFolderOfTheUsersOwn) {
   EXPECT_EQ(quorvel::testing::NamesIn(work_.path()),
             (std::vector<std::string>{"state", "stderr.txt", "stdin.txt"}));
 
-  // Without a home of its own, a fresh folder only the user may enter.
-  runner_ = "env -u XDG_STATE_HOME -u HOME ";
+  // Where that folder cannot be, a fresh folder only the user may enter.
+  work_.Write("blocked", "a file, not a folder");
+  runner_ = "env XDG_STATE_HOME='" + (work_ / "blocked") + "' ";
   run = Check("--no-settings --format tsv '" + site_.path() + "'");
   EXPECT_EQ(run.status, 0) << run.err;
   std::vector<std::string> fresh;

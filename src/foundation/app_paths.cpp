@@ -55,17 +55,22 @@ std::string UserDataFolder() {
   return WithoutTrailingSlashes(base) + "/Quorvel";
 }
 
-std::string UserStateFolder() {
-  const std::string xdg = FromEnvironment("XDG_STATE_HOME");
-  if (!xdg.empty() && xdg.front() == '/') return WithoutTrailingSlashes(xdg) + "/quorvel";
-  const std::string home = FromEnvironment("HOME");
-  if (home.empty() || home.front() != '/') return {};
-  return WithoutTrailingSlashes(home) + "/.local/state/quorvel";
-}
-
 std::string UserTempFolder() {
   const std::string temp = FromEnvironment("TMPDIR");
   return WithoutTrailingSlashes(temp.empty() ? std::string("/tmp") : temp);
+}
+
+std::string UserStateFolder() {
+  // The base directory specification ignores a relative path.
+  const std::string xdg = FromEnvironment("XDG_STATE_HOME");
+  if (!xdg.empty() && xdg.front() == '/') return WithoutTrailingSlashes(xdg) + "/quorvel";
+  const std::string home = UserHomeFolder();
+  return (home == "/" ? std::string() : home) + "/.local/state/quorvel";
+}
+
+std::string UserHomeFolder() {
+  const std::string home = WithoutTrailingSlashes(FromEnvironment("HOME"));
+  return home.empty() ? std::string("/") : home;
 }
 
 }  // namespace quorvel

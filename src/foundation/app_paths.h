@@ -16,9 +16,11 @@ std::string UserDataFolder();
 /// The user's temporary folder without a trailing '/' ($TMPDIR or /tmp).
 std::string UserTempFolder();
 
-/// The per-user folder for what runs leave to be looked at later, such as
-/// logs: $XDG_STATE_HOME/quorvel (~/.local/state/quorvel). Empty when
-/// neither that nor $HOME is set.
+/// Where the desktop program keeps what it writes for the user to look at
+/// later, such as its logs: $XDG_STATE_HOME/quorvel (~/.local/state/quorvel).
 std::string UserStateFolder();
+
+/// The user's home folder without a trailing '/' ($HOME, else the root).
+std::string UserHomeFolder();
 
 }  // namespace quorvel

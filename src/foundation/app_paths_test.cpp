@@ -70,5 +70,24 @@ TEST(AppPaths, UserTempFolder) {
   }
 }
 
+TEST(AppPaths, UserStateFolder) {
+  struct Case {
+    const char* state;
+    const char* home;
+    std::string expected;
+  } cases[] = {
+      {"/var/state/", "/home/ann", "/var/state/quorvel"},
+      {"relative/state", "/home/ann", "/home/ann/.local/state/quorvel"},
+      {"", "/home/ann/", "/home/ann/.local/state/quorvel"},
+      {nullptr, "/home/ann", "/home/ann/.local/state/quorvel"},
+      {nullptr, nullptr, "/.local/state/quorvel"},
+  };
+  for (const auto& c : cases) {
+    ScopedEnv state("XDG_STATE_HOME", c.state);
+    ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(UserStateFolder(), c.expected) << (c.state ? c.state : "(unset)");
+  }
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -5,9 +5,14 @@
 
 namespace quorvel {
 
-/// The program that shows logs and edits templates when none is chosen. It
-/// is rarely on PATH here: SystemShell then hands the file to the desktop.
+/// The program older settings name for showing logs and editing templates,
+/// and the engine's viewer when none is chosen. It is rarely on PATH here:
+/// SystemShell then hands the file to the desktop.
 inline constexpr const char* kDefaultViewer = "notepad.exe";
+
+/// The desktop's opener, which hands a file to the application the user
+/// chose for its type: the viewer and template editor of a fresh start.
+inline constexpr const char* kDesktopOpener = "xdg-open";
 
 /// Starts programs and opens documents on the desktop.
 class Shell {

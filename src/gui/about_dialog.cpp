@@ -3,13 +3,16 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "gui/dialog_look.h"
-#include "gui/twips.h"
+#include "gui/wrapped_label.h"
 #include "resources/resources.h"
 #include "resources/strings.h"
 
@@ -17,22 +20,19 @@ namespace quorvel {
 
 namespace {
 
-constexpr int kWidth = 5655;
-constexpr int kHeight = 3855;
-// The product lines are centred over the text column right of the picture.
-constexpr int kColumnLeft = 1440;
-constexpr int kColumnRight = 5520;
-
 QLabel* AddPlainLabel(QWidget* parent, const char* name, const char* text, const QFont& font) {
   QLabel* label = AddLabel(parent, name, text, Qt::PlainText);
   label->setFont(font);
   return label;
 }
 
-void PlaceCentred(QLabel* label, int y) {
-  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  label->setGeometry(Twips(kColumnLeft), y, Twips(kColumnRight - kColumnLeft),
-                     label->sizeHint().height());
+WrappedLabel* AddParagraph(QWidget* parent, const char* name, const char* text, const QFont& font,
+                           int measure) {
+  auto* label = new WrappedLabel(QString::fromUtf8(text), measure, parent);
+  label->setObjectName(QString::fromUtf8(name));
+  label->setTextFormat(Qt::PlainText);
+  label->setFont(font);
+  return label;
 }
 
 // The platform line must fit the narrow picture: a desktop font too large
@@ -66,57 +66,75 @@ AboutDialog::AboutDialog(Shell& shell, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       shell_(shell),
-      product_picture_(new QLabel(this)),
+      product_picture_(AddArtwork(this, "productPicture", resources::Artwork::kProduct)),
       mail_label_(AddPlainLabel(this, "mailLabel", strings::kAboutMail, font())),
       home_page_label_(AddPlainLabel(this, "homePageLabel", strings::kAboutHomeLink, font())),
       ok_button_(new QPushButton(QString::fromUtf8(strings::kAboutOK), this)) {
   setWindowTitle(QString::fromUtf8(strings::kAboutCaption));
-  product_picture_->setObjectName(QStringLiteral("productPicture"));
   ok_button_->setObjectName(QStringLiteral("okButton"));
-
   product_picture_->setFrameShape(QFrame::Box);
-  product_picture_->setScaledContents(true);
-  PlaceTwips(product_picture_, 120, 120, 1185, 3060);
-  product_picture_->setPixmap(resources::Bitmap(resources::Artwork::kProduct,
-                                                product_picture_->size() * devicePixelRatioF()));
+
+  // The platform line lies on the lower part of the product picture: both
+  // share one cell of a frame of their own.
+  auto* picture_frame = new QWidget(this);
+  picture_frame->setObjectName(QStringLiteral("productFrame"));
+  product_picture_->setParent(picture_frame);
+  QLabel* platforms =
+      AddPlainLabel(picture_frame, "platformsLabel", strings::kAboutPlatforms, font());
+  platforms->setAttribute(Qt::WA_TranslucentBackground);
+  platforms->setAttribute(Qt::WA_TransparentForMouseEvents);
+  platforms->setWordWrap(true);
+  // The picture has a light panel for the line, 60% down its height.
+  const QSize picture = product_picture_->sizeHint();
+  const int side = picture.width() * 6 / 79;
+  FitWords(platforms, picture.width() - 2 * side);
+  platforms->setMaximumWidth(picture.width() - 2 * side);
+  auto* inset = new QVBoxLayout;
+  inset->setContentsMargins(side, picture.height() * 124 / 204, side, 0);
+  inset->addWidget(platforms);
+  inset->addStretch(1);
+  auto* overlay = new QGridLayout(picture_frame);
+  overlay->setContentsMargins(0, 0, 0, 0);
+  overlay->addWidget(product_picture_, 0, 0);
+  overlay->addLayout(inset, 0, 0);
 
   const QFont heading = DesignFont(font(), 9, true);
   QLabel* product = AddPlainLabel(this, "productLabel", strings::kAboutProduct, heading);
-  PlaceCentred(product, Twips(120));
   QLabel* ownership = AddPlainLabel(this, "ownershipLabel", strings::kAboutOwnership, heading);
-  PlaceCentred(ownership, Below(product, 360, 1));
   QLabel* rights = AddPlainLabel(this, "rightsLabel", strings::kAboutRightsReserved, heading);
-  PlaceCentred(rights, Below(ownership, 600, 1));
-
-  QLabel* support = AddPlainLabel(this, "supportLabel", strings::kAboutSupport, font());
-  PlaceWrapped(support, 1440, Below(rights, 960, 4), 4005);
+  for (QLabel* centred : {product, ownership, rights}) centred->setAlignment(Qt::AlignHCenter);
+  QLabel* support = AddParagraph(this, "supportLabel", strings::kAboutSupport, font(), 48);
   QLabel* maker = AddPlainLabel(this, "makerLabel", strings::kAboutMaker, font());
-  PlaceTwips(maker, 1440, 1560);
-  KeepBelow(maker, support, 1);
   MakeLink(mail_label_);
-  PlaceTwips(mail_label_, 1440, 1750);
-  KeepBelow(mail_label_, maker, 1);
-  QLabel* legal = AddPlainLabel(this, "legalLabel", strings::kAboutLegal, DesignFont(font(), 6.75));
-  PlaceWrapped(legal, 1440, Below(mail_label_, 2160, 4), 4080);
-  const int push = std::max(0, legal->geometry().bottom() + Twips(60) - Twips(3240));
-
-  // The platform line lies on the lower part of the product picture.
-  QLabel* platforms = AddPlainLabel(this, "platformsLabel", strings::kAboutPlatforms, font());
-  platforms->setAttribute(Qt::WA_TranslucentBackground);
-  FitWords(platforms, Twips(945));
-  PlaceWrapped(platforms, 240, Twips(2040), 945);
-
-  QFrame* separator = EtchedRule(this, 120, 3240, 5520 - 120);
-  separator->move(separator->x(), separator->y() + push);
-
+  QLabel* legal =
+      AddParagraph(this, "legalLabel", strings::kAboutLegal, DesignFont(font(), 6.75), 60);
   MakeLink(home_page_label_);
-  PlaceTwips(home_page_label_, 120, 3360);
-  PlaceTwips(ok_button_, 4440, 3360, 1095, 340);
-  for (QWidget* bottom_row :
-       {static_cast<QWidget*>(home_page_label_), static_cast<QWidget*>(ok_button_)}) {
-    bottom_row->move(bottom_row->x(), bottom_row->y() + push);
-  }
   ok_button_->setDefault(true);
+
+  // The product lines are centred over the text column right of the picture.
+  auto* text = new QVBoxLayout;
+  text->addWidget(product);
+  text->addWidget(ownership);
+  text->addWidget(rights);
+  text->addSpacing(fontMetrics().lineSpacing());
+  text->addWidget(support);
+  text->addWidget(maker);
+  text->addWidget(mail_label_, 0, Qt::AlignLeft);
+  text->addSpacing(fontMetrics().lineSpacing());
+  text->addWidget(legal);
+  text->addStretch(1);
+  auto* top = new QHBoxLayout;
+  top->addWidget(picture_frame, 0, Qt::AlignTop);
+  top->addLayout(text, 1);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(home_page_label_);
+  bottom->addStretch(1);
+  bottom->addWidget(ok_button_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addWidget(HorizontalRule(this));
+  layout->addLayout(bottom);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
 
   const QCursor hand = resources::HandCursor();
   for (QWidget* clickable :
@@ -127,8 +145,7 @@ AboutDialog::AboutDialog(Shell& shell, QWidget* parent)
   }
   ok_button_->setCursor(hand);
 
-  setFixedSize(std::max(Twips(kWidth), ok_button_->geometry().right() + Twips(120)),
-               std::max(Twips(kHeight), ok_button_->geometry().bottom() + Twips(120)));
+  adjustSize();
   CentreOnScreen(this);
   connect(ok_button_, &QPushButton::clicked, this, &AboutDialog::accept);
 }

@@ -37,13 +37,13 @@ class AutoRepairDialog final : public QDialog {
   /// `last_path2` (the folder it was last chosen from) belong to the main
   /// window: the dialog reads them and Set Default editor changes them.
   /// Everything passed by reference must outlive the dialog. The wizard's
-  /// Browse starts in `application_folder`; `settings` keeps the wizard's
+  /// Browse starts in `pages_folder`; `settings` keeps the wizard's
   /// "do not show again" answers; `create_template` makes what the wizard
   /// collects.
   AutoRepairDialog(std::vector<AutoRepairRule> rules, SettingsStore& settings,
                    const TemplateStore& templates, UserPrompts& prompts, Shell& shell,
                    DesktopServices& desktop, std::string& template_editor, std::string& last_path2,
-                   std::string application_folder, TemplateWizard::Creator create_template,
+                   std::string pages_folder, TemplateWizard::Creator create_template,
                    QWidget* parent = nullptr);
 
   SortingTree* repairRulesList() const { return repair_rules_list_; }
@@ -54,7 +54,8 @@ class AutoRepairDialog final : public QDialog {
   QPushButton* optionsButton() const { return options_button_; }
   QPushButton* okButton() const { return ok_button_; }
   QPushButton* cancelButton() const { return cancel_button_; }
-  /// The Options pop-up; trigger its items to act without showing it.
+  /// The Options pop-up, which opens under its button; trigger its items to
+  /// act without showing it.
   QMenu* menuOptions() const { return menuOptions_; }
   QAction* itemNewTemplate() const { return itemNewTemplate_; }
   QAction* itemEditTemplate() const { return itemEditTemplate_; }
@@ -89,7 +90,7 @@ class AutoRepairDialog final : public QDialog {
   DesktopServices& desktop_;
   std::string& template_editor_;
   std::string& last_path2_;
-  std::string application_folder_;
+  std::string pages_folder_;
   TemplateWizard::Creator create_template_;
   /// The row last clicked; none after it is removed.
   QTreeWidgetItem* current_row_ = nullptr;

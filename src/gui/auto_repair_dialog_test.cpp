@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -251,8 +252,12 @@ TEST_F(AutoRepairDialogTest, EditItemsOpenTheChosenTemplatesFilesInTheTemplateEd
     EXPECT_EQ(shell_.opened[i].working_folder, expected[i].working_folder);
   }
 
+  // The menu opens under its button, wherever the mouse is.
+  QCursor::setPos(0, 0);
   dialog.optionsButton()->click();
   EXPECT_TRUE(dialog.menuOptions()->isVisible());
+  const QPushButton* options = dialog.optionsButton();
+  EXPECT_EQ(dialog.menuOptions()->pos(), options->mapToGlobal(QPoint(0, options->height())));
   dialog.menuOptions()->close();
   dialog.close();
 
@@ -306,7 +311,7 @@ TEST_F(AutoRepairDialogTest, ATemplateMadeByTheWizardJoinsTheEndOfTheTemplateLis
   wizard->webPageEdit()->setText(QString::fromStdString(page));
   wizard->nextButton()->click();
   wizard->nextButton()->click();
-  wizard->closeButton()->click();
+  wizard->createButton()->click();
 
   EXPECT_EQ(created_, std::vector<std::string>{"aaa"});
   EXPECT_TRUE(templates_->Has("aaa"));
@@ -323,16 +328,23 @@ TEST_F(AutoRepairDialogTest, IsLaidOutCleanlyInTheDesktopFonts) {
   }
 }
 
-TEST_F(AutoRepairDialogTest, EnterPressesOkWhereverTheFocusIs) {
+TEST_F(AutoRepairDialogTest, EnterInTheCriteriaSetsTheRuleAndElsewherePressesOk) {
   AutoRepairDialog& dialog = Open();
   dialog.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-  dialog.criteriaEdit()->setFocus();
-  dialog.criteriaEdit()->setText(QStringLiteral("news"));
   ChooseTemplate(QStringLiteral("news"));
-  dialog.setButton()->click();
   dialog.criteriaEdit()->setFocus();
+  QTest::keyClicks(dialog.criteriaEdit(), QStringLiteral("news"));
   QTest::keyClick(dialog.criteriaEdit(), Qt::Key_Return);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(Rows(), (QList<QStringList>{{"news", "news"}}));
+  EXPECT_TRUE(dialog.criteriaEdit()->text().isEmpty());
+
+  // With nothing typed Enter sets nothing, and stays in the box.
+  QTest::keyClick(dialog.criteriaEdit(), Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_TRUE(dialog.isVisible());
+  dialog.templatesCombo()->setFocus();
+  QTest::keyClick(dialog.templatesCombo(), Qt::Key_Return);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(Stored(), (Pairs{{"news", "news"}}));

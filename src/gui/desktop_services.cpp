@@ -106,9 +106,10 @@ std::string QtDesktopServices::OpenFileDialog(QWidget* owner,
   return dialog.selectedFiles().front().toStdString();
 }
 
-std::string QtDesktopServices::BrowseForFolder(const std::string& title, QWidget* owner) {
-  const QString folder =
-      QFileDialog::getExistingDirectory(owner, QString::fromStdString(title), QString());
+std::string QtDesktopServices::BrowseForFolder(const std::string& title, QWidget* owner,
+                                               const std::string& initial_folder) {
+  const QString folder = QFileDialog::getExistingDirectory(owner, QString::fromStdString(title),
+                                                           QString::fromStdString(initial_folder));
   if (folder.isEmpty() || !QDir(folder).exists()) return {};
   std::string path = QDir::cleanPath(folder).toStdString();
   return path;

@@ -36,7 +36,10 @@ class DesktopServices {
   virtual std::string OpenFileDialog(QWidget* owner, const std::vector<FileFilter>& filters,
                                      const std::string& initial_folder) = 0;
   /// The chosen folder without a trailing '/' (except the root), or empty.
-  virtual std::string BrowseForFolder(const std::string& title, QWidget* owner) = 0;
+  /// The dialog starts in `initial_folder`, or where the desktop likes when
+  /// it is empty or missing.
+  virtual std::string BrowseForFolder(const std::string& title, QWidget* owner,
+                                      const std::string& initial_folder = {}) = 0;
   /// The program the desktop opens web pages with, or empty when none is set.
   virtual std::string DefaultBrowser() = 0;
   /// Moves a file to the desktop's trash.
@@ -49,7 +52,8 @@ class QtDesktopServices final : public DesktopServices {
  public:
   std::string OpenFileDialog(QWidget* owner, const std::vector<FileFilter>& filters,
                              const std::string& initial_folder) override;
-  std::string BrowseForFolder(const std::string& title, QWidget* owner) override;
+  std::string BrowseForFolder(const std::string& title, QWidget* owner,
+                              const std::string& initial_folder) override;
   std::string DefaultBrowser() override;
   Status MoveToTrash(const std::string& path) override;
 };

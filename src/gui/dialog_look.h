@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QFont>
+#include <QSize>
 
+#include "resources/resources.h"
+
+class QAbstractButton;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -12,6 +17,11 @@ namespace quorvel {
 /// The desktop font scaled as `points` compares with the 8.25-point font the
 /// windows were drawn for: 8.25 gives the desktop font itself.
 QFont DesignFont(const QFont& desktop, double points, bool bold = false);
+
+/// `design`, a size the windows were drawn with for the 8.25-point font,
+/// grown or shrunk as `widget`'s font compares with that one, so pictures
+/// keep their proportions to the text beside them.
+QSize ScaledForFont(const QWidget& widget, QSize design);
 
 /// The hourglass for as long as the object lives, however the work ends.
 class BusyCursor final {
@@ -25,9 +35,12 @@ class BusyCursor final {
 /// Moves a top-level `window` to the middle of the screen it is on.
 void CentreOnScreen(QWidget* window);
 
-/// An etched horizontal rule (a grey line over a white one) at (x, y),
-/// `width` long, all in twips.
-QFrame* EtchedRule(QWidget* parent, int x, int y, int width);
+/// Shrinks a top-level `window` that is larger than its screen's free area
+/// (a size remembered at another scale) and moves it wholly onto it.
+void KeepOnScreen(QWidget* window);
+
+/// An etched horizontal rule (a grey line over a white one) for a layout.
+QFrame* HorizontalRule(QWidget* parent, const char* name = nullptr);
 
 /// A label showing `text`, found by tests under the object name `name`.
 QLabel* AddLabel(QWidget* parent, const char* name, const char* text,
@@ -36,19 +49,14 @@ QLabel* AddLabel(QWidget* parent, const char* name, const char* text,
 /// A button that Enter does not press unless it is made the default.
 QPushButton* AddButton(QWidget* parent, const char* name, const char* text);
 
-/// A control keeps its drawn top unless the one `above` needs more room in
-/// the desktop font; then it moves down to `gap` pixels below it. Below gives
-/// that top in pixels for a control drawn at `top` twips; KeepBelow moves
-/// `widget` there.
-int Below(const QWidget* above, int top, int gap = 0);
-void KeepBelow(QWidget* widget, const QWidget* above, int gap);
+/// A label showing one of the program's 32-pixel pictures.
+QLabel* AddPicture(QWidget* parent, const char* name, resources::Picture picture);
 
-/// The same sideways: `widget` moves right to `gap` pixels beyond `left`
-/// when that control grew into it.
-void KeepRightOf(QWidget* widget, const QWidget* left, int gap);
+/// A label showing a larger picture at its drawn size, scaled for the font.
+QLabel* AddArtwork(QWidget* parent, const char* name, resources::Artwork artwork);
 
-/// Wraps `label`'s text in a column `width` twips wide from `x` twips and
-/// `y_pixels`, at least `height` twips high and as high as the text needs.
-void PlaceWrapped(QLabel* label, int x, int y_pixels, int width, int height = 0);
+/// Enter in `edit` presses `button` and goes no further, so a dialog's
+/// default button does not take what was typed for `button`.
+void EnterPresses(QLineEdit* edit, QAbstractButton* button);
 
 }  // namespace quorvel

@@ -2,24 +2,19 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <algorithm>
+#include <QVBoxLayout>
 
 #include "gui/dialog_look.h"
-#include "gui/twips.h"
+#include "gui/wrapped_label.h"
 #include "resources/resources.h"
 #include "resources/strings.h"
 
 namespace quorvel {
 
 namespace {
-
-constexpr int kWidth = 4935;
-constexpr int kStartHeight = 1695;
-constexpr int kMessageWidth = 3855;
-constexpr int kButtonTop = 840;
-constexpr int kCheckTop = 1320;
 
 // Paths in messages hold no blanks; a break chance after each separator lets
 // a long path wrap instead of running past the box's edge.
@@ -36,7 +31,7 @@ InfoBoxDialog::InfoBoxDialog(const QString& title, const QString& message, int i
                              QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       icon_picture_(new QLabel(this)),
-      message_label_(new QLabel(this)),
+      message_label_(new WrappedLabel(WithPathBreaks(message), 44, this)),
       ok_button_(new QPushButton(QString::fromUtf8(strings::kInfoBoxOK), this)),
       cancel_button_(new QPushButton(QString::fromUtf8(strings::kInfoBoxCancel), this)),
       dont_show_box_(new QCheckBox(QString::fromUtf8(strings::kInfoBoxDontShow), this)) {
@@ -47,41 +42,33 @@ InfoBoxDialog::InfoBoxDialog(const QString& title, const QString& message, int i
   dont_show_box_->setObjectName(QStringLiteral("dontShowBox"));
   setWindowTitle(title);
 
-  PlaceTwips(icon_picture_, 240, 240, 480, 480);
+  // The picture's room stays when there is none to show.
+  icon_picture_->setMinimumSize(32, 32);
+  icon_picture_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   if (icon != 0) {
     icon_picture_->setPixmap(
-        resources::IconNumbered(icon).pixmap(icon_picture_->size(), devicePixelRatioF()));
+        resources::IconNumbered(icon).pixmap(QSize(32, 32), devicePixelRatioF()));
   }
-
-  // The box was drawn for a one-line message; it grows by whatever the
-  // wrapped message needs beyond that line.
   message_label_->setTextFormat(Qt::PlainText);
-  message_label_->setWordWrap(true);
-  message_label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  message_label_->setText(WithPathBreaks(message));
-  const int one_line = std::max(Twips(195), message_label_->fontMetrics().height());
-  const int wrapped = std::max(one_line, message_label_->heightForWidth(Twips(kMessageWidth)));
-  const int grow = wrapped - one_line;
-  message_label_->setGeometry(Twips(960), Twips(240), Twips(kMessageWidth), wrapped);
-
-  PlaceTwips(ok_button_, 2400, kButtonTop, 1095, 340);
-  PlaceTwips(cancel_button_, 3720, kButtonTop, 1095, 340);
-  PlaceTwips(dont_show_box_, 120, kCheckTop, 2775, 195);
-  for (QWidget* below : {static_cast<QWidget*>(ok_button_), static_cast<QWidget*>(cancel_button_),
-                         static_cast<QWidget*>(dont_show_box_)}) {
-    below->move(below->x(), below->y() + grow);
-  }
-  if (ok_only) {
-    cancel_button_->hide();
-    ok_button_->move(cancel_button_->pos());
-  }
   ok_button_->setDefault(true);
+  // With OK alone it stands where Cancel would.
+  if (ok_only) cancel_button_->hide();
 
-  const int right = std::max({Twips(kWidth), cancel_button_->geometry().right() + Twips(120),
-                              dont_show_box_->geometry().right() + Twips(120)});
-  const int bottom =
-      std::max(Twips(kStartHeight) + grow, dont_show_box_->geometry().bottom() + Twips(120));
-  setFixedSize(right, bottom);
+  auto* notice = new QHBoxLayout;
+  notice->addWidget(icon_picture_, 0, Qt::AlignTop);
+  notice->addSpacing(fontMetrics().averageCharWidth() * 2);
+  notice->addWidget(message_label_, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(ok_button_);
+  buttons->addWidget(cancel_button_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(notice);
+  layout->addLayout(buttons);
+  layout->addWidget(dont_show_box_);
+  // The box is as large as its message needs, downwards.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  adjustSize();
   CentreOnScreen(this);
 
   connect(ok_button_, &QPushButton::clicked, this, [this] { Answered(1); });

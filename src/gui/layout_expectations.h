@@ -1,7 +1,7 @@
 #pragma once
 
-// Test helper: what "nothing clipped, nothing touching" means for a window
-// laid out by hand.
+// Test helper: what "nothing clipped, nothing touching" means for a window,
+// whatever font and scale its layout was given.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QFrame>
 #include <QPushButton>
+#include <QSizeGrip>
 #include <QWidget>
 #include <algorithm>
 #include <string>
@@ -26,10 +27,13 @@ inline void ExpectLaidOutCleanly(
     const std::vector<std::pair<std::string, std::string>>& joined = {}, bool overlaps = true) {
   std::vector<const QWidget*> shown;
   for (const QWidget* child : container.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    // A size grip lies over the corner in every resizable dialog.
+    if (qobject_cast<const QSizeGrip*>(child) != nullptr) continue;
     if (!child->isWindow() && child->isVisibleTo(&container)) shown.push_back(child);
   }
   const auto rule = [](const QWidget* widget) {
-    return qobject_cast<const QFrame*>(widget) != nullptr && widget->height() <= 2;
+    const auto* frame = qobject_cast<const QFrame*>(widget);
+    return frame != nullptr && frame->frameShape() == QFrame::HLine;
   };
   const auto name = [](const QWidget* widget) {
     return widget->objectName().isEmpty() ? std::string(widget->metaObject()->className())

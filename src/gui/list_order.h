@@ -6,9 +6,12 @@
 
 namespace quorvel {
 
-/// The program's lists compare cells as text without regard to ASCII case,
-/// so sizes sort as text too ("100" before "20").
+/// The program's lists compare cells as text without regard to ASCII case.
 bool TextLess(std::string_view a, std::string_view b);
+
+/// As TextLess, except that two cells of digits alone (sizes) compare as
+/// numbers: "20" before "100".
+bool CellLess(std::string_view a, std::string_view b);
 
 /// How a header click sorts the program's lists: by that column, with the
 /// direction flipped on every click whichever column was sorted before, so

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "foundation/app_paths.h"
 #include "foundation/memory_settings_store.h"
 #include "foundation/shell.h"
 #include "gui/application_setup.h"
@@ -41,9 +42,9 @@ int main(int argc, char** argv) {
   services.prompts = &prompts;
   services.shell = &shell;
   services.desktop = &desktop;
-  services.application_folder = folders.application;
   services.data_folder = folders.data;
   services.templates_folder = folders.templates;
+  services.first_start = {UserStateFolder(), UserHomeFolder()};
   MainWindow main_window(services);
 
   // A second start while the first one's main window shows the bare caption

@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,21 +16,24 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QToolTip>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <array>
-#include <map>
+#include <initializer_list>
 #include <utility>
 
 #include "foundation/file_system.h"
 #include "foundation/settings_store.h"
+#include "foundation/shell.h"
 #include "foundation/text_utils.h"
 #include "foundation/user_prompts.h"
 #include "gui/desktop_services.h"
 #include "gui/dialog_look.h"
+#include "gui/error_message.h"
 #include "gui/info_box.h"
 #include "gui/sorting_tree.h"
-#include "gui/twips.h"
 #include "gui/vertical_menu.h"
+#include "gui/wrapped_label.h"
 #include "resources/resources.h"
 #include "resources/strings.h"
 #include "settings/settings_catalogue.h"
@@ -40,49 +45,61 @@ namespace {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QString& text) { return text.toStdString(); }
 
-QLabel* Picture(QWidget* parent, resources::Picture icon, int x, int y) {
-  auto* picture = new QLabel(parent);
-  picture->setPixmap(resources::Icon(icon).pixmap(32, 32));
-  picture->setGeometry(Twips(x), Twips(y), Twips(480), Twips(480));
-  return picture;
-}
-
-QLabel* Label(QWidget* parent, const char* text, int x, int y, QWidget* buddy = nullptr) {
+QLabel* Label(QWidget* parent, const char* text, QWidget* buddy) {
   auto* label = new QLabel(QString::fromUtf8(text), parent);
-  if (buddy != nullptr) label->setBuddy(buddy);
-  PlaceTwips(label, x, y);
+  label->setBuddy(buddy);
   return label;
 }
 
-QPushButton* Button(QWidget* parent, const char* text, int x, int y, int w, int h) {
-  auto* button = new QPushButton(QString::fromUtf8(text), parent);
-  PlaceTwips(button, x, y, w, h);
-  return button;
+QPushButton* Button(QWidget* parent, const char* text) {
+  return new QPushButton(QString::fromUtf8(text), parent);
 }
 
-QCheckBox* Check(QWidget* parent, const char* text, int x, int y, int w, int h) {
-  auto* box = new QCheckBox(QString::fromUtf8(text), parent);
-  PlaceTwips(box, x, y, w, h);
-  return box;
+QCheckBox* Check(QWidget* parent, const char* text) {
+  return new QCheckBox(QString::fromUtf8(text), parent);
 }
 
-QLineEdit* TextBox(QWidget* parent, int x, int y, int w, int h) {
-  auto* box = new QLineEdit(parent);
-  box->setGeometry(Twips(x), Twips(y), Twips(w), std::max(Twips(h), box->sizeHint().height()));
-  return box;
-}
-
-/// An etched rule across the panel with a heading label (ending in two
-/// blanks) whose own background hides the rule behind the text.
-void Heading(QWidget* parent, const char* text, int label_y, int line_y) {
-  EtchedRule(parent, 0, line_y, 5175);
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
-  label->setAutoFillBackground(true);
+/// A panel's bold heading with an etched rule running on to its right edge.
+QHBoxLayout* Heading(QWidget* parent, const char* text) {
+  auto* label = new QLabel(QString(QString::fromUtf8(text)).trimmed(), parent);
   QFont font = label->font();
   font.setBold(true);
   label->setFont(font);
-  PlaceTwips(label, 0, label_y);
-  label->raise();
+  auto* row = new QHBoxLayout;
+  row->addWidget(label);
+  row->addWidget(HorizontalRule(parent), 1);
+  return row;
+}
+
+/// A panel's picture beside its controls, both at the top.
+QHBoxLayout* BesidePicture(QWidget* parent, resources::Picture picture, QLayout* controls) {
+  auto* row = new QHBoxLayout;
+  row->addWidget(AddPicture(parent, "", picture), 0, Qt::AlignTop);
+  row->addLayout(controls, 1);
+  return row;
+}
+
+/// The log folder, made when it is missing, ready to take a log.
+Status MakeLogFolder(const std::string& folder) {
+  const std::string what = "cannot write the log in \"" + folder + "\"";
+  if (TrimBlanks(folder).empty()) return Error{"cannot write the log", "no folder is given"};
+  if (Status made = MakePath(folder); !made) return Rephrase(what, made.error());
+  if (!IsWritableFolder(folder)) return Error{what, "the folder cannot be written"};
+  return {};
+}
+
+/// Check boxes one under the other, as close as a list.
+QVBoxLayout* CheckList(std::initializer_list<QCheckBox*> boxes) {
+  auto* list = new QVBoxLayout;
+  list->setSpacing(2);
+  for (QCheckBox* box : boxes) list->addWidget(box);
+  return list;
+}
+
+QVBoxLayout* PanelLayout(QWidget* panel) {
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  return layout;
 }
 
 }  // namespace
@@ -93,9 +110,10 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
       run_dialog_([](QDialog& dialog) { dialog.exec(); }) {
   BuildWindow();
   ConfigureMenu();
-  FitMenu();
   BuildPanelShortcuts();
   UpdatePanelShortcuts();
+  // The page box takes the first keystrokes; Enter there runs Optimize.
+  page_edit_->setFocus();
 }
 
 MainWindow::~MainWindow() = default;
@@ -103,123 +121,75 @@ MainWindow::~MainWindow() = default;
 void MainWindow::BuildWindow() {
   setWindowTitle(strings::kMainCaption);
   setWindowIcon(resources::AppIcon());
-  setFixedSize(Twips(6735), Twips(4335));
 
   banner_label_ = new QLabel(this);
+  banner_label_->setObjectName(QStringLiteral("bannerLabel"));
   banner_label_->setFrameShape(QFrame::Box);
   banner_label_->setAutoFillBackground(true);
   QPalette banner = banner_label_->palette();
   banner.setColor(QPalette::Window, banner.color(QPalette::Dark));
   banner.setColor(QPalette::WindowText, Qt::white);
   banner_label_->setPalette(banner);
-  QFont banner_font = banner_label_->font();
-  banner_font.setPointSizeF(9.75);
-  banner_font.setBold(true);
-  banner_label_->setFont(banner_font);
-  banner_label_->setGeometry(Twips(120), Twips(80), Twips(6495),
-                             std::max(Twips(330), banner_label_->sizeHint().height()));
+  banner_label_->setFont(DesignFont(banner_label_->font(), 9.75, true));
 
   menu_ = new VerticalMenu(3, this);
-  menu_->setGeometry(Twips(120), Twips(480), Twips(1095), Twips(3255));
+  menu_->setObjectName(QStringLiteral("verticalMenu"));
   menu_->setToolTip(QString::fromUtf8(strings::kMainMenuToolTip));
   connect(menu_, &VerticalMenu::itemChosen, this, &MainWindow::ChooseMenuItem);
 
   tabs_ = new QStackedWidget(this);
-  tabs_->setGeometry(Twips(1440), Twips(480), Twips(5175), Twips(3135));
+  tabs_->setObjectName(QStringLiteral("panels"));
   tabs_->addWidget(BuildOpenPanel());
   tabs_->addWidget(BuildRecentPanel());
   tabs_->addWidget(BuildLayoutPanel());
   tabs_->addWidget(BuildObjectsPanel());
   tabs_->addWidget(BuildLogPanel());
 
-  QFrame* rule = EtchedRule(this, 1425, 3705, 5175);
-
-  about_button_ = Button(this, strings::kMainAbout, 120, 3840, 1095, 340);
-  optimize_button_ = Button(this, strings::kMainOptimize, 4320, 3840, 1095, 340);
-  cancel_button_ = Button(this, strings::kMainClose, 5520, 3840, 1095, 340);
-  // Optimize keeps its drawn gap to Close however wide the font makes it.
-  optimize_button_->move(cancel_button_->x() - Twips(105) - optimize_button_->width(),
-                         optimize_button_->y());
-  FitWidth(rule);
+  about_button_ = Button(this, strings::kMainAbout);
+  about_button_->setObjectName(QStringLiteral("aboutButton"));
+  optimize_button_ = Button(this, strings::kMainOptimize);
+  optimize_button_->setObjectName(QStringLiteral("optimizeButton"));
+  cancel_button_ = Button(this, strings::kMainClose);
+  cancel_button_->setObjectName(QStringLiteral("closeButton"));
   optimize_button_->setDefault(true);
+
+  // The menu runs down the left beside the panels; About stands under the
+  // menu, Optimize and Close under the panels, below a rule.
+  auto* grid = new QGridLayout(this);
+  grid->addWidget(banner_label_, 0, 0, 1, 2);
+  grid->addWidget(menu_, 1, 0, 2, 1);
+  grid->addWidget(tabs_, 1, 1);
+  grid->addWidget(HorizontalRule(this, "buttonsRule"), 2, 1);
+  grid->addWidget(about_button_, 3, 0);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(optimize_button_);
+  buttons->addWidget(cancel_button_);
+  grid->addLayout(buttons, 3, 1);
+  grid->setColumnStretch(1, 1);
+  grid->setRowStretch(1, 1);
+
   connect(about_button_, &QPushButton::clicked, this, &MainWindow::ShowAbout);
   connect(optimize_button_, &QPushButton::clicked, this, &MainWindow::Optimize);
   connect(cancel_button_, &QPushButton::clicked, this, &QWidget::close);
-  CentreOnScreen(this);
-}
-
-void MainWindow::FitWidth(QWidget* rule) {
-  // The desktop's font may be wider than the one the layout was drawn for:
-  // the window grows to the right until every panel's captions fit.
-  int needed = tabs_->width();
-  for (int i = 0; i < tabs_->count(); ++i) {
-    for (const QWidget* child : tabs_->widget(i)->findChildren<QWidget*>()) {
-      if (qobject_cast<const QFrame*>(child) != nullptr && child->height() <= 2) continue;
-      needed = std::max(needed, child->geometry().right() + 1 + Twips(60));
-    }
-  }
-  const int grow = needed - tabs_->width();
-  if (grow <= 0) return FitHeight(rule);
-  setFixedSize(width() + grow, height());
-  tabs_->resize(needed, tabs_->height());
-  banner_label_->resize(banner_label_->width() + grow, banner_label_->height());
-  rule->resize(rule->width() + grow, rule->height());
-  optimize_button_->move(optimize_button_->x() + grow, optimize_button_->y());
-  cancel_button_->move(cancel_button_->x() + grow, cancel_button_->y());
-  for (int i = 0; i < tabs_->count(); ++i) {
-    for (QFrame* line : tabs_->widget(i)->findChildren<QFrame*>()) {
-      if (line->frameShape() == QFrame::HLine && line->x() == 0)
-        line->resize(needed, line->height());
-    }
-  }
-  FitHeight(rule);
-}
-
-void MainWindow::FitHeight(QWidget* rule) {
-  int needed = tabs_->height();
-  for (int i = 0; i < tabs_->count(); ++i) {
-    needed = std::max(needed, tabs_->widget(i)->childrenRect().bottom() + 1);
-  }
-  const int grow = needed - tabs_->height();
-  if (grow <= 0) return;
-  setFixedSize(width(), height() + grow);
-  tabs_->resize(tabs_->width(), needed);
-  menu_->resize(menu_->width(), menu_->height() + grow);
-  for (QWidget* below :
-       {rule, static_cast<QWidget*>(about_button_), static_cast<QWidget*>(optimize_button_),
-        static_cast<QWidget*>(cancel_button_)}) {
-    below->move(below->x(), below->y() + grow);
-  }
-}
-
-void MainWindow::FitMenu() {
-  // The bars' captions and the items' captions set the menu's width; the
-  // panels and everything right of the menu move over by as much.
-  int needed = menu_->width();
-  for (QWidget* control : menu_->findChildren<QAbstractButton*>()) {
-    needed = std::max(needed, control->sizeHint().width() + 4);
-  }
-  const int grow = needed - menu_->width();
-  if (grow <= 0) return;
-  setFixedSize(width() + grow, height());
-  menu_->resize(needed, menu_->height());
-  banner_label_->resize(banner_label_->width() + grow, banner_label_->height());
-  for (QWidget* right : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (right != menu_ && right != banner_label_ && right != about_button_ &&
-        right->x() > menu_->x()) {
-      right->move(right->x() + grow, right->y());
-    }
-  }
+  adjustSize();
+  KeepOnScreen(this);
   CentreOnScreen(this);
 }
 
 QWidget* MainWindow::BuildOpenPanel() {
   auto* panel = new QWidget;
-  Picture(panel, resources::Picture::kOpenPanel, 0, 240);
-  page_edit_ = TextBox(panel, 600, 360, 4455, 340);
-  Label(panel, strings::kMainFromFile, 600, 120, page_edit_);
-  browse_button_ = Button(panel, strings::kMainBrowse, 3960, 765, 1095, 340);
-  browse_button_->move(Twips(600 + 4455) - browse_button_->width(), browse_button_->y());
+  page_edit_ = new QLineEdit(panel);
+  page_edit_->setObjectName(QStringLiteral("pageEdit"));
+  browse_button_ = Button(panel, strings::kMainBrowse);
+  browse_button_->setObjectName(QStringLiteral("browseButton"));
+  auto* controls = new QVBoxLayout;
+  controls->addWidget(Label(panel, strings::kMainFromFile, page_edit_));
+  controls->addWidget(page_edit_);
+  controls->addWidget(browse_button_, 0, Qt::AlignRight);
+  QVBoxLayout* layout = PanelLayout(panel);
+  layout->addLayout(BesidePicture(panel, resources::Picture::kOpenPanel, controls));
+  layout->addStretch(1);
   connect(page_edit_, &QLineEdit::textChanged, this,
           [this](const QString& text) { optimize_button_->setEnabled(!text.isEmpty()); });
   connect(browse_button_, &QPushButton::clicked, this, &MainWindow::BrowsePage);
@@ -228,14 +198,18 @@ QWidget* MainWindow::BuildOpenPanel() {
 
 QWidget* MainWindow::BuildRecentPanel() {
   auto* panel = new QWidget;
-  Picture(panel, resources::Picture::kRecentPanel, 0, 0);
   recents_ = new SortingTree(panel);
-  recents_->setGeometry(Twips(480), 0, Twips(4695), Twips(3135));
+  recents_->setObjectName(QStringLiteral("recentPagesList"));
+  recents_->setAccessibleName(QString::fromUtf8(strings::kRecentListName));
   recents_->setHeaderLabels({QString::fromUtf8(strings::kRecentColumnFile),
                              QString::fromUtf8(strings::kRecentColumnFolder)});
-  recents_->setColumnWidth(0, Twips(4695) / 3);
   recents_->header()->setStretchLastSection(true);
+  recents_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   recents_->setIconSize(QSize(16, 16));
+  auto* row = new QHBoxLayout;
+  row->addWidget(recents_);
+  QVBoxLayout* layout = PanelLayout(panel);
+  layout->addLayout(BesidePicture(panel, resources::Picture::kRecentPanel, row));
   connect(recents_, &QTreeWidget::itemClicked, this,
           [this](QTreeWidgetItem* item) { RecentClicked(recents_->indexOfTopLevelItem(item)); });
   connect(recents_, &QTreeWidget::itemDoubleClicked, this, [this] { Optimize(); });
@@ -244,35 +218,42 @@ QWidget* MainWindow::BuildRecentPanel() {
 
 QWidget* MainWindow::BuildLayoutPanel() {
   auto* panel = new QWidget;
-  Heading(panel, strings::kMainLayoutHeading, 30, 120);
-  Picture(panel, resources::Picture::kLayout, 0, 240);
   broken_link_action_combo_ = new QComboBox(panel);
+  broken_link_action_combo_->setObjectName(QStringLiteral("brokenLinkActionCombo"));
   broken_link_action_combo_->addItems({QString::fromUtf8(strings::kMainActionIgnore),
                                        QString::fromUtf8(strings::kMainActionAutoRepair)});
-  PlaceTwips(broken_link_action_combo_, 720, 600, 2055, 315);
-  Label(panel, strings::kMainOnBrokenLinks, 720, 360, broken_link_action_combo_);
-  // Configure stands beside the list, so every page option fits below.
-  broken_link_settings_button_ = Button(panel, strings::kMainConfigure, 3000, 588, 1095, 340);
-  broken_link_settings_button_->move(
-      std::max(broken_link_settings_button_->x(),
-               broken_link_action_combo_->geometry().right() + 1 + 8),
-      broken_link_settings_button_->y());
-  layout_box_ = Check(panel, strings::kMainPerformLayout, 720, 1020, 2775, 255);
-  every_link_box_ = Check(panel, strings::kMainEveryLink, 720, 1270, 2895, 255);
-  check_anchors_box_ = Check(panel, strings::kMainCheckAnchors, 720, 1520, 2895, 255);
-  strict_case_box_ = Check(panel, strings::kMainStrictCase, 720, 1770, 3495, 255);
-  check_web_box_ = Check(panel, strings::kMainCheckWeb, 720, 2020, 2895, 255);
-  local_use_box_ = Check(panel, strings::kMainOptForLocal, 720, 2270, 2895, 255);
-  erase_empty_lines_box_ = Check(panel, strings::kMainEraseEmptyLines, 720, 2520, 2895, 255);
-  site_root_edit_ = TextBox(panel, 2160, 2800, 2895, 285);
-  const QLabel* site_root = Label(panel, strings::kMainSiteRoot, 720, 2850, site_root_edit_);
-  // A wider font pushes the box right; it keeps its right edge.
-  const int box_left =
-      std::max(site_root_edit_->x(), site_root->x() + site_root->sizeHint().width() + 8);
-  site_root_edit_->setGeometry(box_left, site_root_edit_->y(),
-                               site_root_edit_->geometry().right() + 1 - box_left,
-                               site_root_edit_->height());
+  broken_link_settings_button_ = Button(panel, strings::kMainConfigure);
+  broken_link_settings_button_->setObjectName(QStringLiteral("configureButton"));
+  layout_box_ = Check(panel, strings::kMainPerformLayout);
+  every_link_box_ = Check(panel, strings::kMainEveryLink);
+  check_anchors_box_ = Check(panel, strings::kMainCheckAnchors);
+  strict_case_box_ = Check(panel, strings::kMainStrictCase);
+  check_web_box_ = Check(panel, strings::kMainCheckWeb);
+  local_use_box_ = Check(panel, strings::kMainOptForLocal);
+  erase_empty_lines_box_ = Check(panel, strings::kMainEraseEmptyLines);
+  site_root_edit_ = new QLineEdit(panel);
+  site_root_edit_->setObjectName(QStringLiteral("siteRootEdit"));
   site_root_edit_->setPlaceholderText(QStringLiteral("(the page's folder)"));
+
+  auto* controls = new QVBoxLayout;
+  controls->addWidget(Label(panel, strings::kMainOnBrokenLinks, broken_link_action_combo_));
+  // Configure stands beside the list, so every page option fits below.
+  auto* action = new QHBoxLayout;
+  action->addWidget(broken_link_action_combo_);
+  action->addWidget(broken_link_settings_button_);
+  action->addStretch(1);
+  controls->addLayout(action);
+  controls->addLayout(CheckList({layout_box_, every_link_box_, check_anchors_box_, strict_case_box_,
+                                 check_web_box_, local_use_box_, erase_empty_lines_box_}));
+  auto* site_root = new QHBoxLayout;
+  site_root->addWidget(Label(panel, strings::kMainSiteRoot, site_root_edit_));
+  site_root->addWidget(site_root_edit_, 1);
+  controls->addLayout(site_root);
+
+  QVBoxLayout* layout = PanelLayout(panel);
+  layout->addLayout(Heading(panel, strings::kMainLayoutHeading));
+  layout->addLayout(BesidePicture(panel, resources::Picture::kLayout, controls));
+  layout->addStretch(1);
   connect(broken_link_action_combo_, &QComboBox::currentIndexChanged, this,
           [this](int index) { broken_link_settings_button_->setEnabled(index != 0); });
   connect(broken_link_settings_button_, &QPushButton::clicked, this, [this] {
@@ -284,32 +265,45 @@ QWidget* MainWindow::BuildLayoutPanel() {
 
 QWidget* MainWindow::BuildObjectsPanel() {
   auto* panel = new QWidget;
-  Heading(panel, strings::kObjectsHeading, 0, 90);
-  Picture(panel, resources::Picture::kObjects, 0, 210);
-  auto* intro = new QLabel(QString::fromUtf8(strings::kObjectsHint), panel);
+  auto* intro = new WrappedLabel(QString::fromUtf8(strings::kObjectsHint), 50, panel);
   intro->setObjectName(QStringLiteral("objectsHintLabel"));
-  intro->setWordWrap(true);
-  intro->setGeometry(Twips(600), Twips(240), Twips(4605) - Twips(30),
-                     intro->heightForWidth(Twips(4605) - Twips(30)));
-  // The controls under the hint move down as far as a wider font made the
-  // hint outgrow its room; the window then grows to fit (FitToContents).
-  const QList<QWidget*> above = panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-  file_extension_edit_ = TextBox(panel, 120, 1080, 1215, 340);
-  Label(panel, strings::kObjectsExtension, 120, 840, file_extension_edit_);
-  max_size_edit_ = TextBox(panel, 120, 1680, 1215, 340);
-  Label(panel, strings::kObjectsMaxSize, 120, 1440, max_size_edit_);
-  EtchedRule(panel, 120, 2160, 1200);
-  set_button_ = Button(panel, strings::kObjectsSet, 120, 2280, 1215, 340);
-  remove_button_ = Button(panel, strings::kObjectsRemove, 120, 2760, 1215, 340);
+  file_extension_edit_ = new QLineEdit(panel);
+  file_extension_edit_->setObjectName(QStringLiteral("fileExtensionEdit"));
+  max_size_edit_ = new QLineEdit(panel);
+  max_size_edit_->setObjectName(QStringLiteral("maxSizeEdit"));
+  set_button_ = Button(panel, strings::kObjectsSet);
+  set_button_->setObjectName(QStringLiteral("setButton"));
+  remove_button_ = Button(panel, strings::kObjectsRemove);
+  remove_button_->setObjectName(QStringLiteral("removeButton"));
   size_limits_list_ = new SortingTree(panel);
-  size_limits_list_->setGeometry(Twips(1560), Twips(840), Twips(3615), Twips(2295));
-  const int shift = std::max(0, intro->geometry().bottom() + 1 + 6 - Twips(840));
-  for (QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (!above.contains(child)) child->move(child->x(), child->y() + shift);
-  }
+  size_limits_list_->setObjectName(QStringLiteral("sizeLimitsList"));
+  size_limits_list_->setAccessibleName(QString::fromUtf8(strings::kObjectsListName));
   size_limits_list_->setHeaderLabels({QString::fromUtf8(strings::kObjectsColumnExtension),
                                       QString::fromUtf8(strings::kObjectsColumnMaxSize)});
-  size_limits_list_->setColumnWidth(0, Twips(3615) / 2);
+  size_limits_list_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+
+  auto* fields = new QVBoxLayout;
+  fields->addWidget(Label(panel, strings::kObjectsExtension, file_extension_edit_));
+  fields->addWidget(file_extension_edit_);
+  fields->addWidget(Label(panel, strings::kObjectsMaxSize, max_size_edit_));
+  fields->addWidget(max_size_edit_);
+  fields->addWidget(HorizontalRule(panel));
+  fields->addWidget(set_button_);
+  fields->addWidget(remove_button_);
+  fields->addStretch(1);
+  auto* table = new QHBoxLayout;
+  table->addLayout(fields);
+  table->addWidget(size_limits_list_, 1);
+  auto* hint = new QHBoxLayout;
+  hint->addWidget(intro, 1);
+
+  QVBoxLayout* layout = PanelLayout(panel);
+  layout->addLayout(Heading(panel, strings::kObjectsHeading));
+  layout->addLayout(BesidePicture(panel, resources::Picture::kObjects, hint));
+  layout->addLayout(table, 1);
+  // Enter in either box sets the limit typed there, not Optimize.
+  EnterPresses(file_extension_edit_, set_button_);
+  EnterPresses(max_size_edit_, set_button_);
   connect(size_limits_list_, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem* item) { SizeRowChosen(item); });
   connect(size_limits_list_, &QTreeWidget::itemClicked, this,
@@ -321,20 +315,38 @@ QWidget* MainWindow::BuildObjectsPanel() {
 
 QWidget* MainWindow::BuildLogPanel() {
   auto* panel = new QWidget;
-  Heading(panel, strings::kMainLogHeading, 0, 120);
-  Picture(panel, resources::Picture::kLogPanel, 0, 360);
-  log_folder_edit_ = TextBox(panel, 600, 480, 3255, 340);
-  Label(panel, strings::kMainSaveToFolder, 600, 240, log_folder_edit_);
-  browse_log_folder_button_ = Button(panel, strings::kMainBrowse, 3960, 480, 1095, 340);
-  viewer_edit_ = TextBox(panel, 600, 1200, 3255, 340);
-  Label(panel, strings::kMainDefaultViewer, 600, 960, viewer_edit_);
-  browse_viewer_button_ = Button(panel, strings::kMainBrowse, 3960, 1200, 1095, 340);
-  show_log_box_ = Check(panel, strings::kMainShowLog, 600, 1800, 2535, 195);
-  remove_log_box_ = Check(panel, strings::kMainRemoveLog, 600, 2160, 2295, 195);
-  trash_box_ = Check(panel, strings::kMainSentRecycleBin, 600, 2520, 3975, 195);
-  web_log_box_ = Check(panel, strings::kMainWebLog, 600, 2880, 2175, 255);
+  log_folder_edit_ = new QLineEdit(panel);
+  log_folder_edit_->setObjectName(QStringLiteral("logFolderEdit"));
+  browse_log_folder_button_ = Button(panel, strings::kMainBrowse);
+  browse_log_folder_button_->setObjectName(QStringLiteral("browseLogFolderButton"));
+  viewer_edit_ = new QLineEdit(panel);
+  viewer_edit_->setObjectName(QStringLiteral("viewerEdit"));
+  browse_viewer_button_ = Button(panel, strings::kMainBrowseViewer);
+  browse_viewer_button_->setObjectName(QStringLiteral("browseViewerButton"));
+  show_log_box_ = Check(panel, strings::kMainShowLog);
+  remove_log_box_ = Check(panel, strings::kMainRemoveLog);
+  trash_box_ = Check(panel, strings::kMainSentRecycleBin);
+  web_log_box_ = Check(panel, strings::kMainWebLog);
+
+  auto* grid = new QGridLayout;
+  grid->addWidget(Label(panel, strings::kMainSaveToFolder, log_folder_edit_), 0, 0, 1, 2);
+  grid->addWidget(log_folder_edit_, 1, 0);
+  grid->addWidget(browse_log_folder_button_, 1, 1);
+  grid->addWidget(Label(panel, strings::kMainDefaultViewer, viewer_edit_), 2, 0, 1, 2);
+  grid->addWidget(viewer_edit_, 3, 0);
+  grid->addWidget(browse_viewer_button_, 3, 1);
+  grid->addLayout(CheckList({show_log_box_, remove_log_box_, trash_box_, web_log_box_}), 4, 0, 1,
+                  2);
+  grid->setColumnStretch(0, 1);
+
+  QVBoxLayout* layout = PanelLayout(panel);
+  layout->addLayout(Heading(panel, strings::kMainLogHeading));
+  layout->addLayout(BesidePicture(panel, resources::Picture::kLogPanel, grid));
+  layout->addStretch(1);
   connect(browse_log_folder_button_, &QPushButton::clicked, this, &MainWindow::BrowseLogFolder);
   connect(browse_viewer_button_, &QPushButton::clicked, this, &MainWindow::BrowseViewer);
+  // A folder typed in takes effect for the next run at once.
+  connect(log_folder_edit_, &QLineEdit::textChanged, this, &MainWindow::DeriveLogFile);
   connect(web_log_box_, &QCheckBox::clicked, this, [this] {
     web_log_ = web_log_box_->isChecked();
     DeriveLogFile();
@@ -405,14 +417,17 @@ QKeySequence MnemonicOf(const QWidget* widget) {
 }
 
 /// What the control's own mnemonic does: a label hands the focus to its
-/// buddy, a button is pressed.
-void ActOnMnemonic(QWidget* widget) {
+/// buddy, a button is pressed. A letter that several controls share only
+/// moves the focus, as Qt's own shared mnemonics do, so a guess never
+/// turns an option over.
+void ActOnMnemonic(QWidget* widget, bool press) {
   if (auto* label = qobject_cast<QLabel*>(widget)) {
     label->buddy()->setFocus(Qt::ShortcutFocusReason);
     return;
   }
   widget->setFocus(Qt::ShortcutFocusReason);
-  if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->click();
+  auto* button = qobject_cast<QAbstractButton*>(widget);
+  if (press && button != nullptr) button->click();
 }
 
 // The menu's (bar, item) of each panel, in the order of the panels.
@@ -427,19 +442,22 @@ void MainWindow::BuildPanelShortcuts() {
       const QKeySequence key = MnemonicOf(control);
       if (key.isEmpty()) continue;
       auto* shortcut = new QShortcut(key, this);
-      connect(shortcut, &QShortcut::activated, this, [this, panel, control] {
+      const auto act = [this, panel, control](bool press) {
         const auto [bar, item] = kPanelItems[static_cast<std::size_t>(panel)];
         ChooseMenuItem(bar, item);
-        ActOnMnemonic(control);
-      });
+        ActOnMnemonic(control, press);
+      };
+      connect(shortcut, &QShortcut::activated, this, [act] { act(true); });
+      // Hidden panels that share the letter take turns at each press.
+      connect(shortcut, &QShortcut::activatedAmbiguously, this, [act] { act(false); });
       panel_shortcuts_.push_back({shortcut, panel});
     }
   }
 }
 
 void MainWindow::UpdatePanelShortcuts() {
-  // A hidden panel's mnemonic works when no control on view uses its letter
-  // and no other hidden panel does either.
+  // A hidden panel's mnemonic works when no control on view uses its letter;
+  // the control on view answers to its own.
   const int shown = tabs_->currentIndex();
   QList<QKeySequence> on_view;
   for (const QWidget* control :
@@ -447,19 +465,11 @@ void MainWindow::UpdatePanelShortcuts() {
         static_cast<QWidget*>(cancel_button_)}) {
     on_view << MnemonicOf(control);
   }
-  // Letters by how many controls of hidden panels use them.
-  std::map<QString, int> hidden_uses;
   for (const PanelShortcut& entry : panel_shortcuts_) {
-    if (entry.panel == shown) {
-      on_view << entry.shortcut->key();
-    } else {
-      ++hidden_uses[entry.shortcut->key().toString()];
-    }
+    if (entry.panel == shown) on_view << entry.shortcut->key();
   }
   for (const PanelShortcut& entry : panel_shortcuts_) {
-    const QKeySequence key = entry.shortcut->key();
-    entry.shortcut->setEnabled(entry.panel != shown && !on_view.contains(key) &&
-                               hidden_uses[key.toString()] == 1);
+    entry.shortcut->setEnabled(entry.panel != shown && !on_view.contains(entry.shortcut->key()));
   }
 }
 
@@ -487,9 +497,19 @@ void MainWindow::TakeCommandLine(const QString& command_line) {
   page_edit_->setText(command_line);
 }
 
+std::string MainWindow::PagesFolder() const {
+  const std::string page = S(page_edit_->text());
+  if (!page.empty() && FolderExists(page)) return page;
+  if (const std::string folder = FolderOf(page); !folder.empty() && FolderExists(folder)) {
+    return folder;
+  }
+  const std::string root = TrimBlanks(S(site_root_edit_->text()));
+  if (!root.empty() && FolderExists(root)) return root;
+  return options_.page_folder;
+}
+
 void MainWindow::BrowsePage() {
-  const std::string page =
-      services_.desktop->OpenFileDialog(this, PageFilters(), options_.page_folder);
+  const std::string page = services_.desktop->OpenFileDialog(this, PageFilters(), PagesFolder());
   if (page.empty()) return;
   page_edit_->setText(Q(page));
   options_.page_folder = FolderOf(page);
@@ -497,11 +517,10 @@ void MainWindow::BrowsePage() {
 }
 
 void MainWindow::BrowseLogFolder() {
-  const std::string folder =
-      services_.desktop->BrowseForFolder(strings::kMainSelectLogFolder, this);
+  const std::string folder = services_.desktop->BrowseForFolder(strings::kMainSelectLogFolder, this,
+                                                                S(log_folder_edit_->text()));
   if (folder.empty()) return;
   log_folder_edit_->setText(Q(folder));
-  DeriveLogFile();
 }
 
 void MainWindow::BrowseViewer() {
@@ -586,9 +605,11 @@ void MainWindow::Optimize() {
                 settings::kInfoNoPage, InfoBoxButtons::kOkOnly);
     return;
   }
-  const std::string browser = services_.desktop->DefaultBrowser();
+  const std::string viewer = S(viewer_edit_->text());
+  // The desktop's opener shows either log in the program chosen for it.
+  const bool opener = FileTitle(viewer) == kDesktopOpener;
+  const std::string browser = opener ? std::string() : services_.desktop->DefaultBrowser();
   if (!browser.empty()) {
-    const std::string viewer = S(viewer_edit_->text());
     if (web_log_box_->isChecked()) {
       if (viewer != browser &&
           ShowInfoBox(*services_.store, *services_.prompts, strings::kMainAskBrowserViewer,
@@ -602,6 +623,11 @@ void MainWindow::Optimize() {
                            InfoBoxButtons::kOkCancel)) {
       viewer_edit_->setText(QString::fromUtf8(strings::kMainNotepad));
     }
+  }
+  // Told now, not after a run whose log would go nowhere.
+  if (Status ready = MakeLogFolder(S(log_folder_edit_->text())); !ready) {
+    ShowError(*services_.prompts, ready.error());
+    return;
   }
   hide();
   OpenProgressWindow(page);

@@ -42,13 +42,13 @@ struct MainWindowServices {
   UserPrompts* prompts = nullptr;
   Shell* shell = nullptr;
   DesktopServices* desktop = nullptr;
-  /// Without a trailing '/'.
-  std::string application_folder;
   /// Both end in '/'.
   std::string data_folder;
   std::string templates_folder;
   /// How web links are asked when the options ask for them.
   web::WebCheckOptions web;
+  /// The first-start log folder and the folder the page dialog first opens.
+  OptionFolders first_start;
 };
 
 /// The main window: the page to optimize, the options of the run, the
@@ -160,9 +160,6 @@ class MainWindow final : public QWidget {
   void ConfigureMenu();
   void BuildPanelShortcuts();
   void UpdatePanelShortcuts();
-  void FitWidth(QWidget* rule);
-  void FitHeight(QWidget* rule);
-  void FitMenu();
 
   void ShowOptions();
   /// Fill the lists from options_, which holds the recent pages and the
@@ -171,6 +168,9 @@ class MainWindow final : public QWidget {
   void ShowSizeLimits();
   void SetPageCaption(const QString& page);
   void DeriveLogFile();
+  /// Where dialogs that choose a page start: the page's folder, else the
+  /// site root, else where the page dialog last opened.
+  std::string PagesFolder() const;
   void BrowsePage();
   void BrowseLogFolder();
   void BrowseViewer();

@@ -39,13 +39,15 @@ void MainWindow::OpenProgressWindow(const QString& page) {
   new RepairCommands(*window, SiteRootOf({page.toStdString(), CurrentRunOptions().site_root}),
                      TemplateStore(services_.templates_folder, services_.data_folder),
                      *services_.store, *services_.prompts, *services_.desktop, *services_.shell,
-                     options_.template_editor, services_.application_folder);
+                     options_.template_editor);
   window->setWindowTitle(QString::fromUtf8(strings::kProgressCaptionPrefix) +
                          QString::fromStdString(FileTitle(page.toStdString())));
   window->RestoreSize(QSize(options_.results_width, options_.results_height));
+  window->RestoreColumns(options_.results_columns);
   connect(window, &RunProgressWindow::closed, this, [this, window] {
     options_.results_width = window->width();
     options_.results_height = window->height();
+    options_.results_columns = window->SavedColumns();
     progress_window_ = nullptr;
     show();
   });
@@ -101,8 +103,8 @@ void MainWindow::ShowAutoRepairConfiguration() {
   };
   AutoRepairDialog dialog(options_.auto_repair_rules, *services_.store, templates,
                           *services_.prompts, *services_.shell, *services_.desktop,
-                          options_.template_editor, options_.editor_folder,
-                          services_.application_folder, create_template, this);
+                          options_.template_editor, options_.editor_folder, PagesFolder(),
+                          create_template, this);
   run_dialog_(dialog);
   // Removed rules go whichever way the dialog closed; the list only on OK.
   const std::vector<AutoRepairRule> rules =

@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "foundation/app_paths.h"
 #include "foundation/text_utils.h"
 #include "gui/main_window.h"
 #include "gui/sorting_tree.h"
@@ -53,7 +52,7 @@ struct MainWindow::OptionBindings {
 };
 
 void MainWindow::LoadSettings() {
-  options_ = LoadDesktopOptions(*services_.store, {UserTempFolder(), services_.application_folder});
+  options_ = LoadDesktopOptions(*services_.store, services_.first_start);
   ShowOptions();
 }
 

@@ -12,8 +12,11 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <set>
 
 #include "fakes.h"
@@ -22,6 +25,7 @@
 #include "gui/auto_repair_dialog.h"
 #include "gui/desktop_services.h"
 #include "gui/layout_expectations.h"
+#include "gui/results_model.h"
 #include "gui/run_progress_window.h"
 #include "gui/sorting_tree.h"
 #include "gui/template_wizard.h"
@@ -48,7 +52,7 @@ class MainWindowTest : public ::testing::Test {
     services.prompts = &prompts_;
     services.shell = &shell_;
     services.desktop = &desktop_;
-    services.application_folder = app_.path();
+    services.first_start = {app_ / "state", site_.path()};
     services.data_folder = app_.path() + "/Data/";
     services.templates_folder = app_.path() + "/Templates/";
     auto window = std::make_unique<MainWindow>(services);
@@ -134,9 +138,14 @@ TEST_F(MainWindowTest, OptimizeOffersTheBrowserForHtmlLogsAndNotepadForText) {
     const char* viewer_after;
   };
   const Case cases[] = {
-      {true, "notepad.exe", 1, 12, "firefox"},     {true, "notepad.exe", 2, 12, "notepad.exe"},
-      {true, "firefox", 1, 0, "firefox"},          {false, "/usr/bin/FireFox", 1, 253, "Notepad"},
+      {true, "notepad.exe", 1, 12, "firefox"},
+      {true, "notepad.exe", 2, 12, "notepad.exe"},
+      {true, "firefox", 1, 0, "firefox"},
+      {false, "/usr/bin/FireFox", 1, 253, "Notepad"},
       {false, "notepad.exe", 1, 0, "notepad.exe"},
+      // The desktop's opener shows either log as it should: nothing to ask.
+      {true, "xdg-open", 1, 0, "xdg-open"},
+      {false, "/usr/bin/xdg-open", 1, 0, "/usr/bin/xdg-open"},
   };
   for (const Case& c : cases) {
     auto window = MakeWindow();
@@ -154,6 +163,67 @@ TEST_F(MainWindowTest, OptimizeOffersTheBrowserForHtmlLogsAndNotepadForText) {
     ASSERT_NE(window->ProgressWindow(), nullptr);
     EXPECT_FALSE(window->isVisible());
     window->ProgressWindow()->close();
+  }
+}
+
+TEST_F(MainWindowTest, AFreshStartUsesTheDesktopsOpenerAndTheUsersFolders) {
+  auto window = MakeWindow();
+  EXPECT_EQ(window->viewerEdit()->text(), QStringLiteral("xdg-open"));
+  EXPECT_EQ(window->TemplateEditor(), "xdg-open");
+  EXPECT_EQ(window->logFolderEdit()->text(), QString::fromStdString(app_ / "state"));
+  EXPECT_EQ(window->LogFile(), app_ / "state/log.txt");
+
+  // The page dialog starts in the page's folder, else the site root, else
+  // where it last opened (the home folder at first).
+  const std::string page = site_.Write("docs/index.htm", "<p>");
+  const std::string root = site_ / "docs";
+  struct Case {
+    std::string page;
+    std::string root;
+    std::string starts_in;
+  };
+  const Case cases[] = {{page, "", root + "/"},
+                        {"", root, root},
+                        {site_ / "gone/page.htm", " " + root + " ", root},
+                        {"", site_ / "gone", site_.path()}};
+  for (const Case& c : cases) {
+    window->pageEdit()->setText(QString::fromStdString(c.page));
+    window->siteRootEdit()->setText(QString::fromStdString(c.root));
+    window->browseButton()->click();
+    ASSERT_FALSE(desktop_.file_dialogs.empty());
+    EXPECT_EQ(desktop_.file_dialogs.back().initial_folder, c.starts_in) << c.page << c.root;
+  }
+  window->logFolderEdit()->setText(QStringLiteral("/var/log/mine"));
+  window->browseLogFolderButton()->click();
+  EXPECT_EQ(desktop_.folder_dialogs, std::vector<std::string>{"/var/log/mine"});
+}
+
+TEST_F(MainWindowTest, ATypedLogFolderCountsAtOnceAndOneThatCannotBeWrittenIsToldFirst) {
+  const std::string page = site_.Write("index.htm", "<a href=\"gone.htm\">\r\n");
+  site_.Write("blocker", "a file where a folder should be");
+  auto window = MakeWindow();
+  window->pageEdit()->setText(QString::fromStdString(page));
+  struct Case {
+    std::string folder;
+    bool runs;
+  };
+  const Case cases[] = {{site_ / "blocker/logs", false}, {"  ", false}, {site_ / "new/logs", true}};
+  for (const Case& c : cases) {
+    prompts_.messages.clear();
+    window->logFolderEdit()->setText(QString::fromStdString(c.folder));
+    EXPECT_EQ(window->LogFile(), LogFileFor(c.folder, false));
+    window->Optimize();
+    EXPECT_EQ(window->ProgressWindow() != nullptr, c.runs) << c.folder;
+    if (c.runs) {
+      EXPECT_TRUE(prompts_.messages.empty());
+      EXPECT_TRUE(std::filesystem::is_directory(c.folder));
+      window->ProgressWindow()->close();
+    } else {
+      ASSERT_EQ(prompts_.messages.size(), 1u) << c.folder;
+      EXPECT_EQ(prompts_.messages[0].icon, MessageIcon::kCritical);
+      EXPECT_TRUE(prompts_.messages[0].text.starts_with("cannot write the log"))
+          << prompts_.messages[0].text;
+    }
   }
 }
 
@@ -297,6 +367,10 @@ TEST_F(MainWindowTest, HeaderClicksFlipTheSortDirection) {
   EXPECT_EQ(Column(sizes, 0), (QStringList{"a", "ab", "b", "c"}));
   sizes->ClickHeader(1);  // another column: the direction still flips
   EXPECT_EQ(Column(sizes, 1).first(), QStringLiteral("100"));
+  // Sizes compare as numbers.
+  sizes->AddRow({QStringLiteral("d"), QStringLiteral("20")});
+  sizes->ClickHeader(1);
+  EXPECT_EQ(Column(sizes, 1), (QStringList{"1", "1", "1", "20", "100"}));
 }
 
 TEST_F(MainWindowTest, SettingsSurviveCloseAndReopen) {
@@ -330,6 +404,34 @@ TEST_F(MainWindowTest, SettingsSurviveCloseAndReopen) {
   EXPECT_EQ(Column(window->sizeLimitsList(), 0), QStringList{QStringLiteral("gif")});
   EXPECT_EQ(Column(window->sizeLimitsList(), 1), QStringList{QStringLiteral("500")});
   EXPECT_EQ(Column(window->recents(), 0), QStringList{QStringLiteral("index.htm")});
+}
+
+TEST_F(MainWindowTest, TheResultsWindowKeepsItsSizeAndColumnsBetweenSessions) {
+  const std::string page = site_.Write("index.htm", "<a href=\"gone.htm\">\r\n");
+  const auto open_results = [&](MainWindow& window) {
+    window.pageEdit()->setText(QString::fromStdString(page));
+    window.Optimize();
+    EXPECT_NE(window.ProgressWindow(), nullptr);
+    return window.ProgressWindow();
+  };
+  QSize left;
+  {
+    auto window = MakeWindow();
+    RunProgressWindow* results = open_results(*window);
+    results->findChild<QTreeView*>(QStringLiteral("objectsList"))
+        ->setColumnHidden(ResultsModel::kPath, true);
+    results->resize(results->size() + QSize(20, 10));
+    left = results->size();
+    results->close();
+    window->close();
+  }
+  EXPECT_FALSE(store_.GetSetting("Options", "ResultsColumns").empty());
+  auto window = MakeWindow();
+  RunProgressWindow* results = open_results(*window);
+  EXPECT_EQ(results->size(), left);
+  EXPECT_TRUE(results->findChild<QTreeView*>(QStringLiteral("objectsList"))
+                  ->isColumnHidden(ResultsModel::kPath));
+  results->close();
 }
 
 // A binding swapped between two boxes would survive a round trip; here each
@@ -482,7 +584,7 @@ TEST_F(MainWindowTest, TheMainWindowMakesTheTemplateTheWizardCollectedAndReports
       wizard->webPageEdit()->setText(QString::fromStdString(page));
       wizard->nextButton()->click();
       wizard->nextButton()->click();
-      wizard->closeButton()->click();
+      wizard->createButton()->click();
       wizard_closed = !wizard->isVisible();
       wizard->close();
     });
@@ -542,7 +644,7 @@ TEST_F(MainWindowTest, AFailedWriteAtExitIsReportedOnceAndTheRestIsSaved) {
   EXPECT_EQ(store_.GetSetting("LogFile", "HTMLLog"), "0");
 }
 
-TEST_F(MainWindowTest, EveryPanelIsLaidOutCleanlyInTheDesktopFonts) {
+TEST_F(MainWindowTest, EveryPanelIsLaidOutCleanlyOnTheScreenInTheDesktopFonts) {
   for (const QFont& font : testing::DesktopFonts()) {
     const testing::AppFont desktop_font(font);
     auto window = MakeWindow();
@@ -551,11 +653,11 @@ TEST_F(MainWindowTest, EveryPanelIsLaidOutCleanlyInTheDesktopFonts) {
     testing::ExpectLaidOutCleanly(*window, "main window " + size);
     for (int panel = 0; panel < window->tabs()->count(); ++panel) {
       window->tabs()->setCurrentIndex(panel);
-      // The panels' check boxes are drawn closer than their boxes are tall:
-      // only the edges are checked there.
       testing::ExpectLaidOutCleanly(*window->tabs()->currentWidget(),
-                                    "panel " + std::to_string(panel) + " " + size, {}, false);
+                                    "panel " + std::to_string(panel) + " " + size);
     }
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(window->frameGeometry())) << size;
     const auto* hint = window->findChild<QLabel*>(QStringLiteral("objectsHintLabel"));
     ASSERT_NE(hint, nullptr);
     EXPECT_LT(hint->geometry().bottom(), window->sizeLimitsList()->geometry().top()) << size;
@@ -581,8 +683,9 @@ TEST_F(MainWindowTest, EnterPressesTheFocusedButtonElseOptimize) {
   window->show();
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  window->pageEdit()->setText(QString::fromStdString(site_ / "none.htm"));
-  window->pageEdit()->setFocus();
+  // The page box has the focus from the start.
+  ASSERT_EQ(QApplication::focusWidget(), window->pageEdit());
+  QTest::keyClicks(window->pageEdit(), QString::fromStdString(site_ / "none.htm"));
   QTest::keyClick(window->pageEdit(), Qt::Key_Return);
   ASSERT_EQ(prompts_.info_boxes.size(), 1u);  // Optimize looked for the page
 
@@ -592,6 +695,29 @@ TEST_F(MainWindowTest, EnterPressesTheFocusedButtonElseOptimize) {
   QTest::keyClick(window->aboutButton(), Qt::Key_Enter);
   EXPECT_EQ(opened, QStringList{"About Quorvel"});
   EXPECT_EQ(prompts_.info_boxes.size(), 1u);
+}
+
+// Enter in a box beside a Set button sets what was typed there; it must not
+// run Optimize, which would take the half-typed limit away.
+TEST_F(MainWindowTest, EnterInTheSizeLimitBoxesSetsTheLimit) {
+  const std::string page = site_.Write("index.htm", "<p>");
+  auto window = MakeWindow();
+  window->pageEdit()->setText(QString::fromStdString(page));
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  window->ChooseMenuItem(2, 2);
+  for (QLineEdit* box : {window->fileExtensionEdit(), window->maxSizeEdit()}) {
+    window->fileExtensionEdit()->setText(box == window->maxSizeEdit() ? "png" : "");
+    box->setFocus();
+    QTest::keyClicks(box,
+                     box == window->maxSizeEdit() ? QStringLiteral("300") : QStringLiteral("gif"));
+    QTest::keyClick(box, Qt::Key_Return);
+  }
+  EXPECT_EQ(Column(window->sizeLimitsList(), 0), (QStringList{"gif", "png"}));
+  EXPECT_EQ(Column(window->sizeLimitsList(), 1), (QStringList{"", "300"}));
+  EXPECT_EQ(window->ProgressWindow(), nullptr);
+  EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(MainWindowTest, TheKeyboardReachesTheMenuAndEveryPanel) {
@@ -630,10 +756,17 @@ TEST_F(MainWindowTest, TheKeyboardReachesTheMenuAndEveryPanel) {
   }
   EXPECT_TRUE(window->layoutBox()->isChecked());
   EXPECT_TRUE(window->webLogBox()->isChecked());
-  // B is Browse here, and on two hidden panels: it stays on this one.
+  // Three hidden panels share B: a press brings one forward with the focus
+  // on its control and presses nothing, so a guess changes no option.
   window->ChooseMenuItem(1, 2);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
-  EXPECT_EQ(window->tabs()->currentIndex(), 1);
+  const std::map<int, QWidget*> sharing = {{0, window->browseButton()},
+                                           {2, window->brokenLinkActionCombo()},
+                                           {4, window->browseLogFolderButton()}};
+  ASSERT_TRUE(sharing.contains(window->tabs()->currentIndex()));
+  EXPECT_EQ(QApplication::focusWidget(), sharing.at(window->tabs()->currentIndex()));
+  EXPECT_TRUE(desktop_.file_dialogs.empty());
+  EXPECT_TRUE(desktop_.folder_dialogs.empty());
 }
 
 TEST_F(MainWindowTest, RemoveAfterSortingRemovesTheHighlightedRow) {

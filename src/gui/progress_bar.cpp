@@ -7,6 +7,17 @@ namespace quorvel {
 
 ProgressBar::ProgressBar(QWidget* parent) : QFrame(parent) {
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize ProgressBar::sizeHint() const {
+  const int frame = 2 * frameWidth();
+  return {fontMetrics().averageCharWidth() * 20 + frame, fontMetrics().height() + frame};
+}
+
+QSize ProgressBar::minimumSizeHint() const {
+  const QSize hint = sizeHint();
+  return {hint.width() / 4, hint.height()};
 }
 
 void ProgressBar::SetPercent(int percent) {

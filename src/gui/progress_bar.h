@@ -24,6 +24,10 @@ class ProgressBar final : public QFrame {
   /// The drawing as it stands, one pixel per logical pixel of the inside.
   const QImage& Image() const { return image_; }
 
+  /// A line of text high and twenty characters long; layouts stretch it.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

@@ -2,22 +2,17 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
-#include <algorithm>
+#include <QVBoxLayout>
 
 #include "gui/dialog_look.h"
 #include "gui/progress_bar.h"
-#include "gui/twips.h"
 #include "resources/strings.h"
 
 namespace quorvel {
-
-namespace {
-
-constexpr int kIconSize = Twips(480);
-
-}  // namespace
 
 ProgressDialog::ProgressDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
@@ -26,36 +21,42 @@ ProgressDialog::ProgressDialog(QWidget* parent)
 
   icon_ = new QLabel(this);
   icon_->setObjectName(QStringLiteral("iconPicture"));
-  icon_->setGeometry(Twips(240), Twips(120), kIconSize, kIconSize);
-
-  const std::array<QPoint, 4> places = {
-      QPoint(Twips(840), Twips(120)), QPoint(Twips(240), Twips(840)),
-      QPoint(Twips(240), Twips(1360)), QPoint(Twips(1200), Twips(1360))};
+  icon_->setMinimumSize(32, 32);
   for (std::size_t i = 0; i < labels_.size(); ++i) {
     labels_[i] = new QLabel(this);
     labels_[i]->setObjectName(QStringLiteral("stepLabel%1").arg(i));
-    labels_[i]->move(places[i]);
   }
-
   progress_bar_ = new ProgressBar(this);
   progress_bar_->setObjectName(QStringLiteral("Bar"));
-  progress_bar_->setGeometry(Twips(240), Twips(1080), Twips(3375), Twips(180));
-
+  progress_bar_->setMinimumWidth(progress_bar_->sizeHint().width() * 2);
   cancel_button_ = new QPushButton(QString::fromUtf8(strings::kShutdownCancel), this);
   cancel_button_->setObjectName(QStringLiteral("cancelButton"));
-  const QSize button(std::max(Twips(1095), cancel_button_->sizeHint().width()),
-                     std::max(Twips(340), cancel_button_->sizeHint().height()));
-  // Anchored at its right edge so a wider caption grows it to the left.
-  cancel_button_->setGeometry(Twips(3720 + 1095) - button.width(), Twips(990), button.width(),
-                              button.height());
   connect(cancel_button_, &QPushButton::clicked, this, &QDialog::reject);
 
-  setFixedSize(Twips(4935), Twips(1695));
+  // The picture and headline; what is being done above the bar, with
+  // Cancel beside it; the setting being saved below.
+  auto* headline = new QHBoxLayout;
+  headline->addWidget(icon_);
+  headline->addWidget(labels_[kHeadline], 1);
+  auto* bar = new QHBoxLayout;
+  bar->addWidget(progress_bar_, 1, Qt::AlignBottom);
+  bar->addWidget(cancel_button_);
+  auto* detail = new QHBoxLayout;
+  detail->addWidget(labels_[kDetailCaption]);
+  detail->addWidget(labels_[kDetail], 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(headline);
+  layout->addWidget(labels_[kActivity]);
+  layout->addLayout(bar);
+  layout->addLayout(detail);
+  // No caption may be cut off: a long text widens the dialog.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  adjustSize();
   CentreOnScreen(this);
 }
 
 void ProgressDialog::SetIcon(const QIcon& icon) {
-  icon_->setPixmap(icon.pixmap(QSize(kIconSize, kIconSize), devicePixelRatioF()));
+  icon_->setPixmap(icon.pixmap(QSize(32, 32), devicePixelRatioF()));
   if (isVisible()) icon_->repaint();
 }
 
@@ -64,10 +65,9 @@ void ProgressDialog::SetCaption(const QString& caption) { setWindowTitle(caption
 void ProgressDialog::SetLabel(Label label, const QString& text) {
   QLabel* target = labels_.at(static_cast<std::size_t>(label));
   target->setText(text);
-  target->adjustSize();
-  FitWidth();
-  // The caller may block next (a locked settings store waits): paint now so
-  // the dialog never shows the step before.
+  // The caller may block next (a locked settings store waits): lay out and
+  // paint now so the dialog never shows the step before, nor a cut one.
+  layout()->activate();
   if (isVisible()) repaint();
 }
 
@@ -77,14 +77,5 @@ void ProgressDialog::SetPercent(int percent) {
 }
 
 void ProgressDialog::SetCancelEnabled(bool enabled) { cancel_button_->setEnabled(enabled); }
-
-void ProgressDialog::FitWidth() {
-  // No caption may be cut off: a long text widens the dialog.
-  int needed = Twips(4935);
-  for (const QLabel* label : labels_) {
-    needed = std::max(needed, label->geometry().right() + 1 + Twips(240));
-  }
-  if (needed != width()) setFixedSize(needed, Twips(1695));
-}
 
 }  // namespace quorvel

@@ -34,8 +34,6 @@ class ProgressDialog final : public QDialog {
   void SetCancelEnabled(bool enabled);
 
  private:
-  void FitWidth();
-
   QLabel* icon_ = nullptr;
   std::array<QLabel*, 4> labels_{};
   ProgressBar* progress_bar_ = nullptr;

@@ -22,7 +22,7 @@ namespace quorvel {
 RepairCommands::RepairCommands(RunProgressWindow& window, std::string confine_folder,
                                TemplateStore templates, const SettingsStore& settings,
                                UserPrompts& prompts, DesktopServices& desktop, Shell& shell,
-                               const std::string& template_editor, std::string application_folder)
+                               const std::string& template_editor)
     : QObject(&window),
       window_(window),
       confine_folder_(std::move(confine_folder)),
@@ -32,7 +32,6 @@ RepairCommands::RepairCommands(RunProgressWindow& window, std::string confine_fo
       desktop_(desktop),
       shell_(shell),
       template_editor_(template_editor),
-      application_folder_(std::move(application_folder)),
       run_dialog_([](RepairDialog& dialog) { dialog.exec(); }) {
   connect(&window_, &RunProgressWindow::autoRepairRequested, this, &RepairCommands::AutoRepairRow);
   connect(&window_, &RunProgressWindow::repairRequested, this, &RepairCommands::RepairRow);
@@ -111,7 +110,7 @@ void RepairCommands::ReplaceWithRow(int row) {
                          Error{"cannot write " + *target, "it lies outside " + confine_folder_});
   }
 
-  const std::string chosen = desktop_.OpenFileDialog(&window_, PageFilters(), application_folder_);
+  const std::string chosen = desktop_.OpenFileDialog(&window_, PageFilters(), confine_folder_);
   if (chosen.empty() || !FileExists(chosen)) return;
 
   const Status replaced = [&] {

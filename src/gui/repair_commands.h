@@ -36,12 +36,13 @@ class RepairCommands final : public QObject {
 
   /// Attaches to `window`, which owns the object from then on. Repairs stay
   /// inside the folder tree of `confine_folder` (the site root, or the
-  /// folder of the page whose run fills the window). `template_editor` is read at each
-  /// Edit, so a change of program takes effect at once. Everything passed by
-  /// reference must outlive the window.
+  /// folder of the page whose run fills the window), where Replace With's
+  /// dialog starts too. `template_editor` is read at each Edit, so a change
+  /// of program takes effect at once. Everything passed by reference must
+  /// outlive the window.
   RepairCommands(RunProgressWindow& window, std::string confine_folder, TemplateStore templates,
                  const SettingsStore& settings, UserPrompts& prompts, DesktopServices& desktop,
-                 Shell& shell, const std::string& template_editor, std::string application_folder);
+                 Shell& shell, const std::string& template_editor);
 
   /// Replaces the modal showing of the Repair dialog.
   void SetDialogRunner(DialogRunner runner);
@@ -64,7 +65,6 @@ class RepairCommands final : public QObject {
   DesktopServices& desktop_;
   Shell& shell_;
   const std::string& template_editor_;
-  std::string application_folder_;
   DialogRunner run_dialog_;
 };
 

@@ -65,7 +65,7 @@ class RepairCommandsTest : public ::testing::Test {
 
     commands_ =
         new RepairCommands(window_, FolderOf(page_), TemplateStore(templates_.path(), data_.path()),
-                           settings_, prompts_, desktop_, shell_, editor_, app_.path());
+                           settings_, prompts_, desktop_, shell_, editor_);
   }
   ~RepairCommandsTest() override { window_.close(); }
 
@@ -84,7 +84,7 @@ class RepairCommandsTest : public ::testing::Test {
     const ObjectTexts entry = DisplayTexts(Entry(link));
     EXPECT_EQ(entry.icon, RowIcon::kRepairedLink) << link;
     EXPECT_EQ(entry.size, std::to_string(size)) << link;
-    EXPECT_EQ(entry.status, "Broken link") << link;
+    EXPECT_EQ(entry.status, "Repaired link") << link;
     EXPECT_EQ(entry.tag, "1") << link;
   }
   void ExpectOnlyFailure(const std::string& link) const {
@@ -209,7 +209,8 @@ TEST_F(RepairCommandsTest, ReplaceWithCopiesTheChosenFileAndAddsOneLineEnd) {
   }
   ASSERT_FALSE(desktop_.file_dialogs.empty());
   EXPECT_EQ(desktop_.file_dialogs.front().owner, &window_);
-  EXPECT_EQ(desktop_.file_dialogs.front().initial_folder, app_.path());
+  // The dialog starts where the row's document belongs: in the site.
+  EXPECT_EQ(desktop_.file_dialogs.front().initial_folder, FolderOf(page_));
   EXPECT_EQ(Patterns(desktop_.file_dialogs.back().filters),
             (std::vector<std::string>{"*.htm;*.html", "*.htx;*.asp", "*.txt", "*.htt", "*.*"}));
   EXPECT_TRUE(prompts_.messages.empty());

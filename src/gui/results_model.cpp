@@ -11,6 +11,10 @@ namespace quorvel {
 
 namespace {
 
+bool IsWebLink(const LinkObject& object) {
+  return object.kind == ObjectKind::kWebLink || object.kind == ObjectKind::kBrokenWebLink;
+}
+
 bool IsProblem(const LinkObject& object) {
   return object.kind == ObjectKind::kBrokenLink || object.kind == ObjectKind::kMissingSrc ||
          object.over_size_limit;
@@ -95,6 +99,12 @@ bool ResultsModel::RowLess(std::size_t a, std::size_t b) const {
     const std::int64_t right = entries_[b].object.line;
     return direction_ == Qt::AscendingOrder ? left < right : right < left;
   }
+  if (sort_column_ == kSize) {
+    // Sizes compare as numbers; a row without one ("-") comes first.
+    const std::optional<std::uint64_t>& left = entries_[a].object.size;
+    const std::optional<std::uint64_t>& right = entries_[b].object.size;
+    return direction_ == Qt::AscendingOrder ? left < right : right < left;
+  }
   const std::string& left = Cell(entries_[a].texts, sort_column_);
   const std::string& right = Cell(entries_[b].texts, sort_column_);
   return direction_ == Qt::AscendingOrder ? TextLess(left, right) : TextLess(right, left);
@@ -140,6 +150,7 @@ void ResultsModel::SortByHeaderClick(int column) {
 std::size_t ResultsModel::AddEntry(const LinkObject& object, bool held) {
   const std::size_t id = entries_.size();
   entries_.push_back({object, DisplayTexts(object)});
+  if (IsWebLink(object)) ++web_links_;
   if (!held) ShowHeldEntries();
   return id;
 }
@@ -165,6 +176,8 @@ void ResultsModel::ShowHeldEntries() {
 
 void ResultsModel::ReplaceEntry(std::size_t id, const LinkObject& object) {
   if (id >= entries_.size()) return;
+  if (IsWebLink(entries_[id].object)) --web_links_;
+  if (IsWebLink(object)) ++web_links_;
   entries_[id] = {object, DisplayTexts(object)};
   if (id >= first_held_) return;  // goes on view with the rest of its batch
   const auto found = PlaceOf(id);
@@ -219,7 +232,15 @@ void ResultsModel::ShowInPlace(std::size_t id) {
 }
 
 void ResultsModel::SetFilter(Show show, const std::string& text) {
-  beginResetModel();
+  // A change of layout, not a reset: views follow the rows that stay.
+  emit layoutAboutToBeChanged();
+  const QModelIndexList before = persistentIndexList();
+  std::vector<std::size_t> ids;
+  ids.reserve(static_cast<std::size_t>(before.size()));
+  for (const QModelIndex& index : before) {
+    ids.push_back(display_[static_cast<std::size_t>(index.row())]);
+  }
+
   first_held_ = entries_.size();
   show_ = show;
   filter_text_ = text;
@@ -231,7 +252,21 @@ void ResultsModel::SetFilter(Show show, const std::string& text) {
     std::stable_sort(display_.begin(), display_.end(),
                      [this](std::size_t a, std::size_t b) { return RowLess(a, b); });
   }
-  endResetModel();
+
+  if (!before.isEmpty()) {
+    std::vector<int> row_of(entries_.size(), -1);
+    for (std::size_t row = 0; row < display_.size(); ++row) {
+      row_of[display_[row]] = static_cast<int>(row);
+    }
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+      const int row = row_of[ids[static_cast<std::size_t>(i)]];
+      after.append(row < 0 ? QModelIndex() : index(row, before[i].column()));
+    }
+    changePersistentIndexList(before, after);
+  }
+  emit layoutChanged();
 }
 
 const LinkObject& ResultsModel::EntryAt(int row) const {
@@ -244,7 +279,7 @@ void ResultsModel::MarkRepaired(int row, std::uint64_t size) {
   entry.object.repaired_after_run = true;
   entry.object.size = size;
   entry.texts = DisplayTexts(entry.object);
-  emit dataChanged(index(row, kName), index(row, kSize), {Qt::DisplayRole, Qt::DecorationRole});
+  emit dataChanged(index(row, kName), index(row, kStatus), {Qt::DisplayRole, Qt::DecorationRole});
 }
 
 }  // namespace quorvel

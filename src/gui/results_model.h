@@ -51,7 +51,7 @@ class ResultsModel final : public QAbstractTableModel {
   void ReplaceEntry(std::size_t id, const LinkObject& object);
   /// The row at `row` as the user sees the list; `row` must be valid.
   const LinkObject& EntryAt(int row) const;
-  /// Picture 2 and the new size; status and tag stay as they were.
+  /// The repaired picture, status and new size; the tag stays as it was.
   void MarkRepaired(int row, std::uint64_t size);
 
   /// Sorts as a click on the heading of `column` does: the direction flips
@@ -60,10 +60,13 @@ class ResultsModel final : public QAbstractTableModel {
   bool IsSorted() const { return sorted_; }
   /// Shows every row, only the problems (broken links, missing pictures,
   /// objects over their size limit), or the rows whose link or status
-  /// contains `text` (ASCII case ignored).
+  /// contains `text` (ASCII case ignored). Rows that stay on view keep
+  /// their selection and the current row.
   void SetFilter(Show show, const std::string& text = {});
   /// Every row the run added, shown or not.
   std::size_t EntryCount() const { return entries_.size(); }
+  /// The rows of web links the run added, shown or not.
+  std::size_t WebLinkCount() const { return web_links_; }
   int SortColumn() const { return sort_column_; }
   Qt::SortOrder Direction() const { return direction_; }
 
@@ -81,6 +84,7 @@ class ResultsModel final : public QAbstractTableModel {
     ObjectTexts texts;
   };
   std::vector<Entry> entries_;
+  std::size_t web_links_ = 0;
   /// Ids of `entries_` in the order the user sees them.
   std::vector<std::size_t> display_;
   /// Ids from here on were added held and are not on view yet.

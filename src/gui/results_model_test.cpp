@@ -29,7 +29,7 @@ std::vector<std::string> Column(const ResultsModel& model, int column) {
 
 using Cells = std::vector<std::string>;
 
-TEST(ResultsModelTest, HeaderClicksFlipTheDirectionAndCompareCellsAsText) {
+TEST(ResultsModelTest, HeaderClicksFlipTheDirectionAndSizesCompareAsNumbers) {
   ResultsModel model;
   model.AddEntry(Row("b.htm", 20));
   model.AddEntry(Row("A.htm", 100));
@@ -41,13 +41,38 @@ TEST(ResultsModelTest, HeaderClicksFlipTheDirectionAndCompareCellsAsText) {
   // The first click sorts descending, whichever column; every click flips.
   model.SortByHeaderClick(ResultsModel::kSize);
   EXPECT_EQ(model.Direction(), Qt::DescendingOrder);
-  EXPECT_EQ(Column(model, ResultsModel::kSize), (Cells{"3", "20", "100", "-"}));
+  EXPECT_EQ(Column(model, ResultsModel::kSize), (Cells{"100", "20", "3", "-"}));
   model.SortByHeaderClick(ResultsModel::kName);
   EXPECT_EQ(model.Direction(), Qt::AscendingOrder);
   EXPECT_EQ(Column(model, ResultsModel::kName), (Cells{"A.htm", "b.htm", "c.htm", "d.htm"}));
   model.SortByHeaderClick(ResultsModel::kSize);
   model.SortByHeaderClick(ResultsModel::kSize);
-  EXPECT_EQ(Column(model, ResultsModel::kSize), (Cells{"-", "100", "20", "3"}));
+  EXPECT_EQ(Column(model, ResultsModel::kSize), (Cells{"-", "3", "20", "100"}));
+}
+
+// Views keep their current row through persistent indexes: a filter that
+// leaves a row on view must move them with it, one that hides it must end
+// them.
+TEST(ResultsModelTest, AFilterKeepsTheRowsThatStayOnView) {
+  ResultsModel model;
+  model.AddEntry(Row("gone.htm"));
+  model.AddEntry(Row("here.gif", 5));
+  model.AddEntry(Row("also-gone.htm"));
+  model.AddEntry(Row("http://example.com/", 0, ObjectKind::kWebLink));
+  const QPersistentModelIndex broken(model.index(2, ResultsModel::kName));
+  const QPersistentModelIndex present(model.index(1, ResultsModel::kStatus));
+  EXPECT_EQ(model.WebLinkCount(), 1u);
+
+  model.SetFilter(ResultsModel::Show::kProblems);
+  EXPECT_EQ(Column(model, ResultsModel::kName), (Cells{"gone.htm", "also-gone.htm"}));
+  EXPECT_EQ(broken.row(), 1);
+  EXPECT_EQ(broken.column(), ResultsModel::kName);
+  EXPECT_FALSE(present.isValid());
+
+  model.SetFilter(ResultsModel::Show::kAll);
+  EXPECT_EQ(broken.row(), 2);
+  EXPECT_EQ(broken.data().toString(), "also-gone.htm");
+  EXPECT_EQ(model.WebLinkCount(), 1u);
 }
 
 TEST(ResultsModelTest, OnceSortedRowsTakeTheirPlaceAndKeepTheirIds) {

@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,13 +14,14 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTreeView>
 #include <algorithm>
 #include <utility>
 
+#include "gui/column_controls.h"
 #include "gui/dialog_look.h"
 #include "gui/progress_bar.h"
-#include "gui/twips.h"
 #include "resources/resources.h"
 #include "resources/strings.h"
 
@@ -26,15 +29,7 @@ namespace quorvel {
 
 namespace {
 
-constexpr int kGap = 8;
-
 QString Text(const char* text) { return QString::fromUtf8(text); }
-
-QLabel* AutoSizeLabel(const char* text, QWidget* parent, const char* name) {
-  QLabel* label = AddLabel(parent, name, text);
-  label->adjustSize();
-  return label;
-}
 
 }  // namespace
 
@@ -49,26 +44,11 @@ RunProgressWindow::RunProgressWindow(UserPrompts& prompts, RunPage run_page, QWi
   setSizeGripEnabled(true);
   Build();
   BuildMenu();
-
-  // The captions end just before the counters; a wider font pushes the
-  // counters right instead of letting a caption run into them.
-  int caption_width = 0;
-  for (const QLabel* label : captions_) caption_width = std::max(caption_width, label->width());
-  counters_x_ = std::max(Twips(2640), Twips(240 + 480) + kGap + caption_width + kGap);
-  // The filter row sits between the button and the list, so the window is
-  // that much taller than drawn and the list keeps its drawn height.
-  const int filter_height =
-      std::max(show_combo_->sizeHint().height(), filter_edit_->sizeHint().height());
-  const int button_height = std::max(Twips(340), ok_button_->sizeHint().height());
-  const int list_top = std::max(Twips(1800), Twips(1320) + button_height + kGap);
-  const int filter_row = show_label_->width() + kGap +
-                         std::max(Twips(1800), show_combo_->sizeHint().width()) + kGap +
-                         Twips(1500);
-  const int width = std::max(Twips(6975), Twips(240) + filter_row);
-  drawn_size_ = QSize(width, Twips(5310) + (list_top - Twips(1800)) + filter_height + kGap);
-  setMinimumSize(drawn_size_);
-  resize(drawn_size_);
-  LayOut();
+  // The list opens with room for a screenful of rows; the window never
+  // gets smaller than its layout needs.
+  resize(sizeHint().expandedTo(
+      QSize(fontMetrics().averageCharWidth() * 90, fontMetrics().lineSpacing() * 30)));
+  KeepOnScreen(this);
   CentreOnScreen(this);
 
   connect(ok_button_, &QPushButton::clicked, this, &RunProgressWindow::OnOkClicked);
@@ -90,6 +70,16 @@ RunProgressWindow::RunProgressWindow(UserPrompts& prompts, RunPage run_page, QWi
     ApplyFilter();
   });
   connect(filter_edit_, &QLineEdit::textChanged, this, &RunProgressWindow::ApplyFilter);
+  // Ctrl+F goes to the text filter, choosing it when another one is on.
+  auto* find = new QShortcut(QKeySequence::Find, this);
+  connect(find, &QShortcut::activated, this, [this] {
+    show_combo_->setCurrentIndex(2);
+    filter_edit_->setFocus(Qt::ShortcutFocusReason);
+    filter_edit_->selectAll();
+  });
+  connect(sort_button_, &QPushButton::clicked, this, [this] {
+    columns_->SortMenu()->popup(sort_button_->mapToGlobal(QPoint(0, sort_button_->height())));
+  });
 }
 
 RunProgressWindow::~RunProgressWindow() {
@@ -97,17 +87,16 @@ RunProgressWindow::~RunProgressWindow() {
 }
 
 void RunProgressWindow::Build() {
-  picture_ = new QLabel(this);
-  picture_->setObjectName(QStringLiteral("Image1"));
-  picture_->setPixmap(resources::Icon(resources::Picture::kRunProgress)
-                          .pixmap(QSize(Twips(480), Twips(480)), devicePixelRatioF()));
-  captions_[0] = AutoSizeLabel(strings::kProgressProcessedObjects, this, "processedObjectsCaption");
-  captions_[1] = AutoSizeLabel(strings::kProgressWarnings, this, "warningsCaption");
-  captions_[2] = AutoSizeLabel(strings::kProgressErrors, this, "errorsCaption");
+  picture_ = AddPicture(this, "Image1", resources::Picture::kRunProgress);
+  captions_[0] = AddLabel(this, "processedObjectsCaption", strings::kProgressProcessedObjects);
+  captions_[1] = AddLabel(this, "webLinksCaption", strings::kProgressWebLinks);
+  captions_[2] = AddLabel(this, "warningsCaption", strings::kProgressWarnings);
+  captions_[3] = AddLabel(this, "errorsCaption", strings::kProgressErrors);
   processed_objects_label_ =
-      AutoSizeLabel(strings::kProgressCounterStart, this, "processedObjectsLabel");
-  warnings_label_ = AutoSizeLabel(strings::kProgressCounterStart, this, "warningsLabel");
-  errors_label_ = AutoSizeLabel(strings::kProgressCounterStart, this, "errorsLabel");
+      AddLabel(this, "processedObjectsLabel", strings::kProgressCounterStart);
+  web_links_label_ = AddLabel(this, "webLinksLabel", strings::kProgressCounterStart);
+  warnings_label_ = AddLabel(this, "warningsLabel", strings::kProgressCounterStart);
+  errors_label_ = AddLabel(this, "errorsLabel", strings::kProgressCounterStart);
   progress_bar_ = new ProgressBar(this);
   progress_bar_->setObjectName(QStringLiteral("Bar"));
   web_pending_label_ = new QLabel(this);
@@ -116,20 +105,33 @@ void RunProgressWindow::Build() {
   ok_button_ = new QPushButton(Text(strings::kProgressStart), this);
   ok_button_->setObjectName(QStringLiteral("okButton"));
   ok_button_->setDefault(true);
+  // The button keeps one width whatever it says.
+  int button_width = 0;
+  for (const char* caption :
+       {strings::kProgressStart, strings::kProgressOK, strings::kProgressCancel}) {
+    ok_button_->setText(Text(caption));
+    button_width = std::max(button_width, ok_button_->sizeHint().width());
+  }
+  ok_button_->setText(Text(strings::kProgressStart));
+  ok_button_->setMinimumWidth(button_width);
 
   show_combo_ = new QComboBox(this);
   show_combo_->setObjectName(QStringLiteral("showCombo"));
   show_combo_->addItems({Text(strings::kProgressShowAll), Text(strings::kProgressShowProblems),
                          Text(strings::kProgressShowText)});
-  show_label_ = AutoSizeLabel(strings::kProgressShow, this, "showLabel");
+  show_label_ = AddLabel(this, "showLabel", strings::kProgressShow);
   show_label_->setBuddy(show_combo_);
   filter_edit_ = new QLineEdit(this);
   filter_edit_->setObjectName(QStringLiteral("filterEdit"));
+  filter_edit_->setAccessibleName(Text(strings::kProgressFilterName));
   filter_edit_->setEnabled(false);
   filter_edit_->setClearButtonEnabled(true);
+  filter_edit_->setMinimumWidth(fontMetrics().averageCharWidth() * 12);
+  sort_button_ = AddButton(this, "sortButton", strings::kProgressSortBy);
 
   objects_list_ = new QTreeView(this);
   objects_list_->setObjectName(QStringLiteral("objectsList"));
+  objects_list_->setAccessibleName(Text(strings::kProgressListName));
   objects_list_->setModel(&model_);
   objects_list_->setRootIsDecorated(false);
   objects_list_->setItemsExpandable(false);
@@ -139,66 +141,50 @@ void RunProgressWindow::Build() {
   objects_list_->setSelectionMode(QAbstractItemView::SingleSelection);
   objects_list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   objects_list_->setIconSize(QSize(16, 16));
-  objects_list_->header()->setStretchLastSection(false);
   objects_list_->header()->setSectionsClickable(true);
   objects_list_->installEventFilter(this);
   objects_list_->viewport()->installEventFilter(this);
-  const int column_width = Twips(6735) / 5;
-  for (int column = 0; column < ResultsModel::kLine; ++column) {
-    objects_list_->setColumnWidth(column, column_width);
+  columns_ = new ColumnControls(*objects_list_);
+
+  // The picture heads a column of its own; the counters, the bar and the
+  // note on pending web links line up right of it, the button at the end.
+  auto* counters = new QGridLayout;
+  const std::array<QLabel*, 4> values = {processed_objects_label_, web_links_label_,
+                                         warnings_label_, errors_label_};
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const int row = static_cast<int>(i);
+    counters->addWidget(captions_[i], row, 0, Qt::AlignRight);
+    counters->addWidget(values[i], row, 1, Qt::AlignLeft);
   }
-  objects_list_->setColumnWidth(ResultsModel::kLine, column_width / 2);
-}
+  counters->setColumnStretch(2, 1);
+  auto* filter = new QHBoxLayout;
+  filter->addWidget(show_label_);
+  filter->addWidget(show_combo_);
+  filter->addWidget(filter_edit_, 1);
+  filter->addWidget(sort_button_);
 
-void RunProgressWindow::LayOut() {
-  picture_->setGeometry(Twips(240), Twips(120), Twips(480), Twips(480));
-  const std::array<int, 3> rows = {Twips(120), Twips(600), Twips(960)};
-  const std::array<QLabel*, 3> counters = {processed_objects_label_, warnings_label_,
-                                           errors_label_};
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    captions_[i]->move(counters_x_ - kGap - captions_[i]->width(), rows[i]);
-    counters[i]->move(counters_x_, rows[i]);
-  }
-
-  // Everything keeps its drawn distance from the left and right edges.
-  const int right = width() - Twips(120);
-  const QSize button(std::max(Twips(1095), ok_button_->sizeHint().width()),
-                     std::max(Twips(340), ok_button_->sizeHint().height()));
-  const int button_x = right - button.width();
-  ok_button_->setGeometry(button_x, Twips(1320), button.width(), button.height());
-  progress_bar_->setGeometry(Twips(1080), Twips(1320), button_x - Twips(105) - Twips(1080),
-                             Twips(255));
-
-  const int pending_top = progress_bar_->geometry().bottom() + 1 + 2;
-  web_pending_label_->setGeometry(progress_bar_->x(), pending_top, progress_bar_->width(),
-                                  web_pending_label_->sizeHint().height());
-
-  const int filter_top = std::max({Twips(1800), ok_button_->geometry().bottom() + 1 + kGap,
-                                   web_pending_label_->geometry().bottom() + 1 + kGap});
-  const int filter_height =
-      std::max(show_combo_->sizeHint().height(), filter_edit_->sizeHint().height());
-  show_label_->move(Twips(120), filter_top + (filter_height - show_label_->height()) / 2);
-  const int combo_x = show_label_->geometry().right() + 1 + kGap;
-  const int combo_width = std::max(Twips(1800), show_combo_->sizeHint().width());
-  show_combo_->setGeometry(combo_x, filter_top, combo_width, filter_height);
-  const int text_x = combo_x + combo_width + kGap;
-  filter_edit_->setGeometry(text_x, filter_top, right - text_x, filter_height);
-
-  const int list_top = filter_top + filter_height + kGap;
-  const int list_bottom = height() - Twips(135);
-  objects_list_->setGeometry(Twips(120), list_top, right - Twips(120), list_bottom - list_top);
-}
-
-void RunProgressWindow::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  if (objects_list_ != nullptr) LayOut();
+  auto* grid = new QGridLayout(this);
+  grid->addWidget(picture_, 0, 0, Qt::AlignTop);
+  grid->addLayout(counters, 0, 1, 1, 2);
+  grid->addWidget(progress_bar_, 1, 1, Qt::AlignVCenter);
+  grid->addWidget(ok_button_, 1, 2);
+  grid->addWidget(web_pending_label_, 2, 1, 1, 2);
+  grid->addLayout(filter, 3, 0, 1, 3);
+  grid->addWidget(objects_list_, 4, 0, 1, 3);
+  grid->setColumnStretch(1, 1);
+  grid->setRowStretch(4, 1);
 }
 
 void RunProgressWindow::RestoreSize(const QSize& size) {
-  if (!size.isValid()) return;
-  resize(size.expandedTo(drawn_size_));
+  if (size.isEmpty()) return;  // never closed before: the opening size stays
+  resize(size.expandedTo(minimumSizeHint()));
+  KeepOnScreen(this);
   CentreOnScreen(this);
 }
+
+std::string RunProgressWindow::SavedColumns() const { return columns_->SavedState(); }
+
+void RunProgressWindow::RestoreColumns(const std::string& state) { columns_->Restore(state); }
 
 void RunProgressWindow::ApplyFilter() {
   const int show = show_combo_->currentIndex();
@@ -256,20 +242,18 @@ void RunProgressWindow::IncrementProcessedObjects() {
 
 void RunProgressWindow::ShowHeldRows() {
   model_.ShowHeldEntries();
+  web_links_label_->setText(QString::number(model_.WebLinkCount()));
   if (held_count_ == 0) return;
   // The caption is the count: it is read back and written that much higher.
   const qlonglong count = processed_objects_label_->text().toLongLong();
   processed_objects_label_->setText(QString::number(count + held_count_));
-  processed_objects_label_->adjustSize();
   held_count_ = 0;
 }
 
 void RunProgressWindow::SetTotals(std::int64_t warnings, std::int64_t errors) {
   ShowHeldRows();
   warnings_label_->setText(QString::number(warnings));
-  warnings_label_->adjustSize();
   errors_label_->setText(QString::number(errors));
-  errors_label_->adjustSize();
 }
 
 void RunProgressWindow::SetProgress(int percent) {

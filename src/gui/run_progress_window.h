@@ -22,12 +22,13 @@ class QTreeView;
 
 namespace quorvel {
 
+class ColumnControls;
 class ProgressBar;
 
 /// The window where one run is started and watched, and where its results
 /// stay on view: counters, a progress bar, the results list and the row menu
-/// whose commands repair broken links. One window serves one run. It opens
-/// at its drawn size and can be made larger; the list takes the room.
+/// whose commands repair broken links. One window serves one run. It can be
+/// made larger; the list takes the room.
 class RunProgressWindow final : public QDialog, public ResultsView {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(RunProgressWindow)
@@ -61,12 +62,16 @@ class RunProgressWindow final : public QDialog, public ResultsView {
   /// when none is.
   int CurrentRow() const;
   /// Opens the window at `size` (a size it had before), never smaller than
-  /// its drawn size.
+  /// its layout needs nor larger than the screen.
   void RestoreSize(const QSize& size);
+  /// The results list's column widths, order, hidden columns and sort, as
+  /// text for the settings store; RestoreColumns puts them back.
+  std::string SavedColumns() const;
+  void RestoreColumns(const std::string& state);
   /// Opens the row menu for the highlighted row, as the Menu key does.
   void OpenRowMenu();
-  /// Picture 2 and the new size; status and tag stay, so the row can be
-  /// repaired again.
+  /// The repaired picture, status and new size; the tag stays, so the row
+  /// can be repaired again.
   void MarkRepaired(int row, std::uint64_t size);
 
  signals:
@@ -89,12 +94,9 @@ class RunProgressWindow final : public QDialog, public ResultsView {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void Build();
-  /// Places the controls for the window's present size.
-  void LayOut();
   void ApplyFilter();
   /// Puts the rows and the count the run added since the last time on view.
   void ShowHeldRows();
@@ -119,13 +121,11 @@ class RunProgressWindow final : public QDialog, public ResultsView {
   bool asking_web_ = false;
   bool close_after_run_ = false;
   int menu_row_ = -1;
-  /// The smallest size: the drawn one, grown for the desktop's font.
-  QSize drawn_size_;
-  int counters_x_ = 0;
 
   QLabel* picture_ = nullptr;
-  std::array<QLabel*, 3> captions_{};
+  std::array<QLabel*, 4> captions_{};
   QLabel* processed_objects_label_ = nullptr;
+  QLabel* web_links_label_ = nullptr;
   QLabel* warnings_label_ = nullptr;
   QLabel* errors_label_ = nullptr;
   ProgressBar* progress_bar_ = nullptr;
@@ -134,7 +134,9 @@ class RunProgressWindow final : public QDialog, public ResultsView {
   QLabel* show_label_ = nullptr;
   QComboBox* show_combo_ = nullptr;
   QLineEdit* filter_edit_ = nullptr;
+  QPushButton* sort_button_ = nullptr;
   QTreeView* objects_list_ = nullptr;
+  ColumnControls* columns_ = nullptr;
   QMenu* menuOptimizer_ = nullptr;
   QAction* itemAutoRepair_ = nullptr;
   QAction* itemRepair_ = nullptr;

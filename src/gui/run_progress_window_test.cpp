@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +22,7 @@
 #include "fakes.h"
 #include "foundation/memory_settings_store.h"
 #include "gui/desktop_run.h"
+#include "gui/layout_expectations.h"
 #include "gui/progress_bar.h"
 #include "run/page_discovery.h"
 #include "temp_folder.h"
@@ -134,7 +136,11 @@ TEST_F(RunProgressWindowTest, ARealRunFillsTheListCountersAndBar) {
   window_.show();
   Child<QPushButton>("okButton")->click();
 
-  EXPECT_EQ(Caption("processedObjectsLabel"), "2");  // web links are not counted
+  // Each counter names what it counts.
+  EXPECT_EQ(Caption("processedObjectsCaption"), "Local objects:");
+  EXPECT_EQ(Caption("processedObjectsLabel"), "2");
+  EXPECT_EQ(Caption("webLinksCaption"), "Web links:");
+  EXPECT_EQ(Caption("webLinksLabel"), "1");
   EXPECT_EQ(Caption("warningsLabel"), "0");
   EXPECT_EQ(Caption("errorsLabel"), "1");
   const ResultsModel& rows = window_.Results();
@@ -329,7 +335,7 @@ TEST_F(RunProgressWindowTest, SortingKeepsTheCurrentRowWhichMarkRepairedChanges)
   const ObjectTexts repaired = DisplayTexts(rows.EntryAt(2));
   EXPECT_EQ(repaired.size, "42");
   EXPECT_EQ(repaired.icon, RowIcon::kRepairedLink);
-  EXPECT_EQ(repaired.status, "Broken link");
+  EXPECT_EQ(repaired.status, "Repaired link");
   EXPECT_EQ(repaired.tag, "1");
   EXPECT_EQ(DisplayTexts(rows.EntryAt(0)).size, "-");
 }
@@ -385,12 +391,17 @@ TEST_F(RunProgressWindowTest, TheFilterHidesRowsAndTheCountersStay) {
     }
     return shown;
   };
+  // The highlighted row stays highlighted while the filter shows it.
+  ClickRow(2);
   show->setCurrentIndex(1);
   EXPECT_EQ(names(), (std::vector<std::string>{"gone.htm", "big.gif"}));
+  ASSERT_EQ(window_.CurrentRow(), 1);
+  EXPECT_EQ(Name(window_.Results().EntryAt(1)), "big.gif");
   show->setCurrentIndex(2);
   EXPECT_TRUE(text->isEnabled());
   text->setText(QStringLiteral("EXAMPLE"));
   EXPECT_EQ(names(), (std::vector<std::string>{"http://example.com/"}));
+  EXPECT_EQ(window_.CurrentRow(), -1);
   text->setText(QStringLiteral("existing"));
   EXPECT_EQ(names(), (std::vector<std::string>{"ok.htm"}));
   show->setCurrentIndex(0);
@@ -409,23 +420,167 @@ TEST_F(RunProgressWindowTest, TheFilterHidesRowsAndTheCountersStay) {
   EXPECT_EQ(model->index(1, ResultsModel::kLine).data().toString(), "3");
 }
 
-TEST_F(RunProgressWindowTest, GrowsAndGivesTheRoomToTheList) {
+TEST_F(RunProgressWindowTest, GrowsGivesTheRoomToTheListAndStaysOnTheScreen) {
   window_.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
-  const QSize drawn = window_.size();
-  EXPECT_EQ(window_.minimumSize(), drawn);
-  EXPECT_GT(window_.maximumWidth(), drawn.width());
+  const QSize opened = window_.size();
+  EXPECT_GT(window_.maximumWidth(), opened.width());
   const QRect list = List()->geometry();
   const QRect button = Child<QPushButton>("okButton")->geometry();
 
-  window_.RestoreSize(drawn + QSize(300, 200));
-  EXPECT_EQ(window_.size(), drawn + QSize(300, 200));
-  EXPECT_EQ(List()->geometry().size(), list.size() + QSize(300, 200));
+  window_.RestoreSize(opened + QSize(100, 80));
+  EXPECT_EQ(window_.size(), opened + QSize(100, 80));
+  EXPECT_EQ(List()->geometry().size(), list.size() + QSize(100, 80));
   EXPECT_EQ(List()->geometry().topLeft(), list.topLeft());
-  EXPECT_EQ(Child<QPushButton>("okButton")->geometry(), button.translated(300, 0));
+  EXPECT_EQ(Child<QPushButton>("okButton")->geometry(), button.translated(100, 0));
 
-  window_.RestoreSize(QSize(10, 10));  // never below the drawn size
-  EXPECT_EQ(window_.size(), drawn);
+  window_.RestoreSize(QSize(10, 10));  // never below what the layout needs
+  EXPECT_EQ(window_.size(), window_.minimumSizeHint());
+  testing::ExpectLaidOutCleanly(window_, "smallest");
+
+  // A size remembered on a larger screen, or at a smaller scale, is cut
+  // down to this screen.
+  window_.RestoreSize(QSize(20000, 15000));
+  const QRect screen = window_.screen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(window_.frameGeometry()))
+      << window_.frameGeometry().width() << "x" << window_.frameGeometry().height() << " on "
+      << screen.width() << "x" << screen.height();
+}
+
+TEST_F(RunProgressWindowTest, ColumnsFitWhatTheyHoldUntilTheUserSetsAWidth) {
+  LinkObject web = Row("http://example.com/a/rather/long/address/of/a/page.htm", "", "-");
+  web.kind = ObjectKind::kWebLink;
+  web.line = 123456;
+  ShowWithRows({Row("a.htm", "1"), web});
+  QCoreApplication::processEvents();
+  QHeaderView* header = List()->header();
+  const QFontMetrics metrics = List()->fontMetrics();
+  // Every column is as wide as what it holds, and they all fit: a long
+  // address gives way to the others.
+  int total = 0;
+  for (int column = 0; column < ResultsModel::kColumnCount; ++column) {
+    total += header->sectionSize(column);
+  }
+  EXPECT_LE(total, List()->viewport()->width());
+  EXPECT_GE(header->sectionSize(ResultsModel::kName), List()->viewport()->width() / 4);
+  EXPECT_GE(header->sectionSize(ResultsModel::kStatus), metrics.horizontalAdvance("Web link"));
+  EXPECT_GE(header->sectionSize(ResultsModel::kLine), metrics.horizontalAdvance("123456"));
+  EXPECT_TRUE(header->stretchLastSection());
+
+  // The user drags the column's edge.
+  const int edge = header->sectionViewportPosition(ResultsModel::kName) +
+                   header->sectionSize(ResultsModel::kName) - 1;
+  const int middle = header->height() / 2;
+  QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, middle));
+  QTest::mouseMove(header->viewport(), QPoint(edge - 100, middle));
+  QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge - 100, middle));
+  const int dragged = header->sectionSize(ResultsModel::kName);
+  EXPECT_LT(dragged, metrics.horizontalAdvance(QString::fromStdString(web.link)));
+  window_.AddRow(Row("http://example.com/an/even/longer/address/than/the/one/before.htm", ""));
+  window_.resize(window_.size() + QSize(50, 0));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(header->sectionSize(ResultsModel::kName), dragged);
+}
+
+TEST_F(RunProgressWindowTest, TheHeaderMenuHidesColumnsButNeverTheLast) {
+  ShowWithRows({Row("a.htm", "1")});
+  QHeaderView* header = List()->header();
+  header->customContextMenuRequested(QPoint(5, 5));
+  auto* menu = Child<QMenu>("columnMenu");
+  ASSERT_TRUE(menu->isVisible());
+  QStringList captions;
+  for (const QAction* item : menu->actions()) captions << item->text();
+  EXPECT_EQ(captions, (QStringList{"Name", "Path", "Size", "Status", "Line"}));
+  menu->actions()[ResultsModel::kPath]->trigger();
+  EXPECT_TRUE(header->isSectionHidden(ResultsModel::kPath));
+  menu->hide();
+
+  for (int column : {ResultsModel::kName, ResultsModel::kSize, ResultsModel::kStatus}) {
+    List()->setColumnHidden(column, true);
+  }
+  header->customContextMenuRequested(QPoint(5, 5));
+  EXPECT_FALSE(menu->actions()[ResultsModel::kLine]->isEnabled());
+  EXPECT_TRUE(menu->actions()[ResultsModel::kPath]->isEnabled());
+  menu->actions()[ResultsModel::kPath]->trigger();
+  EXPECT_FALSE(header->isSectionHidden(ResultsModel::kPath));
+  menu->hide();
+}
+
+TEST_F(RunProgressWindowTest, SortByMenuSortsFromTheKeyboardAndShowsTheOrder) {
+  LinkObject small = Row("small.gif", "");
+  small.kind = ObjectKind::kPresentSrc;
+  small.size = 900;
+  LinkObject large = small;
+  large.link = "large.gif";
+  large.size = 10000;
+  ShowWithRows({large, Row("gone.htm", "1"), small});
+
+  QPushButton* button = Child<QPushButton>("sortButton");
+  EXPECT_EQ(QKeySequence::mnemonic(button->text()), QKeySequence(Qt::ALT | Qt::Key_B));
+  button->click();
+  QMenu* menu = Child<QMenu>("sortMenu");
+  ASSERT_TRUE(menu->isVisible());
+  EXPECT_EQ(menu->pos(), button->mapToGlobal(QPoint(0, button->height())));
+  const QList<QAction*> items = menu->actions();
+  ASSERT_EQ(items.size(), 8);  // five columns, a rule, two directions
+  items[ResultsModel::kSize]->trigger();
+  menu->hide();
+  const auto names = [this] {
+    std::vector<std::string> shown;
+    for (int row = 0; row < window_.Results().rowCount(); ++row) {
+      shown.push_back(Name(window_.Results().EntryAt(row)));
+    }
+    return shown;
+  };
+  // Sizes sort as numbers; a row without one comes first.
+  EXPECT_EQ(names(), (std::vector<std::string>{"gone.htm", "small.gif", "large.gif"}));
+  items[7]->trigger();  // Descending
+  EXPECT_EQ(names(), (std::vector<std::string>{"large.gif", "small.gif", "gone.htm"}));
+  EXPECT_EQ(List()->header()->sortIndicatorSection(), ResultsModel::kSize);
+  EXPECT_EQ(List()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+
+  emit menu->aboutToShow();
+  EXPECT_TRUE(items[ResultsModel::kSize]->isChecked());
+  EXPECT_FALSE(items[ResultsModel::kName]->isChecked());
+  EXPECT_TRUE(items[7]->isChecked());
+  EXPECT_FALSE(items[6]->isChecked());
+}
+
+TEST_F(RunProgressWindowTest, TheColumnsComeBackAsTheyWereLeft) {
+  ShowWithRows({Row("b.htm", "1"), Row("a.htm", "1")});
+  QHeaderView* header = List()->header();
+  List()->setColumnHidden(ResultsModel::kStatus, true);
+  header->moveSection(header->visualIndex(ResultsModel::kLine), 0);
+  header->resizeSection(ResultsModel::kName, 77);
+  const_cast<ResultsModel&>(window_.Results()).sort(ResultsModel::kName, Qt::AscendingOrder);
+  header->setSortIndicatorShown(true);
+  header->setSortIndicator(ResultsModel::kName, Qt::AscendingOrder);
+  const std::string saved = window_.SavedColumns();
+  EXPECT_FALSE(saved.empty());
+
+  RunProgressWindow next(prompts_, {});
+  next.RestoreColumns("not a saved state");  // ignored
+  next.RestoreColumns(saved);
+  next.AddRow(Row("z.htm", "1"));
+  next.AddRow(Row("m.htm", "1"));
+  QCoreApplication::processEvents();
+  auto* list = next.findChild<QTreeView*>(QStringLiteral("objectsList"));
+  EXPECT_TRUE(list->header()->isSectionHidden(ResultsModel::kStatus));
+  EXPECT_EQ(list->header()->visualIndex(ResultsModel::kLine), 0);
+  EXPECT_EQ(list->header()->sectionSize(ResultsModel::kName), 77);
+  EXPECT_EQ(Name(next.Results().EntryAt(0)), "m.htm");  // sorted as it was left
+}
+
+TEST_F(RunProgressWindowTest, CtrlFGoesToTheTextFilter) {
+  ShowWithRows({Row("a.htm", "1")});
+  window_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  List()->setFocus();
+  QTest::keyClick(List(), Qt::Key_F, Qt::ControlModifier);
+  auto* text = Child<QLineEdit>("filterEdit");
+  EXPECT_EQ(QApplication::focusWidget(), text);
+  EXPECT_TRUE(text->isEnabled());
+  EXPECT_EQ(Child<QComboBox>("showCombo")->currentIndex(), 2);
 }
 
 }  // namespace

@@ -67,7 +67,9 @@ class NoDesktop final : public DesktopServices {
                              const std::string&) override {
     return {};
   }
-  std::string BrowseForFolder(const std::string&, QWidget*) override { return {}; }
+  std::string BrowseForFolder(const std::string&, QWidget*, const std::string&) override {
+    return {};
+  }
   std::string DefaultBrowser() override { return {}; }
   Status MoveToTrash(const std::string& path) override {
     return Error{"cannot move " + path + " to the trash", "the tour has no trash"};
@@ -118,8 +120,7 @@ class Tour {
     configuration.move(100, 100);
     configuration.show();
     for (int i = 0; i < 10; ++i) QApplication::processEvents();
-    configuration.menuOptions()->popup(configuration.optionsButton()->mapToGlobal(
-        QPoint(configuration.optionsButton()->width(), 0)));
+    configuration.optionsButton()->click();
     SaveScreen(&configuration, QSize(120, 40), "autorepair-configuration-options");
     configuration.menuOptions()->hide();
     configuration.hide();
@@ -161,7 +162,7 @@ class Tour {
     services.prompts = &prompts;
     services.shell = &shell;
     services.desktop = &desktop;
-    services.application_folder = app_;
+    services.first_start = {shown.run.log_folder, app_};
     services.data_folder = app_ + "/Data/";
     services.templates_folder = app_ + "/Templates/";
     MainWindow main_window(services);

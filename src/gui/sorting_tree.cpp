@@ -13,7 +13,7 @@ class TextRow final : public QTreeWidgetItem {
   explicit TextRow(const QStringList& cells) : QTreeWidgetItem(cells) {}
   bool operator<(const QTreeWidgetItem& other) const override {
     const int column = treeWidget() != nullptr ? treeWidget()->sortColumn() : 0;
-    return TextLess(text(column).toStdString(), other.text(column).toStdString());
+    return CellLess(text(column).toStdString(), other.text(column).toStdString());
   }
 };
 

@@ -10,7 +10,7 @@ namespace quorvel {
 /// sorts by that column and flips the direction, whichever column was sorted
 /// before, so the first click sorts descending; once sorted, rows added later
 /// take their place in the order. Cells compare as text, without regard to
-/// ASCII case.
+/// ASCII case, and cells of digits as numbers.
 class SortingTree final : public QTreeWidget {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(SortingTree)

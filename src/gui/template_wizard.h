@@ -20,9 +20,11 @@ namespace quorvel {
 class ProgressBar;
 
 /// Collects a new template in three steps: the name, the page it is made
-/// from and a description. Create hands them to the wizard's creator (the
-/// caller, which makes the template and reports a failure); the wizard
-/// closes when that succeeded and stays on the last step when it did not.
+/// from and a description. Back and Next walk the steps and Cancel leaves
+/// on any of them; on the last, Create stands in Next's place as the default
+/// button. Create hands the inputs to the wizard's creator (the caller,
+/// which makes the template and reports a failure); the wizard closes when
+/// that succeeded and stays on the last step when it did not.
 class TemplateWizard final : public QDialog {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(TemplateWizard)
@@ -32,10 +34,10 @@ class TemplateWizard final : public QDialog {
   using Creator = std::function<Status(const NewTemplate&)>;
 
   /// Everything passed by reference must outlive the wizard. Browse starts in
-  /// `application_folder`. `templates` is only read, to refuse a name that is
+  /// `pages_folder`. `templates` is only read, to refuse a name that is
   /// taken before anything is made.
   TemplateWizard(SettingsStore& settings, const TemplateStore& templates, UserPrompts& prompts,
-                 DesktopServices& desktop, std::string application_folder, Creator create,
+                 DesktopServices& desktop, std::string pages_folder, Creator create,
                  QWidget* parent = nullptr);
 
   /// What the inputs ask for now.
@@ -50,7 +52,8 @@ class TemplateWizard final : public QDialog {
   QLineEdit* templateDescriptionEdit() const { return template_description_edit_; }
   QPushButton* backButton() const { return back_button_; }
   QPushButton* nextButton() const { return next_button_; }
-  QPushButton* closeButton() const { return close_button_; }
+  QPushButton* createButton() const { return create_button_; }
+  QPushButton* cancelButton() const { return cancel_button_; }
   QPushButton* browseButton() const { return browse_button_; }
   ProgressBar* Bar() const { return progress_bar_; }
 
@@ -62,17 +65,18 @@ class TemplateWizard final : public QDialog {
   QWidget* BuildStep1();
   QWidget* BuildStep2();
   QWidget* BuildStep3();
+  /// Shows the step `step_` names, with its buttons and its first input.
+  void ShowStep();
   void Next();
   void Back();
   void Browse();
-  void CloseClicked();
   void Create();
 
   SettingsStore& settings_;
   const TemplateStore& templates_;
   UserPrompts& prompts_;
   DesktopServices& desktop_;
-  std::string application_folder_;
+  std::string pages_folder_;
   Creator create_;
   int step_ = 1;
 
@@ -85,7 +89,8 @@ class TemplateWizard final : public QDialog {
   ProgressBar* progress_bar_ = nullptr;
   QPushButton* back_button_ = nullptr;
   QPushButton* next_button_ = nullptr;
-  QPushButton* close_button_ = nullptr;
+  QPushButton* create_button_ = nullptr;
+  QPushButton* cancel_button_ = nullptr;
 };
 
 }  // namespace quorvel

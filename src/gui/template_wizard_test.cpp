@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTest>
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -61,39 +62,72 @@ class TemplateWizardTest : public ::testing::Test {
   TemplateWizard wizard_{settings_, templates_, prompts_, desktop_, "/opt/quorvel", create_};
 };
 
+// As a wizard of the desktop does: Cancel on every step, Create in Next's
+// place on the last as the default button, and the focus where typing goes.
 TEST_F(TemplateWizardTest, NextAndBackWalkTheStepsWithoutTestingTheInputs) {
   struct State {
     const char* action;
     int step;
     bool back_enabled;
-    bool next_enabled;
-    const char* close_caption;
+    QPushButton* default_button;
+    QWidget* focused;
   };
+  QPushButton* next = wizard_.nextButton();
+  QPushButton* create = wizard_.createButton();
   const State walk[] = {
-      {"open", 1, false, true, strings::kWizardCancel},
-      {"next", 2, true, true, strings::kWizardCancel},
-      {"next", 3, true, false, strings::kWizardCreate},
-      {"back", 2, true, true, strings::kWizardCancel},
-      {"back", 1, false, true, strings::kWizardCancel},
-      {"next", 2, true, true, strings::kWizardCancel},
+      {"open", 1, false, next, wizard_.templateNameEdit()},
+      {"next", 2, true, next, wizard_.webPageEdit()},
+      {"next", 3, true, create, create},
+      {"back", 2, true, next, wizard_.webPageEdit()},
+      {"back", 1, false, next, wizard_.templateNameEdit()},
+      {"next", 2, true, next, wizard_.webPageEdit()},
+      {"next", 3, true, create, create},
   };
   wizard_.show();
+  wizard_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard_));
   for (const State& s : walk) {
-    if (s.action == std::string("next")) wizard_.nextButton()->click();
+    if (s.action == std::string("next")) next->click();
     if (s.action == std::string("back")) wizard_.backButton()->click();
     EXPECT_EQ(wizard_.Step(), s.step) << s.action;
     EXPECT_EQ(wizard_.steps()->currentIndex(), s.step - 1) << s.action;
     EXPECT_EQ(wizard_.backButton()->isEnabled(), s.back_enabled) << s.action << s.step;
-    EXPECT_EQ(wizard_.nextButton()->isEnabled(), s.next_enabled) << s.action << s.step;
-    EXPECT_EQ(wizard_.closeButton()->text(), QString::fromUtf8(s.close_caption)) << s.step;
+    EXPECT_EQ(next->isVisible(), s.default_button == next) << s.step;
+    EXPECT_EQ(create->isVisible(), s.default_button == create) << s.step;
+    EXPECT_TRUE(s.default_button->isDefault()) << s.step;
+    EXPECT_TRUE(wizard_.cancelButton()->isVisible()) << s.step;
+    EXPECT_EQ(QApplication::focusWidget(), s.focused) << s.action << s.step;
   }
+  // Create stands where Next stood.
+  wizard_.backButton()->click();
+  const QRect next_place = next->geometry();
+  next->click();
+  EXPECT_EQ(create->geometry(), next_place);
 
-  // Before the last step the button cancels: nothing is made.
+  // Cancel on the last step makes nothing either.
   wizard_.templateNameEdit()->setText(QStringLiteral("fresh"));
-  wizard_.closeButton()->click();
+  wizard_.webPageEdit()->setText(QString::fromStdString(page_));
+  wizard_.cancelButton()->click();
   EXPECT_FALSE(wizard_.isVisible());
   EXPECT_EQ(wizard_.result(), QDialog::Rejected);
+  EXPECT_TRUE(requests_.empty());
   EXPECT_EQ(NamesIn(TemplatesFolder()), (std::vector<std::string>{"news", "note"}));
+}
+
+TEST_F(TemplateWizardTest, EnterGoesOnAndOnTheLastStepCreates) {
+  wizard_.show();
+  wizard_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard_));
+  wizard_.templateNameEdit()->setText(QStringLiteral("product"));
+  QTest::keyClick(wizard_.templateNameEdit(), Qt::Key_Return);
+  EXPECT_EQ(wizard_.Step(), 2);
+  wizard_.webPageEdit()->setText(QString::fromStdString(page_));
+  QTest::keyClick(wizard_.webPageEdit(), Qt::Key_Return);
+  EXPECT_EQ(wizard_.Step(), 3);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_EQ(requests_.size(), 1u);
+  EXPECT_EQ(requests_[0].name, "product");
+  EXPECT_FALSE(wizard_.isVisible());
 }
 
 TEST_F(TemplateWizardTest, EveryStepIsLaidOutCleanlyInTheDesktopFonts) {
@@ -102,7 +136,8 @@ TEST_F(TemplateWizardTest, EveryStepIsLaidOutCleanlyInTheDesktopFonts) {
     TemplateWizard wizard(settings_, templates_, prompts_, desktop_, "/opt/quorvel", create_);
     wizard.show();
     const std::string size = std::to_string(font.pointSize()) + " pt";
-    testing::ExpectLaidOutCleanly(wizard, "wizard " + size, {{"backButton", "nextButton"}});
+    testing::ExpectLaidOutCleanly(wizard, "wizard " + size,
+                                  {{"backButton", "nextButton"}, {"backButton", "createButton"}});
     for (int step = 0; step < wizard.steps()->count(); ++step) {
       wizard.steps()->setCurrentIndex(step);
       testing::ExpectLaidOutCleanly(*wizard.steps()->currentWidget(),
@@ -151,7 +186,7 @@ TEST_F(TemplateWizardTest, CreateRefusesMissingInputAndNamesAlreadyTaken) {
     wizard.nextButton()->click();
     wizard.nextButton()->click();
     QSignalSpy created(&wizard, &TemplateWizard::templateCreated);
-    wizard.closeButton()->click();
+    wizard.createButton()->click();
 
     ASSERT_EQ(prompts.info_boxes.size(), c.info_boxes) << c.name;
     if (c.info_boxes > 0) {
@@ -182,7 +217,7 @@ TEST_F(TemplateWizardTest, CreateHandsTheInputsToTheCreatorAndClosesWhenItSuccee
   wizard_.nextButton()->click();
   wizard_.nextButton()->click();
   QSignalSpy created(&wizard_, &TemplateWizard::templateCreated);
-  wizard_.closeButton()->click();
+  wizard_.createButton()->click();
 
   ASSERT_EQ(requests_.size(), 1u);
   EXPECT_EQ(requests_[0].name, "product");
@@ -206,7 +241,7 @@ TEST_F(TemplateWizardTest, AFailedCreateLeavesTheWizardOpenOnTheLastStep) {
   wizard_.nextButton()->click();
   wizard_.nextButton()->click();
   QSignalSpy created(&wizard_, &TemplateWizard::templateCreated);
-  wizard_.closeButton()->click();
+  wizard_.createButton()->click();
 
   EXPECT_EQ(requests_.size(), 1u);
   EXPECT_EQ(created.count(), 0);

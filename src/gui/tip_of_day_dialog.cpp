@@ -1,27 +1,22 @@
 #include "gui/tip_of_day_dialog.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <algorithm>
+#include <QVBoxLayout>
 
 #include "foundation/file_system.h"
 #include "gui/dialog_look.h"
 #include "gui/tips_file.h"
-#include "gui/twips.h"
+#include "gui/wrapped_label.h"
 #include "resources/resources.h"
 #include "resources/strings.h"
 #include "settings/settings_catalogue.h"
 
 namespace quorvel {
-
-namespace {
-
-constexpr int kWidth = 6015;
-constexpr int kHeight = 3615;
-constexpr int kTipWidth = 4215;
-
-}  // namespace
 
 TipOfDayDialog::TipOfDayDialog(SettingsStore& settings, const std::string& tips_file,
                                QWidget* parent)
@@ -29,47 +24,46 @@ TipOfDayDialog::TipOfDayDialog(SettingsStore& settings, const std::string& tips_
                           Qt::WindowCloseButtonHint),
       settings_(settings),
       tip_panel_(new QWidget(this)),
-      tip_picture_(new QLabel(tip_panel_)),
+      tip_picture_(AddPicture(tip_panel_, "tipPicture", resources::Picture::kTip)),
       caption_label_(AddLabel(tip_panel_, "captionLabel", strings::kTipDidYouKnow)),
-      tip_label_(new QLabel(tip_panel_)),
+      tip_label_(new WrappedLabel(QString(), 46, tip_panel_)),
       next_tip_button_(new QPushButton(QString::fromUtf8(strings::kTipNextTip), this)),
       close_button_(new QPushButton(QString::fromUtf8(strings::kTipClose), this)),
       dont_show_box_(new QCheckBox(QString::fromUtf8(strings::kTipDontShow), this)) {
   tip_panel_->setObjectName(QStringLiteral("Picture1"));
-  tip_picture_->setObjectName(QStringLiteral("tipPicture"));
   tip_label_->setObjectName(QStringLiteral("tipLabel"));
   next_tip_button_->setObjectName(QStringLiteral("nextTipButton"));
   close_button_->setObjectName(QStringLiteral("closeButton"));
   dont_show_box_->setObjectName(QStringLiteral("dontShowBox"));
   setWindowTitle(QString::fromUtf8(strings::kTipCaption));
 
-  PlaceTwips(tip_panel_, 120, 120, 4575, 3015);
   tip_panel_->setAutoFillBackground(true);
   QPalette panel = tip_panel_->palette();
   panel.setColor(QPalette::Window, panel.color(QPalette::Light));
   tip_panel_->setPalette(panel);
-
-  PlaceTwips(tip_picture_, 120, 120, 480, 480);
-  tip_picture_->setPixmap(
-      resources::Icon(resources::Picture::kTip).pixmap(tip_picture_->size(), devicePixelRatioF()));
   caption_label_->setFont(DesignFont(font(), 11.25, true));
-  PlaceTwips(caption_label_, 720, 240);
-
   tip_label_->setFont(DesignFont(font(), 9));
   tip_label_->setTextFormat(Qt::PlainText);
-  tip_label_->setWordWrap(true);
-  tip_label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  // The tip grows downwards as far as the panel reaches.
-  tip_label_->setGeometry(Twips(120), Twips(960), Twips(kTipWidth),
-                          tip_panel_->height() - Twips(960) - Twips(60));
+  // Room for a tip of several lines, so the window keeps its size as the
+  // tips change; a longer one grows it.
+  tip_label_->setMinimumHeight(QFontMetrics(tip_label_->font()).lineSpacing() * 8);
 
-  PlaceTwips(next_tip_button_, 4800, 120, 1095, 340);
-  PlaceTwips(close_button_, 4800, 600, 1095, 340);
-  KeepBelow(close_button_, next_tip_button_, 7);
-  PlaceTwips(dont_show_box_, 120, 3240, 2535, 195);
-  setFixedSize(std::max(Twips(kWidth), next_tip_button_->geometry().right() + Twips(120)),
-               std::max(Twips(kHeight), dont_show_box_->geometry().bottom() + Twips(120)));
-  CentreOnScreen(this);
+  auto* heading = new QHBoxLayout;
+  heading->addWidget(tip_picture_);
+  heading->addWidget(caption_label_, 1);
+  auto* inside = new QVBoxLayout(tip_panel_);
+  inside->addLayout(heading);
+  inside->addSpacing(fontMetrics().lineSpacing());
+  inside->addWidget(tip_label_, 1);
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(next_tip_button_);
+  buttons->addWidget(close_button_);
+  buttons->addStretch(1);
+  auto* layout = new QGridLayout(this);
+  layout->addWidget(tip_panel_, 0, 0);
+  layout->addLayout(buttons, 0, 1);
+  layout->addWidget(dont_show_box_, 1, 0, 1, 2);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
 
   current_ = ReadStoredNumber(settings_.GetSetting(settings::kGeneral, settings::kLastTip, "0"));
   tips_ = SplitTips(ReadWholeFile(tips_file));
@@ -79,6 +73,8 @@ TipOfDayDialog::TipOfDayDialog(SettingsStore& settings, const std::string& tips_
   } else {
     ShowNextTip();
   }
+  adjustSize();
+  CentreOnScreen(this);
 
   connect(next_tip_button_, &QPushButton::clicked, this, &TipOfDayDialog::ShowNextTip);
   connect(close_button_, &QPushButton::clicked, this, &TipOfDayDialog::CloseClicked);

@@ -48,17 +48,19 @@ inline constexpr const char* kMainActionIgnore = "Ignore";
 inline constexpr const char* kMainActionAutoRepair = "RoziDaduda(DA) Vevaru";
 inline constexpr const char* kMainConfigure = "&Configure...";
 inline constexpr const char* kMainPerformLayout = "&Perform layout checks on the page";
-inline constexpr const char* kMainOptForLocal = "&Optimize the page also for local use";
+inline constexpr const char* kMainOptForLocal = "Optimize the page also for &local use";
 inline constexpr const char* kMainEraseEmptyLines = "Erase &empty lines in the page source";
 inline constexpr const char* kMainEveryLink = "Check e&very link on a line";
 inline constexpr const char* kMainCheckWeb = "Check &web links";
 inline constexpr const char* kMainCheckAnchors = "Check a&nchors";
-inline constexpr const char* kMainStrictCase = "Warn when letter &case differs";
+inline constexpr const char* kMainStrictCase = "Warn when letter case &differs";
 inline constexpr const char* kMainSiteRoot = "Site roo&t folder:";
 // Log panel
 inline constexpr const char* kMainLogHeading = "Log File  ";
 inline constexpr const char* kMainSaveToFolder = "&Save to folder:";
 inline constexpr const char* kMainDefaultViewer = "Default &Viewer:";
+/// The viewer's Browse: the log folder's has the B.
+inline constexpr const char* kMainBrowseViewer = "Bro&wse...";
 inline constexpr const char* kMainShowLog = "Show &log file after optimization";
 inline constexpr const char* kMainRemoveLog = "Remove the log file on &exit";
 inline constexpr const char* kMainSentRecycleBin =
@@ -82,6 +84,8 @@ inline constexpr const char* kMainAskNotepadViewer =
 // Recent panel of the main window
 inline constexpr const char* kRecentColumnFile = "File";
 inline constexpr const char* kRecentColumnFolder = "Folder";
+/// What screen readers call the list.
+inline constexpr const char* kRecentListName = "Recent pages";
 
 // Objects panel of the main window (object size table)
 inline constexpr const char* kObjectsHeading = "Objects  ";
@@ -94,11 +98,14 @@ inline constexpr const char* kObjectsSet = "&Set";
 inline constexpr const char* kObjectsRemove = "&Remove";
 inline constexpr const char* kObjectsColumnExtension = "File Extension";
 inline constexpr const char* kObjectsColumnMaxSize = "Maximum Size";
+/// What screen readers call the list.
+inline constexpr const char* kObjectsListName = "Size limits";
 
 // Optimization progress window (RunProgressWindow)
 /// Followed by the page's file title.
 inline constexpr const char* kProgressCaptionPrefix = "Optimizing Process - ";
-inline constexpr const char* kProgressProcessedObjects = "Processed Objects:";
+inline constexpr const char* kProgressProcessedObjects = "Local objects:";
+inline constexpr const char* kProgressWebLinks = "Web links:";
 inline constexpr const char* kProgressWarnings = "Warnings:";
 inline constexpr const char* kProgressErrors = "Errors:";
 inline constexpr const char* kProgressCounterStart = "0";
@@ -115,6 +122,12 @@ inline constexpr const char* kProgressShow = "S&how:";
 inline constexpr const char* kProgressShowAll = "All objects";
 inline constexpr const char* kProgressShowProblems = "Problems only";
 inline constexpr const char* kProgressShowText = "Text contains \u2026";
+inline constexpr const char* kProgressSortBy = "Sort &by";
+inline constexpr const char* kProgressSortAscending = "&Ascending";
+inline constexpr const char* kProgressSortDescending = "&Descending";
+/// What screen readers call the text filter and the results list.
+inline constexpr const char* kProgressFilterName = "Text to show";
+inline constexpr const char* kProgressListName = "Results";
 inline constexpr const char* kProgressSelectItem = "Please select an item.";
 inline constexpr const char* kProgressMenuAutoRepair = "&AutoRepair";
 inline constexpr const char* kProgressMenuRepair = "&Repair";
@@ -150,6 +163,8 @@ inline constexpr const char* kAutoRepairRemove = "&Remove";
 inline constexpr const char* kAutoRepairOptions = "&Options >>";
 inline constexpr const char* kAutoRepairColumnCriteria = "Broken Link Criteria";
 inline constexpr const char* kAutoRepairColumnTemplate = "Template";
+/// What screen readers call the list.
+inline constexpr const char* kAutoRepairListName = "AutoRepair rules";
 inline constexpr const char* kAutoRepairOK = "OK";
 inline constexpr const char* kAutoRepairCancel = "Cancel";
 inline constexpr const char* kAutoRepairMenuNewTemplate = "&New Template...";
@@ -163,7 +178,8 @@ inline constexpr const char* kWizardBack = "< &Back";
 inline constexpr const char* kWizardNext = "&Next >";
 inline constexpr const char* kWizardCancel = "Cancel";
 inline constexpr const char* kWizardCreate = "C&reate";
-inline constexpr const char* kWizardBrowse = "&Browse...";
+/// B is Back's.
+inline constexpr const char* kWizardBrowse = "Bro&wse...";
 inline constexpr const char* kWizardTitle = "New template!";
 inline constexpr const char* kWizardIntro =
     "This wizard will help you create a new template. The new created template will be avaible "

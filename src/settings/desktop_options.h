@@ -30,6 +30,9 @@ struct DesktopOptions {
   /// The results window's size; 0 until it was first closed.
   int results_width = 0;
   int results_height = 0;
+  /// The results list's header as it saved itself (base64); empty until the
+  /// results window was first closed.
+  std::string results_columns;
 
   /// Full paths, the most recent first; at most kMaxRecentPages are kept.
   std::vector<std::string> recent_pages;
@@ -49,12 +52,12 @@ std::string& ValueIn(DesktopOptions& options, TextField field);
 
 inline constexpr int kMaxRecentPages = 10;
 
-/// The defaults that depend on where the program runs.
+/// The defaults that depend on where the program runs and for whom.
 struct OptionFolders {
-  /// The first-start log folder.
-  std::string temp_folder;
-  /// Where file dialogs open on the first start.
-  std::string application_folder;
+  /// The first-start log folder: each program has its own.
+  std::string log_folder;
+  /// Where the page dialog opens on the first start.
+  std::string home_folder;
 };
 
 /// The options as stored; absent keys take their first-start defaults.

@@ -9,16 +9,18 @@ namespace {
 
 TEST(DesktopOptionsTest, AnEmptyStoreGivesTheFirstStartDefaults) {
   MemorySettingsStore store;
-  const DesktopOptions options = LoadDesktopOptions(store, {"/tmp", "/opt/quorvel"});
+  const DesktopOptions options =
+      LoadDesktopOptions(store, {"/home/ann/.local/state/quorvel", "/home/ann"});
   EXPECT_EQ(options.run.action_bl, BrokenLinkAction::kIgnore);
   EXPECT_FALSE(options.run.layout);
   EXPECT_TRUE(options.run.every_link);
-  EXPECT_EQ(options.run.log_folder, "/tmp");
-  EXPECT_EQ(options.run.log_file, "/tmp/log.txt");
-  EXPECT_EQ(options.run.default_viewer, "notepad.exe");
-  EXPECT_EQ(options.template_editor, "notepad.exe");
-  EXPECT_EQ(options.page_folder, "/opt/quorvel");
-  EXPECT_EQ(options.viewer_folder, "/opt/quorvel");
+  EXPECT_EQ(options.run.log_folder, "/home/ann/.local/state/quorvel");
+  EXPECT_EQ(options.run.log_file, "/home/ann/.local/state/quorvel/log.txt");
+  EXPECT_EQ(options.run.default_viewer, "xdg-open");
+  EXPECT_EQ(options.template_editor, "xdg-open");
+  EXPECT_EQ(options.page_folder, "/home/ann");
+  EXPECT_EQ(options.viewer_folder, "/usr/bin");
+  EXPECT_EQ(options.results_columns, "");
   EXPECT_EQ(options.results_width, 0);
   EXPECT_TRUE(options.recent_pages.empty());
   EXPECT_TRUE(options.run.ext_max_sizes.empty());

@@ -19,22 +19,25 @@ using R = RunOptions;
 using D = DesktopOptions;
 using C = CommandOptions;
 
+// Where the dialogs that choose a program open on the first start.
+constexpr const char* kProgramsFolder = "/usr/bin";
+
 // The stored section and key names are what users' saved settings hold:
 // they never change. The stored options come in the order they are saved.
 constexpr Option kTable[] = {
     {.section = kGeneral,
      .key = "LastPath1",
-     .machine_default = MachineDefault::kApplicationFolder,
+     .machine_default = MachineDefault::kHomeFolder,
      .help = "where the page dialog last opened",
      .field = &D::page_folder},
     {.section = kGeneral,
      .key = "LastPath2",
-     .machine_default = MachineDefault::kApplicationFolder,
+     .fallback = kProgramsFolder,
      .help = "where the template editor dialog last opened",
      .field = &D::editor_folder},
     {.section = kGeneral,
      .key = "LastPath3",
-     .machine_default = MachineDefault::kApplicationFolder,
+     .fallback = kProgramsFolder,
      .help = "where the viewer dialog last opened",
      .field = &D::viewer_folder},
     {.name = "--autorepair",
@@ -120,7 +123,7 @@ constexpr Option kTable[] = {
      .field = &R::site_root},
     {.section = kOptions,
      .key = "ARDefEditor",
-     .fallback = kDefaultViewer,
+     .fallback = kDesktopOpener,
      .help = "the program that edits templates",
      .field = &D::template_editor},
     {.section = kOptions,
@@ -133,10 +136,15 @@ constexpr Option kTable[] = {
      .fallback = "0",
      .help = "the results window's height; 0 until it was first closed",
      .field = &D::results_height},
+    {.section = kOptions,
+     .key = "ResultsColumns",
+     .help = "the results list's column widths, order and hidden columns, as its header saves "
+             "them; empty until the results window was first closed",
+     .field = &D::results_columns},
     {.name = "--log-folder",
      .section = kLogFile,
      .key = "LogFilePath",
-     .machine_default = MachineDefault::kTempFolder,
+     .machine_default = MachineDefault::kLogFolder,
      .value = kFolder,
      .value_name = "DIR",
      .group = kLog,
@@ -146,12 +154,12 @@ constexpr Option kTable[] = {
     {.name = "--viewer",
      .section = kLogFile,
      .key = "DefaultViewer",
-     .fallback = kDefaultViewer,
+     .fallback = kDesktopOpener,
      .value = kCommand,
      .value_name = "PROGRAM",
      .group = kLog,
      .help = "program that opens the log",
-     .shown_default = kDefaultViewer,
+     .shown_default = kDesktopOpener,
      .field = &R::default_viewer},
     {.name = "--show-log",
      .off_name = "--no-show-log",
@@ -396,10 +404,10 @@ const Option* FindOption(const OptionField& field) {
 
 std::string DefaultText(const Option& option, const OptionFolders& folders) {
   switch (option.machine_default) {
-    case MachineDefault::kTempFolder:
-      return folders.temp_folder;
-    case MachineDefault::kApplicationFolder:
-      return folders.application_folder;
+    case MachineDefault::kLogFolder:
+      return folders.log_folder;
+    case MachineDefault::kHomeFolder:
+      return folders.home_folder;
     case MachineDefault::kNone:
       break;
   }

@@ -64,7 +64,7 @@ enum class OptionRepeat {
 };
 
 /// Where a first-start default depends on the machine.
-enum class MachineDefault { kNone, kTempFolder, kApplicationFolder };
+enum class MachineDefault { kNone, kLogFolder, kHomeFolder };
 
 /// Where the usage text lists an option.
 enum class OptionGroup { kChecks, kWeb, kChanges, kLog, kRun };

@@ -18,15 +18,15 @@ namespace {
 struct Pinned {
   const char* section;
   const char* key;
-  /// "<temp>" and "<application>" stand for the machine's folders.
+  /// "<log>" and "<home>" stand for the program's and the user's folders.
   const char* fallback;
   OptionField field;
 };
 
 const Pinned kPinned[] = {
-    {"General", "LastPath1", "<application>", &DesktopOptions::page_folder},
-    {"General", "LastPath2", "<application>", &DesktopOptions::editor_folder},
-    {"General", "LastPath3", "<application>", &DesktopOptions::viewer_folder},
+    {"General", "LastPath1", "<home>", &DesktopOptions::page_folder},
+    {"General", "LastPath2", "/usr/bin", &DesktopOptions::editor_folder},
+    {"General", "LastPath3", "/usr/bin", &DesktopOptions::viewer_folder},
     {"Options", "FillMode", "0", &RunOptions::action_bl},
     {"Options", "LayoutChecks", "0", &RunOptions::layout},
     {"Options", "OptimizeLocal", "0", &RunOptions::opt_for_local},
@@ -36,18 +36,19 @@ const Pinned kPinned[] = {
     {"Options", "StrictCase", "0", &RunOptions::strict_case},
     {"Options", "CheckWeb", "0", &RunOptions::check_web},
     {"Options", "SiteRoot", "", &RunOptions::site_root},
-    {"Options", "ARDefEditor", "notepad.exe", &DesktopOptions::template_editor},
+    {"Options", "ARDefEditor", "xdg-open", &DesktopOptions::template_editor},
     {"Options", "ResultsWidth", "0", &DesktopOptions::results_width},
     {"Options", "ResultsHeight", "0", &DesktopOptions::results_height},
-    {"LogFile", "LogFilePath", "<temp>", &RunOptions::log_folder},
-    {"LogFile", "DefaultViewer", "notepad.exe", &RunOptions::default_viewer},
+    {"Options", "ResultsColumns", "", &DesktopOptions::results_columns},
+    {"LogFile", "LogFilePath", "<log>", &RunOptions::log_folder},
+    {"LogFile", "DefaultViewer", "xdg-open", &RunOptions::default_viewer},
     {"LogFile", "ShowLog", "0", &RunOptions::show_log},
     {"LogFile", "RemoveLog", "0", &DesktopOptions::remove_log},
     {"LogFile", "SentToRecycleBin", "0", &DesktopOptions::send_to_trash},
     {"LogFile", "HTMLLog", "0", &RunOptions::web_log},
 };
 
-const OptionFolders kFolders{"<temp>", "<application>"};
+const OptionFolders kFolders{"<log>", "<home>"};
 
 TEST(OptionTableTest, StoredKeysAndDefaultsArePinned) {
   std::vector<const Option*> stored;

@@ -20,8 +20,8 @@ int ReadStoredNumber(std::string_view text) {
   return static_cast<int>(rounded);
 }
 
-RunOptions LoadRunOptions(const SettingsStore& store, const std::string& temp_folder) {
-  return LoadDesktopOptions(store, {temp_folder, ""}).run;
+RunOptions LoadRunOptions(const SettingsStore& store, const std::string& log_folder) {
+  return LoadDesktopOptions(store, {log_folder, ""}).run;
 }
 
 }  // namespace quorvel

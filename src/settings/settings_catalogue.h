@@ -39,7 +39,7 @@ Error SaveError(const std::string& section, const std::string& key);
 int ReadStoredNumber(std::string_view text);
 
 /// The run options saved by the desktop program; absent keys take their
-/// first-start defaults, with the log in `temp_folder`.
-RunOptions LoadRunOptions(const SettingsStore& store, const std::string& temp_folder);
+/// first-start defaults, with the log in `log_folder`.
+RunOptions LoadRunOptions(const SettingsStore& store, const std::string& log_folder);
 
 }  // namespace quorvel

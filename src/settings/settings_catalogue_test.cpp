@@ -43,7 +43,7 @@ TEST(LoadRunOptionsTest, EmptyStoreGivesFirstStartDefaults) {
                options.show_log || options.web_log);
   EXPECT_EQ(options.log_folder, "/tmp");
   EXPECT_EQ(options.log_file, "/tmp/log.txt");
-  EXPECT_EQ(options.default_viewer, "notepad.exe");
+  EXPECT_EQ(options.default_viewer, "xdg-open");
   EXPECT_TRUE(options.ext_max_sizes.empty());
 }
 
