@@ -35,8 +35,10 @@ class RowStore final : public ResultsView {
 
 class IdleShell final : public Shell {
  public:
-  void Open(const std::string& /*program*/, const std::string& /*argument*/,
-            const std::string& /*working_folder*/) override {}
+  Status Open(const std::string& /*program*/, const std::string& /*argument*/,
+              const std::string& /*working_folder*/) override {
+    return {};
+  }
 };
 
 std::uint64_t HeapOf(const std::string& text) {

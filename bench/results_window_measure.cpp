@@ -28,7 +28,9 @@ double MillisecondsSince(Clock::time_point start) {
 /// A shell that opens nothing.
 class NoShell final : public quorvel::Shell {
  public:
-  void Open(const std::string&, const std::string&, const std::string&) override {}
+  quorvel::Status Open(const std::string&, const std::string&, const std::string&) override {
+    return {};
+  }
 };
 
 /// A view that keeps nothing: the engine's own share of a run.

@@ -165,6 +165,21 @@ double MeasureChecker(const Settings& settings, const std::vector<std::string>& 
   }
   const double median = Median(seconds);
   std::printf("median %.2f s (%.0f links/s)\n", median, settings.links / median);
+
+  // The next run within the cache's age, as a second CI job makes it.
+  auto cache = web::WebAnswerCache::Open(folder + "/answers-1.db");
+  web::WebCheckOptions options;
+  options.use_environment_proxy = false;
+  auto created = web::WebLinkChecker::Create(options, cache ? cache->get() : nullptr);
+  if (!cache || !created) return -1;
+  int cached = 0;
+  const auto started = std::chrono::steady_clock::now();
+  static_cast<void>((*created)->Check(urls, [&cached](std::size_t, const web::WebAnswer& answer) {
+    if (answer.from_cache) ++cached;
+  }));
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+  std::printf("a second run over the first run's cache: %.3f s, %d of %d links from the cache\n",
+              took.count(), cached, settings.links);
   return median;
 }
 

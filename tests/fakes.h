@@ -108,11 +108,14 @@ struct OpenedProgram {
 
 class RecordingShell final : public Shell {
  public:
-  void Open(const std::string& program, const std::string& argument,
-            const std::string& working_folder) override {
+  Status Open(const std::string& program, const std::string& argument,
+              const std::string& working_folder) override {
     opened.push_back({program, argument, working_folder});
+    return failure;
   }
   std::vector<OpenedProgram> opened;
+  /// What every Open gives back.
+  Status failure;
 };
 
 }  // namespace quorvel::testing

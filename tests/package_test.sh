@@ -58,7 +58,10 @@ run() {
 mkdir -p "$scratch/home" "$scratch/log"
 
 [[ $(run --version) == "quorvel-check $version" ]] || fail "--version says '$(run --version)'"
-run --help | grep -q '^Usage: quorvel-check' || fail "--help shows no usage"
+# Read whole, not piped into grep -q: grep would stop at the first line and a
+# usage text longer than one write would end the program with SIGPIPE.
+run --help >"$scratch/help.txt" || fail "--help exited with $?"
+grep -q '^Usage: quorvel-check' "$scratch/help.txt" || fail "--help shows no usage"
 
 # A real run: the HTML log is built from the packaged report template.
 status=0

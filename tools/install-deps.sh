@@ -20,6 +20,7 @@ packages=(
   nlohmann-json3-dev
   libcli11-dev
   libre2-dev
+  libtomlplusplus-dev
   libxml2-utils
   libxml2-dev
   python3-jsonschema

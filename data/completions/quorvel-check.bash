@@ -23,12 +23,16 @@ _quorvel_check() {
       mapfile -t COMPREPLY < <(compgen -W 'table tsv json junit sarif' -- "$cur")
       return
       ;;
+    --color)
+      mapfile -t COMPREPLY < <(compgen -W 'auto always never' -- "$cur")
+      return
+      ;;
     --root | --log-folder)
       compopt -o filenames 2>/dev/null
       mapfile -t COMPREPLY < <(compgen -d -- "$cur")
       return
       ;;
-    --output | --ca-file)
+    --output | --config | --ca-file)
       _quorvel_check_files "$cur"
       return
       ;;
@@ -37,8 +41,8 @@ _quorvel_check() {
       return
       ;;
     -j | --jobs | --web-timeout | --web-jobs | --web-jobs-per-host | --limit | --rule | --exclude | \
-      --user-agent | --header | --accept | --max-retries | --max-redirects | --cache-age | \
-      --max-page-size)
+      --exclude-path | --site-url | --report | --user-agent | --header | --accept | --max-retries | \
+      --max-redirects | --cache-age | --max-page-size)
       # A number or a text of the user's own: nothing to offer.
       return
       ;;
@@ -51,9 +55,10 @@ _quorvel_check() {
       --limit --show-log --no-show-log --viewer --autorepair --ignore-broken
       --rule --no-settings --max-page-size -j --jobs --check-anchors --no-check-anchors
       --strict-case --no-strict-case --check-web --no-check-web --web-timeout
-      --web-jobs --web-jobs-per-host --exclude --insecure --ca-file --user-agent
-      --header --accept --max-retries --max-redirects --cache-age --no-cache
-      --format --output -h --help --version' -- "$cur")
+      --web-jobs --web-jobs-per-host --exclude --exclude-path --site-url --no-log
+      --insecure --ca-file --user-agent --header --accept --max-retries
+      --max-redirects --cache-age --no-cache --format --output --report --config
+      --progress -q --quiet --color -h --help -V --version' -- "$cur")
     return
   fi
   # Pages and folders.

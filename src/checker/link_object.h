@@ -21,6 +21,7 @@ enum class ObjectKind {
   kMissingSrc,        ///< local src, target missing
   kBrokenAnchor,      ///< local href, target page exists but lacks the '#name' it asks for
   kBrokenWebLink,     ///< href to another site that did not answer as it should
+  kExcluded,          ///< local link the user's exclusions leave unchecked
 };
 
 /// What a server said about a web link that was asked.

@@ -155,4 +155,29 @@ LinkTarget ResolveLocalLink(std::string_view link, const LinkBase& base) {
   return {TargetKind::kFile, normal, FileExtension(path)};
 }
 
+std::optional<std::string> SiteLinkAsLocal(std::string_view link, std::string_view site_url) {
+  while (site_url.ends_with('/')) site_url.remove_suffix(1);
+  const std::size_t scheme_end = site_url.find("://");
+  if (site_url.empty() || scheme_end == std::string_view::npos) return std::nullopt;
+  const std::size_t path_start = std::min(site_url.find('/', scheme_end + 3), site_url.size());
+  // "//host/..." is the site's address without its scheme.
+  std::string_view address = site_url;
+  std::size_t host_end = path_start;
+  if (link.starts_with("//")) {
+    address.remove_prefix(scheme_end + 1);
+    host_end -= scheme_end + 1;
+  }
+  if (link.size() < address.size() ||
+      !EqualsIgnoreCaseAscii(link.substr(0, host_end), address.substr(0, host_end)) ||
+      link.substr(host_end, address.size() - host_end) != address.substr(host_end)) {
+    return std::nullopt;
+  }
+  std::string_view rest = link.substr(address.size());
+  if (!rest.empty() && rest.front() != '/' && rest.front() != '?' && rest.front() != '#') {
+    return std::nullopt;
+  }
+  if (rest.starts_with('/')) rest.remove_prefix(1);
+  return "/" + std::string(rest);
+}
+
 }  // namespace quorvel

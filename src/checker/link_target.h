@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,14 @@ struct LinkBase {
 /// site root and "file:///abs" names "/abs". A link that is only an anchor or
 /// a query names the page itself.
 LinkTarget ResolveLocalLink(std::string_view link, const LinkBase& base);
+
+/// A link to the deployed site at `site_url` ("https://example.com/docs/")
+/// as a root-relative local link: "https://EXAMPLE.com/docs/a.htm#x" and
+/// "//example.com/docs/a.htm#x" give "/a.htm#x". The scheme and host match
+/// in any letter case, the path as written, and the address must end where
+/// the link's path, query or fragment goes on. nullopt for a link elsewhere
+/// and for an empty `site_url`.
+std::optional<std::string> SiteLinkAsLocal(std::string_view link, std::string_view site_url);
 
 /// The extension of the file `path` names: the text after the last dot of
 /// its last segment, ASCII upper-cased, whatever its length ("app.json"

@@ -122,3 +122,36 @@ TEST(RelativeLinkTest, WalksUpThenDown) {
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST(SiteLinkAsLocalTest, LinksBelowTheSitesAddressBecomeRootRelative) {
+  struct Case {
+    const char* link;
+    const char* site_url;
+    std::optional<std::string> local;
+  };
+  const Case cases[] = {
+      {"https://example.com/a.htm", "https://example.com", "/a.htm"},
+      {"https://example.com/a.htm", "https://example.com/", "/a.htm"},
+      {"HTTPS://Example.COM/docs/A.htm#top", "https://example.com/docs/", "/A.htm#top"},
+      {"//example.com/docs/a.htm", "https://example.com/docs", "/a.htm"},
+      {"https://example.com", "https://example.com/", "/"},
+      {"https://example.com?x=1", "https://example.com/", "/?x=1"},
+      // Elsewhere: another host, a longer host name, another path or scheme.
+      {"https://example.org/a.htm", "https://example.com", std::nullopt},
+      {"https://example.com.evil.org/a.htm", "https://example.com", std::nullopt},
+      {"https://example.com/Docs/a.htm", "https://example.com/docs", std::nullopt},
+      {"https://example.com/docsa.htm", "https://example.com/docs", std::nullopt},
+      {"http://example.com/a.htm", "https://example.com", std::nullopt},
+      {"a.htm", "https://example.com", std::nullopt},
+      {"https://example.com/a.htm", "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SiteLinkAsLocal(c.link, c.site_url), c.local) << c.link << " " << c.site_url;
+  }
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -55,6 +55,8 @@ std::string StatusText(const LinkObject& object) {
       return object.web ? object.web->status_text : "Broken web link";
     case ObjectKind::kBrokenAnchor:
       return "Broken anchor";
+    case ObjectKind::kExcluded:
+      return "Excluded link";
   }
   return {};
 }
@@ -84,6 +86,8 @@ std::optional<RowIcon> IconOf(const LinkObject& object) {
       if (ext == "XMB" || ext == "GIF" || ext == "JPG") return RowIcon::kImage;
       return std::nullopt;
     }
+    case ObjectKind::kExcluded:
+      return std::nullopt;
   }
   return std::nullopt;
 }

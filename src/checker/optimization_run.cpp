@@ -194,33 +194,44 @@ class PageRun final {
     // A value that runs over lines is where it began.
     object.line = n - found.lines_before;
     object.column = static_cast<std::int64_t>(found.offset) + 1;
+    // A link to the deployed site names one of its files.
+    std::optional<std::string> local = SiteLinkAsLocal(object.link, options_.site_url);
     // Schemes are told apart on the lower-cased form, as they always were.
-    if (!IsLocalLink(found.link)) {
+    if (!local && !IsLocalLink(found.link)) {
       if (found.attribute == LinkAttribute::kSrc && IsInlineData(found.link)) return;
       object.kind = ObjectKind::kWebLink;
       const std::size_t index = services_.view->AddRow(object);
       web_rows_.push_back({index, std::move(object)});
       return;
     }
+    if (services_.exclusions != nullptr && services_.exclusions->Excludes(object.link)) {
+      object.kind = ObjectKind::kExcluded;
+      services_.view->AddRow(object);
+      return;
+    }
+    if (!local) local = object.link;
     if (found.attribute == LinkAttribute::kHref) {
       const std::optional<std::string> fragment =
-          options_.check_anchors ? FragmentOf(object.link) : std::nullopt;
-      CheckHref(std::move(object), fragment);
+          options_.check_anchors ? FragmentOf(*local) : std::nullopt;
+      CheckHref(std::move(object), *local, fragment);
     } else {
-      CheckSrc(std::move(object));
+      CheckSrc(std::move(object), *local);
     }
   }
 
-  void Resolve(LinkObject& object, LinkTarget& target) const {
-    target = ResolveLocalLink(object.link, base_);
+  /// `local` is the link as the local file it names: the link as written,
+  /// or the root-relative form of a link to the deployed site.
+  void Resolve(LinkObject& object, std::string_view local, LinkTarget& target) const {
+    target = ResolveLocalLink(local, base_);
     object.target = target.path;
     object.extension = target.extension;
     object.names_document = target.kind == TargetKind::kFile;
   }
 
-  void CheckHref(LinkObject object, const std::optional<std::string>& fragment) {
+  void CheckHref(LinkObject object, std::string_view local,
+                 const std::optional<std::string>& fragment) {
     LinkTarget target;
-    Resolve(object, target);
+    Resolve(object, local, target);
     services_.view->IncrementProcessedObjects();
     ++processed_;
 
@@ -326,9 +337,9 @@ class PageRun final {
     log_.AppendRepairOutcome(kRepairedOutcome);
   }
 
-  void CheckSrc(LinkObject object) {
+  void CheckSrc(LinkObject object, std::string_view local) {
     LinkTarget target;
-    Resolve(object, target);
+    Resolve(object, local, target);
     services_.view->IncrementProcessedObjects();
     ++processed_;
 
@@ -399,7 +410,9 @@ RunOutcome CheckPage(const std::string& page, const PageRewrites* rewrites,
 
   const std::string report_template = services.data_folder + std::string(kReportTemplateName);
   bool web_log = options.web_log;
-  if (!FileExists(report_template)) {
+  if (!options.write_log) {
+    outcome.log_file.clear();
+  } else if (!FileExists(report_template)) {
     outcome.notices.push_back({RunNotice::Kind::kReportTemplateMissing, kMissingTemplateMessage});
     web_log = false;
     outcome.fell_back_to_plain_text = true;
@@ -422,8 +435,12 @@ RunOutcome CheckPage(const std::string& page, const PageRewrites* rewrites,
                            rewrites->notices.end());
   }
   // The log is a numbered copy of every line and the findings: it goes out
-  // to its file as it grows rather than being kept.
-  LogWriter log_writer(options.log_file, web_log ? LogForm::kHtml : LogForm::kPlainText);
+  // to its file as it grows rather than being kept, or is dropped as it
+  // grows when no log is written.
+  std::optional<LogWriter> log_writer;
+  if (options.write_log) {
+    log_writer.emplace(options.log_file, web_log ? LogForm::kHtml : LogForm::kPlainText);
+  }
   services.view->SetProgress(20);
 
   std::int64_t n = 0;
@@ -432,7 +449,11 @@ RunOutcome CheckPage(const std::string& page, const PageRewrites* rewrites,
   } else {
     ForEachLine(contents, [&](const TextLine& line) {
       run.ProcessLine(++n, line.text);
-      log_writer.Drain(run.log());
+      if (log_writer) {
+        log_writer->Drain(run.log());
+      } else {
+        run.log().Clear();
+      }
     });
   }
   run.AskWebLinks();
@@ -455,8 +476,13 @@ RunOutcome CheckPage(const std::string& page, const PageRewrites* rewrites,
   }
   services.view->SetTotals(outcome.warnings, outcome.errors);
 
+  if (!log_writer) {
+    services.view->SetProgress(100);
+    services.view->SetBusy(false);
+    return outcome;
+  }
   if (IsSameFile(options.log_file, page)) {
-    log_writer.Abandon();
+    log_writer->Abandon();
     outcome.log_error = Error{"the log file " + options.log_file + " is the page itself",
                               "choose another log folder"};
   } else {
@@ -464,11 +490,11 @@ RunOutcome CheckPage(const std::string& page, const PageRewrites* rewrites,
     if (web_log) {
       // A template that cannot be read gives an empty log, as FillTemplate does.
       const Result<std::string> template_text = ReadFile(report_template);
-      written = log_writer.FinishHtml(run.log(), template_text ? *template_text : std::string(),
-                                      ReportFields(page_title, page_size, outcome.warnings,
-                                                   outcome.errors, {}, outcome.rating));
+      written = log_writer->FinishHtml(run.log(), template_text ? *template_text : std::string(),
+                                       ReportFields(page_title, page_size, outcome.warnings,
+                                                    outcome.errors, {}, outcome.rating));
     } else {
-      written = log_writer.FinishPlainText(run.log());
+      written = log_writer->FinishPlainText(run.log());
     }
     if (!written) outcome.log_error = written.error();
   }
@@ -487,7 +513,12 @@ RunOutcome CheckPage(const std::string& page, const PageRewrites* rewrites,
   services.view->SetProgress(100);
 
   if (options.show_log && !outcome.log_error) {
-    services.shell->Open(outcome.viewer, options.log_file, FolderOf(options.log_file));
+    if (const Status shown =
+            services.shell->Open(outcome.viewer, options.log_file, FolderOf(options.log_file));
+        !shown) {
+      outcome.notices.push_back({RunNotice::Kind::kViewerNotStarted,
+                                 "The log was not shown: " + shown.error().Message()});
+    }
   }
   services.view->SetBusy(false);
   return outcome;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "checker/layout_checks.h"
+#include "checker/link_exclusions.h"
 #include "checker/run_interfaces.h"
 #include "checker/run_options.h"
 #include "checker/site_context.h"
@@ -33,6 +34,9 @@ struct RunServices {
   /// that change no file (no AutoRepair, no rewrites): a target linked from
   /// every page is then looked up once. None means the run keeps its own.
   FileLookup* lookup = nullptr;
+  /// Local links it excludes are listed as kExcluded, not looked up; none
+  /// excludes nothing.
+  const LinkExclusions* exclusions = nullptr;
 };
 
 /// Something the user should be told once the run is over.
@@ -44,6 +48,7 @@ struct RunNotice {
     kEmptyLinesFailed,       ///< critical: the page's empty lines could not be erased
     kLogNotWritten,          ///< critical: the log file could not be written
     kBannerNotCopied,        ///< exclamation: the HTML log went without its banner
+    kViewerNotStarted,       ///< exclamation: the log was written, its viewer did not start
   };
   Kind kind;
   std::string text;

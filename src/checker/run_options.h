@@ -34,8 +34,13 @@ struct RunOptions {
   /// The folder a link starting with '/' is resolved against; empty means
   /// the page's own folder.
   std::string site_root;
+  /// The deployed site's address: links below it are checked as files below
+  /// the site root (SiteLinkAsLocal). Empty: none.
+  std::string site_url;
   BrokenLinkAction action_bl = BrokenLinkAction::kIgnore;
   bool web_log = false;
+  /// False: no log (nor a site's index) is written, and no viewer shown.
+  bool write_log = true;
   std::string log_file;
   std::string log_folder;
   /// An empty viewer means the default one.

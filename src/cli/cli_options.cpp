@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <type_traits>
 
 #include "foundation/link_pattern.h"
@@ -108,7 +109,25 @@ std::string Unsuitable(const Option& option, const std::string& value) {
   if (pair && !SplitPair(option, value)) {
     return name + " takes " + std::string(option.value_name) + ", got " + Quoted(value);
   }
-  return {};
+  return option.check != nullptr ? option.check(value) : std::string();
+}
+
+Result<CommandLine> Parse(const std::vector<std::string>& args, bool needs_paths);
+
+/// How many single-character edits turn `a` into `b`.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
 }
 
 /// Sets an option no store keeps from its text, which suits it.
@@ -175,6 +194,16 @@ const Option* ByName(std::string_view name) {
 const Option* NamedBy(const std::string& arg) {
   if (!arg.starts_with('-')) return nullptr;
   return ByName(std::string_view(arg).substr(0, arg.find('=')));
+}
+
+/// NamedBy, or the short option `arg` starts with when its value follows at
+/// once ("-j4").
+const Option* OptionOf(const std::string& arg) {
+  if (const Option* option = NamedBy(arg)) return option;
+  if (arg.size() > 2 && arg[0] == '-' && arg[1] != '-') {
+    return ByName(std::string_view(arg).substr(0, 2));
+  }
+  return nullptr;
 }
 
 /// CLI11 reads "--name=" as "--name" followed by the next argument, gives
@@ -253,6 +282,24 @@ std::string Wrapped(std::string_view text, std::size_t indent, std::size_t width
 
 }  // namespace
 
+std::string NearestOptionName(std::string_view name) {
+  // Closer than this, a name is a typo; further, a guess would mislead.
+  const std::size_t most = std::max<std::size_t>(2, name.size() / 3);
+  std::string nearest;
+  std::size_t best = most + 1;
+  for (const Option& option : OptionTable()) {
+    for (const std::string_view candidate : CommandLineNames(option)) {
+      if (candidate.size() < 3) continue;
+      const std::size_t distance = EditDistance(name, candidate);
+      if (distance < best) {
+        best = distance;
+        nearest = candidate;
+      }
+    }
+  }
+  return nearest;
+}
+
 std::vector<std::string_view> CommandLineNames(const Option& option) {
   std::vector<std::string_view> names;
   for (const std::string_view name : {option.short_name, option.name, option.off_name}) {
@@ -261,7 +308,34 @@ std::vector<std::string_view> CommandLineNames(const Option& option) {
   return names;
 }
 
+const Option* FindCommandLineOption(std::string_view name) { return ByName(name); }
+
 Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
+  return Parse(args, true);
+}
+
+Result<CommandLine> ParseWithConfig(const std::vector<std::string>& config,
+                                    const std::string& config_name,
+                                    const std::vector<std::string>& args) {
+  if (Result<CommandLine> alone = Parse(config, false); !alone) {
+    return Usage(config_name + ": " + alone.error().Message());
+  }
+  std::set<const Option*> named;
+  for (const std::string& arg : args) {
+    if (arg == "--") break;
+    if (const Option* option = OptionOf(arg)) named.insert(option);
+  }
+  std::vector<std::string> merged;
+  for (const std::string& arg : config) {
+    if (!named.contains(NamedBy(arg))) merged.push_back(arg);
+  }
+  merged.insert(merged.end(), args.begin(), args.end());
+  return Parse(merged, true);
+}
+
+namespace {
+
+Result<CommandLine> Parse(const std::vector<std::string>& args, bool needs_paths) {
   const std::span<const Option> table = OptionTable();
   CommandLine out;
   for (const Option& option : table) {
@@ -304,7 +378,10 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
   } catch (const CLI::ExtrasError&) {
     // Every argument that is no option is a path, so only options are left.
     const std::vector<std::string> unknown = app.remaining();
-    return Usage("unknown option " + (unknown.empty() ? std::string() : unknown.front()));
+    const std::string name = unknown.empty() ? std::string() : unknown.front();
+    const std::string nearest = NearestOptionName(name.substr(0, name.find('=')));
+    return Usage("unknown option " + name +
+                 (nearest.empty() ? std::string() : "; did you mean " + nearest + "?"));
   } catch (const CLI::ParseError& e) {
     return Usage(e.what());
   }
@@ -325,11 +402,13 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
       for (const std::string& value : values[i]) Take(out, option, value);
     }
   }
-  if (out.paths.empty() && !out.help && !out.version) {
+  if (needs_paths && out.paths.empty() && !out.help && !out.version) {
     return Usage("no page given");
   }
   return out;
 }
+
+}  // namespace
 
 std::string UsageText() {
   std::string text = R"(Usage: quorvel-check [OPTIONS] PATH...
@@ -338,7 +417,10 @@ Checks every linked object of an HTML page, checks its skeleton, rates it
 from 1 to 5 and writes a log. Each PATH is a page or a folder; a folder
 means every .htm, .html, .shtml and .xhtml page below it (hidden folders
 and links to folders left out). Options start from those the desktop
-program saved; the flags below override them.
+program saved; a config file (quorvel.toml in the current folder, or
+--config FILE) overrides them and the flags below override both. A value
+follows its option as the next argument or after '=' (--jobs 4, --jobs=4,
+-j4); after -- every argument is a PATH.
 )";
   constexpr std::size_t kHelpColumn = 33;
   constexpr std::size_t kWidth = 79;
@@ -366,9 +448,11 @@ folder's quorvel-site/ folder, with an index; without a log folder of its
 own choosing, into $XDG_STATE_HOME/quorvel (~/.local/state/quorvel).
 
 Exit status: 0 no error found, 1 errors found, 2 usage error, missing or
-unreadable page or folder, or an output or log that would land on what the
-run reads; 3 a log, a rewrite or the output could not be written; a run over
-several pages exits with the highest that applies.
+unreadable page or folder, or an output, report or log that would land on what
+the run reads; 3 a log, a rewrite, the output or a report could not be
+written; a run over several pages exits with the highest that applies.
+Interrupted (SIGINT or SIGTERM), the run starts no new page, keeps every
+report file as it was and exits with 130 (143 for SIGTERM).
 )";
   return text;
 }

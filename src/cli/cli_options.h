@@ -27,8 +27,25 @@ struct CommandLine : CommandOptions {
 /// that turns a switch off; none for the desktop program's own options.
 std::vector<std::string_view> CommandLineNames(const Option& option);
 
+/// The option a command-line name ("--jobs", "-j", "--no-layout") names, or
+/// nullptr.
+const Option* FindCommandLineOption(std::string_view name);
+
+/// The option name closest to `name`, a likely typo of it; empty when none
+/// is close.
+std::string NearestOptionName(std::string_view name);
+
 /// Parses argv[1..]; fails on a usage error.
 Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args);
+
+/// Parses `args` laid over `config`, the arguments a config file gives
+/// (ConfigArguments): an option the command line names drops the file's
+/// values of it, so flags win over the file whether they repeat or not.
+/// Fails on a usage error in either; one of the file's is told after
+/// `config_name`.
+Result<CommandLine> ParseWithConfig(const std::vector<std::string>& config,
+                                    const std::string& config_name,
+                                    const std::vector<std::string>& args);
 
 std::string UsageText();
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "foundation/memory_settings_store.h"
 #include "settings/overlay_settings_store.h"
@@ -45,7 +46,7 @@ TEST(CommandLineTest, FirstStartDefaults) {
 TEST(CommandLineTest, FlagsSetTheirOptionsAndTheLastOneWins) {
   const RunOptions options =
       Parsed({"--layout", "--local", "--erase-empty-lines", "--html-log", "--log-folder", "/var/l",
-              "--limit", "gif=500", "--limit", "JPG=40000=x", "--show-log", "--viewer", "less",
+              "--limit", "gif=500", "--limit", "JPG=40000", "--show-log", "--viewer", "less",
               "--autorepair", "--no-local", "page.htm"});
   EXPECT_TRUE(options.layout);
   EXPECT_FALSE(options.opt_for_local);
@@ -56,7 +57,7 @@ TEST(CommandLineTest, FlagsSetTheirOptionsAndTheLastOneWins) {
   EXPECT_EQ(options.ext_max_sizes[0].extension, "gif");
   EXPECT_EQ(options.ext_max_sizes[0].max_size, "500");
   EXPECT_EQ(options.ext_max_sizes[1].extension, "JPG");
-  EXPECT_EQ(options.ext_max_sizes[1].max_size, "40000=x");
+  EXPECT_EQ(options.ext_max_sizes[1].max_size, "40000");
   EXPECT_TRUE(options.show_log);
   EXPECT_EQ(options.default_viewer, "less");
   EXPECT_EQ(options.action_bl, BrokenLinkAction::kAutoRepair);
@@ -162,6 +163,21 @@ TEST(CommandLineTest, UsageErrors) {
       {{"--exclude", "(", "p"}, "--exclude: not a valid regular expression: ("},
       {{"--exclude", "a(?=b)", "p"}, "--exclude: not a valid regular expression: a(?=b)"},
       {{"--max-page-size", "0", "p"}, "--max-page-size"},
+      // Values are checked as they are parsed, not when the run needs them.
+      {{"--limit", "gif=abc", "p"}, "--limit takes EXT=SIZE with SIZE a whole number of bytes"},
+      {{"--limit", "gif=40000=x", "p"}, "--limit"},
+      {{"--limit", "gif=", "p"}, "--limit"},
+      {{"--report", "xml=out.xml", "p"}, "--report takes FORMAT=FILE"},
+      {{"--report", "junit=", "p"}, "--report"},
+      {{"--report", "junit", "p"}, "--report"},
+      {{"--site-url", "example.com", "p"}, "--site-url takes an http or https address"},
+      {{"--site-url", "https:///x", "p"}, "--site-url"},
+      {{"--color", "yes", "p"}, "--color takes auto, always or never"},
+      // A typo names the option meant.
+      {{"--chek-web", "p"}, "unknown option --chek-web; did you mean --check-web?"},
+      {{"--formt=json", "p"}, "unknown option --formt=json; did you mean --format?"},
+      {{"--progres", "p"}, "did you mean --progress?"},
+      {{"--frobnicate-everything", "p"}, "unknown option --frobnicate-everything"},
   };
   for (const Case& c : bad) {
     const Result<CommandLine> parsed = ParseCommandLine(c.args);
@@ -173,6 +189,37 @@ TEST(CommandLineTest, UsageErrors) {
   EXPECT_TRUE(ParsedLine({"--help"}).help);
   EXPECT_TRUE(ParsedLine({"-h"}).help);
   EXPECT_TRUE(ParsedLine({"--version"}).version);
+  EXPECT_TRUE(ParsedLine({"-V"}).version);
+  // Nothing is suggested for a name far from every option.
+  const Result<CommandLine> far = ParseCommandLine({"--frobnicate-everything", "p"});
+  ASSERT_FALSE(far.ok());
+  EXPECT_EQ(far.error().Message().find("did you mean"), std::string::npos);
+}
+
+// A config file holds long options; the command line wins over it option by
+// option, repeatable ones included.
+TEST(CommandLineTest, FlagsStandOverTheConfigFileOptionByOption) {
+  const std::vector<std::string> config = {"--check-anchors",          "--jobs=3",
+                                           "--exclude=^https://a",     "--exclude=^https://b",
+                                           "--report=junit=links.xml", "--no-layout"};
+  const Result<CommandLine> parsed =
+      ParseWithConfig(config, "quorvel.toml", {"--exclude", "c", "--layout", "-j4", "site"});
+  ASSERT_TRUE(parsed.ok()) << parsed.error().Message();
+  EXPECT_EQ(parsed->jobs, 4);
+  EXPECT_EQ(parsed->web_excludes, std::vector<std::string>{"c"});
+  EXPECT_EQ(parsed->reports, std::vector<std::string>{"junit=links.xml"});
+  EXPECT_EQ(parsed->paths, std::vector<std::string>{"site"});
+  const MemorySettingsStore nothing_saved;
+  const RunOptions options =
+      LoadRunOptions(OverlaySettingsStore(parsed->given, nothing_saved), "/tmp");
+  EXPECT_TRUE(options.check_anchors);
+  EXPECT_TRUE(options.layout);
+
+  // The file's own mistakes are told as its own.
+  const Result<CommandLine> bad = ParseWithConfig({"--jobs=0"}, "ci.toml", {"site"});
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().Message().substr(0, 16), "ci.toml: --jobs ");
+  EXPECT_FALSE(ParseWithConfig({}, "ci.toml", {}).ok());
 }
 
 TEST(CommandLineTest, SiteRunsTakeManyPathsJobsAndReports) {
@@ -215,10 +262,18 @@ TEST(CommandLineTest, TheOptionTableIsWhatTheParserTakes) {
   const std::string usage = UsageText();
   for (const Option& option : OptionTable()) {
     for (const std::string_view name : CommandLineNames(option)) {
+      // Values the options with checks of their own take.
+      const std::map<std::string_view, std::string> examples = {
+          {"--limit", "gif=2"},
+          {"--report", "json=r.json"},
+          {"--site-url", "https://example.com/"},
+      };
       std::vector<std::string> args{std::string(name)};
       if (option.value != OptionValue::kNone) {
-        args.emplace_back(option.value == OptionValue::kChoice
-                              ? option.choices.substr(0, option.choices.find(' '))
+        const auto example = examples.find(option.name);
+        args.emplace_back(example != examples.end() ? example->second
+                          : option.value == OptionValue::kChoice
+                              ? std::string(option.choices.substr(0, option.choices.find(' ')))
                           : option.value == OptionValue::kNumber ? "2"
                                                                  : "a=b");
         // Without its value, an option that takes one is a usage error.

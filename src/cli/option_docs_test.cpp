@@ -53,6 +53,15 @@ TEST(OptionDocsTest, TheManPageNamesEveryOptionAndNoOther) {
   }
 }
 
+// The manual is where people look first: it names every option.
+TEST(OptionDocsTest, TheManualNamesEveryOption) {
+  const std::string manual = ReadWhole(kSource + "/docs/manual.md");
+  for (const std::string& name : AllNames()) {
+    const std::regex as_word("(^|[^A-Za-z0-9-])" + name + "($|[^A-Za-z0-9-])");
+    EXPECT_TRUE(std::regex_search(manual, as_word)) << name << " is missing from docs/manual.md";
+  }
+}
+
 /// A shell with its completion file, and the script of tests/ that prints the
 /// shell's candidates for command lines.
 struct Completer {

@@ -15,12 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "cli/quorvel_check_fixture.h"
 #include "settings/sqlite_settings_store.h"
 #include "temp_folder.h"
 #include "web/loopback_http_server.h"
 
 namespace {
 
+using quorvel::testing::Invocation;
+using quorvel::testing::QuorvelCheckTest;
 using quorvel::testing::TempFolder;
 using Json = nlohmann::json;
 
@@ -57,56 +60,6 @@ std::set<std::string> KeyPaths(const std::string& document) {
   AddKeyPaths(Json::parse(document), "", paths);
   return paths;
 }
-
-struct Invocation {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-class QuorvelCheckTest : public ::testing::Test {
- protected:
-  Invocation Check(const std::string& args, const std::string& home = {},
-                   const std::string& input = {}) {
-    const std::string err_file = work_ / "stderr.txt";
-    const std::string in_file = work_.Write("stdin.txt", input);
-    // Each test keeps its web answers to itself.
-    std::string command = "TMPDIR='" + work_.path() + "' XDG_CONFIG_HOME='" + (work_ / "config") +
-                          "' XDG_STATE_HOME='" + (work_ / "state") + "' XDG_CACHE_HOME='" +
-                          (work_ / "cache") + "' " + "no_proxy='*' NO_PROXY='*' ";
-    if (!home.empty()) command += "QUORVEL_HOME='" + home + "' ";
-    command += runner_ + std::string("'") + QUORVEL_CHECK_PATH + "' " + args + " <'" + in_file +
-               "' 2>'" + err_file + "'";
-    Invocation result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, got);
-    const int raw = ::pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.err = work_.Read("stderr.txt");
-    return result;
-  }
-
-  /// Runs the program as user nobody when the tests run as root, who can
-  /// read any file: the folders it needs are opened up first.
-  void RunAsAnotherUserWhenRoot() {
-    if (::geteuid() != 0) return;
-    for (const TempFolder* folder : {&site_, &logs_, &work_}) ::chmod(folder->path().c_str(), 0777);
-    runner_ = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-  }
-
-  /// The report checked against its schema in tests/data/schemas.
-  bool Valid(const std::string& kind, const std::string& report) {
-    const std::string file = work_.Write("report." + kind, report);
-    const std::string command = std::string("python3 '") + QUORVEL_SCHEMA_DIR +
-                                "/validate_report.py' " + kind + " '" + file + "' >&2";
-    return std::system(command.c_str()) == 0;
-  }
-
-  TempFolder site_, logs_, work_;
-  std::string runner_;
-};
 
 TEST_F(QuorvelCheckTest, JsonReportsRowsTotalsAndTheLog) {
   site_.Write("about.htm", "hello");
@@ -202,9 +155,9 @@ TEST_F(QuorvelCheckTest, HtmlLogUsesTheShippedTemplateAndBanner) {
 
 TEST_F(QuorvelCheckTest, UnwritableLogFolderIsAFailure) {
   const std::string page = site_.Write("index.htm", "x\r\n");
-  const Invocation run = Check("--log-folder '" + (site_ / "missing-folder") + "' '" + page + "'");
+  const Invocation run = Check("--log-folder '" + (site_ / "index.htm/logs") + "' '" + page + "'");
   EXPECT_EQ(run.status, 3);
-  EXPECT_NE(run.err.find("log"), std::string::npos);
+  EXPECT_NE(run.err.find("the log was not written: cannot"), std::string::npos) << run.err;
 }
 
 TEST_F(QuorvelCheckTest, AutoRepairCreatesDocumentsFromTheChosenTemplates) {
@@ -305,8 +258,8 @@ TEST_F(QuorvelCheckTest, EveryOutputShowsLinksInTheLetterCaseTheyWereWritten) {
         "{\"name\": \"HTTP://Example.invalid/OK\", \"path\": \"-\"",
         "{\"name\": \"Page.HTM\", \"path\": \"Gone/\""}},
       {"tsv", {"FAQ.html#Upper\tDocs/\t15\tExisting link\t", "Page.HTM\tGone/\t\tBroken link"}},
-      {"junit", {"line 1, column 10: Docs/FAQ.html#Upper", "line 2, column 10: Gone/Page.HTM"}},
-      {"sarif", {"(Docs/FAQ.html#Upper)", "(Gone/Page.HTM)"}},
+      {"junit", {"<testcase name=\"Docs/FAQ.html#Upper\"", "<testcase name=\"Gone/Page.HTM\""}},
+      {"sarif", {"'Docs/FAQ.html#Upper': ", "'Gone/Page.HTM': "}},
   };
   for (const auto& c : cases) {
     const Invocation run = Check(common + c.format);
@@ -498,13 +451,14 @@ TEST_F(QuorvelCheckTest, TheLogTouchesOnlyItsExactName) {
   EXPECT_EQ(logs_.Read("log.txt"), "<p>page</p>\r\n");
 }
 
-// What a run writes is worked out before it writes anything: the output or
-// a log on a page it reads, or on another thing it writes, is refused with
+// What a run writes is worked out before it writes anything: the output, a
+// report or a log on a page it reads, or on another thing it writes, is refused with
 // exit 2 and both named, and every file stays as it was.
 TEST_F(QuorvelCheckTest, TheRunNeverWritesOverWhatItReads) {
   const std::string page = site_.Write("index.htm", "<a href=\"gone.htm\">\r\n");
   const std::string other = site_.Write("sub/other.htm", "<a href=\"../index.htm\">\r\n");
   ASSERT_EQ(::link(page.c_str(), (work_ / "twin.htm").c_str()), 0);
+  ASSERT_EQ(::symlink("out.json", (work_ / "alias.json").c_str()), 0);
   const std::string tree = logs_ / "quorvel-site";
   const std::string in_tree = logs_.Write("quorvel-site/index.html", "<p>a page</p>\r\n");
   const std::string logs = "--log-folder '" + logs_.path() + "' ";
@@ -525,6 +479,16 @@ TEST_F(QuorvelCheckTest, TheRunNeverWritesOverWhatItReads) {
       {"'" + tree + "'", "the log folder " + tree + " holds the folder " + tree},
       {"--output '" + (tree + "/index.txt") + "' '" + site_.path() + "'",
        "the output " + tree + "/index.txt lies in the log folder " + tree},
+      // The reports, as the output.
+      {"--report junit='" + page + "' '" + page + "'",
+       "the report " + page + " is the page " + page},
+      {"--report sarif='" + (logs_ / "log.txt") + "' '" + page + "'",
+       "the report " + (logs_ / "log.txt") + " is the log"},
+      {"--report junit='" + (tree + "/links.xml") + "' '" + site_.path() + "'",
+       "the report " + tree + "/links.xml lies in the log folder " + tree},
+      {"--output '" + (work_ / "out.json") + "' --report json='" + (work_ / "alias.json") + "' '" +
+           page + "'",
+       "the report " + (work_ / "alias.json") + " is the output " + (work_ / "out.json")},
   };
   const std::string before =
       quorvel::testing::FilesBelow(site_.path()) + quorvel::testing::FilesBelow(logs_.path());
@@ -1327,7 +1291,8 @@ TEST_F(SiteRunTest, OnePageIsASiteOfOnePageInJsonAndTsv) {
   const Invocation many = RunSite("--format json");
   EXPECT_EQ(KeyPaths(one.out), KeyPaths(many.out));
   // Nothing is asked: the link goes to the outside world.
-  EXPECT_EQ(KeyPaths(one_page("--check-web --exclude . --format json").out), KeyPaths(one.out));
+  EXPECT_EQ(KeyPaths(one_page("--check-web --exclude ^https: --format json").out),
+            KeyPaths(one.out));
   Json alone = Json::parse(one.out)["pages"][0];
   Json in_site;
   const Json site = Json::parse(many.out);
@@ -1342,7 +1307,7 @@ TEST_F(SiteRunTest, OnePageIsASiteOfOnePageInJsonAndTsv) {
   const std::string tsv = one_page("--format tsv").out;
   EXPECT_TRUE(tsv.starts_with(page + '\t')) << tsv;
   EXPECT_NE(RunSite("--format tsv").out.find(tsv), std::string::npos);
-  EXPECT_EQ(one_page("--check-web --exclude . --format tsv").out, tsv);
+  EXPECT_EQ(one_page("--check-web --exclude ^https: --format tsv").out, tsv);
 }
 
 }  // namespace

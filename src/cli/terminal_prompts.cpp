@@ -18,12 +18,14 @@ void TerminalPrompts::ShowMessage(MessageIcon /*icon*/, const std::string& /*tit
     line += text.substr(start, end - start);
     start = end + 2;
   }
-  err_ << line << std::endl;
+  const StatusLine::Pause pause = err_.Pause();
+  err_.stream() << line << std::endl;
 }
 
 std::optional<std::string> TerminalPrompts::AskText(const std::string& prompt,
                                                     const std::string& title) {
-  err_ << title << ": " << prompt << "\n> " << std::flush;
+  const StatusLine::Pause pause = err_.Pause();
+  err_.stream() << title << ": " << prompt << "\n> " << std::flush;
   std::string answer;
   if (!std::getline(in_, answer)) return std::nullopt;
   if (!answer.empty() && answer.back() == '\r') answer.pop_back();

@@ -58,18 +58,27 @@ bool IsDefaultViewer(const std::string& program) {
 }
 
 // Forks twice so the program is adopted by init: nobody has to wait for it
-// and no zombie is left when the caller never looks back.
-void Spawn(const std::vector<std::string>& args, const std::string& working_folder) {
+// and no zombie is left when the caller never looks back. A pipe closed on
+// exec tells whether the program started.
+Status Spawn(const std::vector<std::string>& args, const std::string& working_folder) {
   // Everything the child needs is built before fork; after it, only
   // async-signal-safe calls are allowed.
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   const char* folder = working_folder.empty() ? nullptr : working_folder.c_str();
+  int started[2];
+  if (::pipe2(started, O_CLOEXEC) != 0) return SystemError("cannot start", args[0], errno);
 
   const pid_t child = ::fork();
-  if (child < 0) return;
+  if (child < 0) {
+    const int code = errno;
+    ::close(started[0]);
+    ::close(started[1]);
+    return SystemError("cannot start", args[0], code);
+  }
   if (child == 0) {
+    ::close(started[0]);
     if (::fork() == 0) {
       ::setsid();
       if (folder != nullptr && ::chdir(folder) != 0) {
@@ -83,31 +92,45 @@ void Spawn(const std::vector<std::string>& args, const std::string& working_fold
         if (null > STDERR_FILENO) ::close(null);
       }
       ::execv(argv[0], argv.data());
+      const int code = errno;
+      if (::write(started[1], &code, sizeof code) < 0) {
+        // Nobody is left to tell.
+      }
       ::_exit(127);
     }
     ::_exit(0);
   }
+  ::close(started[1]);
   while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
   }
+  int code = 0;
+  ssize_t got = 0;
+  while ((got = ::read(started[0], &code, sizeof code)) < 0 && errno == EINTR) {
+  }
+  ::close(started[0]);
+  if (got == static_cast<ssize_t>(sizeof code)) return SystemError("cannot start", args[0], code);
+  return {};
 }
 
 }  // namespace
 
-void SystemShell::Open(const std::string& program, const std::string& argument,
-                       const std::string& working_folder) {
+Status SystemShell::Open(const std::string& program, const std::string& argument,
+                         const std::string& working_folder) {
   if (std::optional<std::string> found = FindProgram(program)) {
     std::vector<std::string> args{*found};
     if (!argument.empty()) args.push_back(argument);
-    Spawn(args, working_folder);
-    return;
+    return Spawn(args, working_folder);
   }
   // Otherwise the desktop opens something itself: the document meant for
   // Notepad, or a document or address such as "mailto:..." given alone.
   const std::string target = IsDefaultViewer(program) ? argument : argument.empty() ? program : "";
-  if (target.empty()) return;
-  if (std::optional<std::string> opener = FindProgram("xdg-open")) {
-    Spawn({*opener, target}, working_folder);
+  if (target.empty()) {
+    return Error{"cannot start " + program, "no such program on PATH"};
   }
+  if (std::optional<std::string> opener = FindProgram(kDesktopOpener)) {
+    return Spawn({*opener, target}, working_folder);
+  }
+  return Error{"cannot open " + target, std::string(kDesktopOpener) + " is not on PATH"};
 }
 
 }  // namespace quorvel

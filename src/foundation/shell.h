@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "foundation/error.h"
+
 namespace quorvel {
 
 /// The program older settings name for showing logs and editing templates,
@@ -19,22 +21,22 @@ class Shell {
  public:
   virtual ~Shell() = default;
   /// Starts `program` with `argument` (one argument, passed whole; none when
-  /// empty) in `working_folder`, without waiting for it. The outcome is not
-  /// reported: a viewer that fails to start is not the run's concern.
-  virtual void Open(const std::string& program, const std::string& argument,
-                    const std::string& working_folder) = 0;
+  /// empty) in `working_folder`, without waiting for it to end. Fails, saying
+  /// why, when the program cannot be started.
+  virtual Status Open(const std::string& program, const std::string& argument,
+                      const std::string& working_folder) = 0;
 };
 
 /// Runs programs found on PATH (or named by a path), detached, with the
 /// standard streams on /dev/null. When `program` is not found: one named
-/// kDefaultViewer, with or without ".exe" (any case), opens the argument with the
-/// desktop's default application (xdg-open) instead; any other, given no
+/// kDefaultViewer (with or without ".exe", any case) opens the argument with
+/// the desktop's opener instead; any other, given no
 /// argument, is itself opened that way, as documents and addresses such as
-/// "mailto:..." are; otherwise nothing is started.
+/// "mailto:..." are; otherwise nothing is started and Open fails.
 class SystemShell final : public Shell {
  public:
-  void Open(const std::string& program, const std::string& argument,
-            const std::string& working_folder) override;
+  Status Open(const std::string& program, const std::string& argument,
+              const std::string& working_folder) override;
 };
 
 /// The executable file `program` names: a path (matched as lookups match

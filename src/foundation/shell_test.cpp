@@ -96,8 +96,10 @@ TEST(Shell, OpenPassesOneWholeArgumentInTheWorkingFolder) {
   int n = 0;
   for (const auto& c : cases) {
     const std::string report = "report" + std::to_string(++n);
-    shell.Open(WriteRecorder(temp, "viewer" + std::to_string(n), temp / report), c.argument,
-               c.working_folder);
+    EXPECT_TRUE(shell
+                    .Open(WriteRecorder(temp, "viewer" + std::to_string(n), temp / report),
+                          c.argument, c.working_folder)
+                    .ok());
     EXPECT_EQ(AwaitReport(temp, report), c.report) << c.argument;
   }
 }
@@ -118,9 +120,33 @@ TEST(Shell, OpenFallsBackOnTheDesktopOpener) {
       {"mailto:someone@example.org", "", "mailto:someone@example.org"},
   };
   for (const auto& c : cases) {
-    shell.Open(c.program, c.argument, temp.path());
+    EXPECT_TRUE(shell.Open(c.program, c.argument, temp.path()).ok()) << c.program;
     EXPECT_EQ(AwaitReport(temp, "opened"), temp.path() + "|1|" + c.opened) << c.program;
     std::remove((temp / "opened").c_str());
+  }
+}
+
+// A viewer that does not start is the user's to know, with the reason.
+TEST(Shell, OpenSaysWhyAProgramDidNotStart) {
+  TempFolder temp;
+  const std::string broken = temp.Write("bin/broken", "#!/nonexistent/interpreter\n");
+  ::chmod(broken.c_str(), 0755);
+  SystemShell shell;
+  struct Case {
+    std::string program;
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {"quorvel-no-such-viewer", "/usr/bin:/bin",
+       "cannot start quorvel-no-such-viewer: no such program on PATH"},
+      {broken, "/usr/bin:/bin", "cannot start " + broken + ": No such file or directory"},
+      {"notepad.exe", temp / "bin", "cannot open /logs/log.txt: xdg-open is not on PATH"},
+  };
+  for (const auto& c : cases) {
+    ScopedPath path(c.path);
+    const Status opened = shell.Open(c.program, "/logs/log.txt", temp.path());
+    ASSERT_FALSE(opened.ok()) << c.program;
+    EXPECT_EQ(opened.error().Message(), c.message);
   }
 }
 

@@ -155,12 +155,14 @@ bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
       static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
     return QDialog::eventFilter(watched, event);
   }
+  // A link the desktop cannot open leaves the box as it is, as in a browser.
   if (watched == product_picture_) {
-    shell_.Open(strings::kAboutProductPage, "", "");
+    static_cast<void>(shell_.Open(strings::kAboutProductPage, "", ""));
   } else if (watched == home_page_label_) {
-    shell_.Open(strings::kAboutHomePage, "", "");
+    static_cast<void>(shell_.Open(strings::kAboutHomePage, "", ""));
   } else if (watched == mail_label_) {
-    shell_.Open(strings::kAboutMailTo + mail_label_->text().toStdString(), "", "");
+    static_cast<void>(
+        shell_.Open(strings::kAboutMailTo + mail_label_->text().toStdString(), "", ""));
   } else {
     return QDialog::eventFilter(watched, event);
   }

@@ -220,8 +220,12 @@ void AutoRepairDialog::NewTemplate() {
 void AutoRepairDialog::EditTemplateFile(const char* extension) {
   if (templates_combo_->currentIndex() < 0) return;
   const std::string name = templates_combo_->currentText().toStdString();
-  shell_.Open(template_editor_, templates_.FolderPath(name) + name + extension,
-              templates_.templates_folder() + name);
+  if (const Status opened =
+          shell_.Open(template_editor_, templates_.FolderPath(name) + name + extension,
+                      templates_.templates_folder() + name);
+      !opened) {
+    ShowError(prompts_, opened.error());
+  }
 }
 
 void AutoRepairDialog::SetEditor() {

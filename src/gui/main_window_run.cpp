@@ -83,7 +83,10 @@ void MainWindow::ShowRunEnd(const DesktopRunEnd& end) {
   for (const RunNotice& notice : end.notices) {
     MessageIcon icon = MessageIcon::kCritical;
     if (notice.kind == RunNotice::Kind::kReportTemplateMissing) icon = MessageIcon::kInformation;
-    if (notice.kind == RunNotice::Kind::kBannerNotCopied) icon = MessageIcon::kExclamation;
+    if (notice.kind == RunNotice::Kind::kBannerNotCopied ||
+        notice.kind == RunNotice::Kind::kViewerNotStarted) {
+      icon = MessageIcon::kExclamation;
+    }
     services_.prompts->ShowMessage(icon, strings::kAppTitle, notice.text);
   }
   if (end.viewer) viewer_edit_->setText(QString::fromStdString(*end.viewer));

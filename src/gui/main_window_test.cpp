@@ -289,7 +289,7 @@ TEST_F(MainWindowTest, ASiteShowsTheRowsQuorvelCheckReports) {
   window->siteRootEdit()->setText(QString::fromStdString(site));
   window->logFolderEdit()->setText(QString::fromStdString(logs.path()));
   Result<run::Discovery> found =
-      run::DiscoverPages({site}, site, run::FullPath(run::SiteLogFolder(logs.path())), true);
+      run::DiscoverPages({site}, site, {run::FullPath(run::SiteLogFolder(logs.path())), {}}, true);
   ASSERT_TRUE(found.ok());
   ASSERT_FALSE(found->single_page);
   RunProgressWindow progress(prompts_, [&](RunProgressWindow& w) {

@@ -58,7 +58,7 @@ class QuietPrompts final : public UserPrompts {
 
 class NoShell final : public Shell {
  public:
-  void Open(const std::string&, const std::string&, const std::string&) override {}
+  Status Open(const std::string&, const std::string&, const std::string&) override { return {}; }
 };
 
 class NoDesktop final : public DesktopServices {

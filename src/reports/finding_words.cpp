@@ -52,6 +52,8 @@ std::string_view ObjectKindWord(ObjectKind kind) {
       return "broken-anchor";
     case ObjectKind::kBrokenWebLink:
       return "broken-web-link";
+    case ObjectKind::kExcluded:
+      return "excluded";
   }
   return {};
 }

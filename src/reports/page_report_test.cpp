@@ -91,8 +91,11 @@ TEST(RowSpoolTest, ASpooledPageReadsAsAKeptOne) {
   summary.page = "/site/index.htm";
   for (const OutputFormat format : {OutputFormat::kJson, OutputFormat::kTsv}) {
     const run::SitePage page{summary.page, "index.htm"};
-    PageReport kept(MakePagePart(format, page), false);
-    RowSpool spooled(MakePagePart(format, page));
+    ReportOptions options;
+    options.format = format;
+    options.single_page = true;
+    PageReport kept(MakePagePart(options, page), false);
+    RowSpool spooled(MakePagePart(options, page));
     Drive(kept);
     Drive(spooled);
     const std::string expected = Whole(kept.Finish(summary));

@@ -9,37 +9,37 @@
 
 namespace quorvel::reports {
 
-ReportEvents::ReportEvents(OutputFormat format, std::ostream& out, bool single_page, bool check_web,
-                           int jobs)
-    : format_(format),
+ReportEvents::ReportEvents(const ReportOptions& options, std::ostream& out)
+    : options_(options),
       out_(out),
-      single_page_(single_page),
-      check_web_(check_web),
-      spare_room_(3 * static_cast<std::size_t>(std::max(jobs, 1))) {}
+      spare_room_(3 * static_cast<std::size_t>(std::max(options.jobs, 1))) {}
 
 void ReportEvents::Started(const run::SiteLogs& logs) {
-  if (!logs.index.empty()) {
+  if (options_.writes_index && !logs.index.empty()) {
     index_ = std::make_unique<SiteIndex>(logs.index, logs.html, logs.html_log_names);
   }
 }
 
 std::unique_ptr<ReportPage> ReportEvents::Start(const run::SitePage& page) {
-  if (single_page_ && format_ == OutputFormat::kTable) return std::make_unique<OnePageTable>();
-  std::unique_ptr<PagePart> part = MakePagePart(format_, page);
+  if (options_.single_page && options_.format == OutputFormat::kTable) {
+    return std::make_unique<OnePageTable>(options_.colour);
+  }
+  std::unique_ptr<PagePart> part = MakePagePart(options_, page);
   // One page's JSON and TSV rows wait in a file, so a large page costs
   // little memory; web answers change rows long after they were added, so
   // then every row stays in memory until the page is done.
-  const bool spooled = single_page_ &&
-                       (format_ == OutputFormat::kJson || format_ == OutputFormat::kTsv) &&
-                       !check_web_;
+  const OutputFormat format = options_.format;
+  const bool spooled = options_.single_page &&
+                       (format == OutputFormat::kJson || format == OutputFormat::kTsv) &&
+                       !options_.check_web;
   if (spooled) return std::make_unique<RowSpool>(std::move(part));
   part->TakeRoom(spare_room_.Take().value_or(std::string()));
-  return std::make_unique<PageReport>(std::move(part), check_web_);
+  return std::make_unique<PageReport>(std::move(part), options_.check_web);
 }
 
 void ReportEvents::Done(const run::PageResult& result, ReportPage& page) {
   if (index_) index_->AddPage(result, page.text());
-  if (single_page_ && result.outcome.page_error) {
+  if (options_.single_page && result.outcome.page_error) {
     nothing_to_write_ = true;
     return;
   }
@@ -57,8 +57,15 @@ Status ReportEvents::Finish(const run::SiteTotals& totals) {
   return index_ ? index_->Finish(totals) : Status();
 }
 
+void ReportEvents::Abandon() {
+  // The index's file goes with it.
+  index_.reset();
+}
+
 ReportWriter& ReportEvents::Writer() {
-  if (!writer_) writer_ = MakeReportWriter(format_, out_, single_page_);
+  if (!writer_) {
+    writer_ = MakeReportWriter(options_, out_);
+  }
   return *writer_;
 }
 

@@ -8,10 +8,10 @@
 
 namespace quorvel::reports {
 
-std::unique_ptr<PagePart> MakePagePart(OutputFormat format, const run::SitePage& page) {
-  switch (format) {
+std::unique_ptr<PagePart> MakePagePart(const ReportOptions& options, const run::SitePage& page) {
+  switch (options.format) {
     case OutputFormat::kTable:
-      return std::make_unique<TablePart>(page.name);
+      return std::make_unique<TablePart>(page.name, options.colour);
     case OutputFormat::kTsv:
       return std::make_unique<TsvPart>(page.path);
     case OutputFormat::kJson:
@@ -19,17 +19,16 @@ std::unique_ptr<PagePart> MakePagePart(OutputFormat format, const run::SitePage&
     case OutputFormat::kJunit:
       return std::make_unique<JunitPart>(page.path, page.name);
     case OutputFormat::kSarif:
-      return std::make_unique<SarifPart>(page.path);
+      return std::make_unique<SarifPart>(page.path, options.source_root);
   }
   return nullptr;
 }
 
-std::unique_ptr<ReportWriter> MakeReportWriter(OutputFormat format, std::ostream& out,
-                                               bool single_page) {
-  switch (format) {
+std::unique_ptr<ReportWriter> MakeReportWriter(const ReportOptions& options, std::ostream& out) {
+  switch (options.format) {
     case OutputFormat::kTable:
-      if (single_page) return std::make_unique<OnePageTableWriter>(out);
-      return std::make_unique<TableWriter>(out);
+      if (options.single_page) return std::make_unique<OnePageTableWriter>(out);
+      return std::make_unique<TableWriter>(out, options.colour);
     case OutputFormat::kTsv:
       return std::make_unique<TsvWriter>(out);
     case OutputFormat::kJson:
@@ -37,7 +36,7 @@ std::unique_ptr<ReportWriter> MakeReportWriter(OutputFormat format, std::ostream
     case OutputFormat::kJunit:
       return std::make_unique<JunitWriter>(out);
     case OutputFormat::kSarif:
-      return std::make_unique<SarifWriter>(out);
+      return std::make_unique<SarifWriter>(out, options.source_root);
   }
   return nullptr;
 }

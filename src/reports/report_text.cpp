@@ -176,9 +176,11 @@ std::string OneLine(std::string text) {
   return text;
 }
 
-std::string FileUrl(std::string_view absolute_path) {
-  std::string out = "file://";
-  for (const char c : absolute_path) {
+std::string FileUrl(std::string_view absolute_path) { return "file://" + UriPath(absolute_path); }
+
+std::string UriPath(std::string_view path) {
+  std::string out;
+  for (const char c : path) {
     const auto u = static_cast<unsigned char>(c);
     const bool keep = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
                       c == '-' || c == '.' || c == '_' || c == '~' || c == '/';

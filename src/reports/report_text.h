@@ -34,4 +34,8 @@ std::string OneLine(std::string text);
 /// characters and '/' percent-encoded.
 std::string FileUrl(std::string_view absolute_path);
 
+/// `path` as the path of a URI: everything but unreserved characters and
+/// '/' percent-encoded.
+std::string UriPath(std::string_view path);
+
 }  // namespace quorvel::reports

@@ -26,11 +26,14 @@ std::string RatingText(int rating) { return rating > 0 ? std::to_string(rating) 
 
 void TablePart::AddFinding(const Finding& finding) {
   const std::string line = finding.line > 0 ? std::to_string(finding.line) : "-";
+  const std::string title(FindingTitle(finding.kind));
+  const Paint paint = finding.severity == Severity::kError ? Paint::kProblem : Paint::kWarning;
   // What could not be read says why; the reason names the file.
   const std::string& what =
       finding.kind == FindingKind::kUnreadable ? finding.message : finding.link;
-  body_ += "  " + PadLeft(line, 6) + "  " + PadRight(std::string(FindingTitle(finding.kind)), 21) +
-           "  " + TerminalText(what) + '\n';
+  body_ += "  " + PadLeft(line, 6) + "  " + Painted(title, paint, colour_) +
+           std::string(title.size() < 21 ? 21 - title.size() : 0, ' ') + "  " + TerminalText(what) +
+           '\n';
 }
 
 PageText TablePart::Finish(const RunSummary& summary) {
@@ -59,7 +62,7 @@ Status TableWriter::Finish(const run::SiteTotals& totals) {
   }
   out_ << "\nPages:             " << totals.pages << '\n';
   out_ << "Processed objects: " << totals.processed << '\n';
-  out_ << FindingTotalsText(totals.web_links, totals.findings);
+  out_ << FindingTotalsText(totals.web_links, totals.findings, colour_);
   out_ << "Pages per rating: ";
   for (int rating = 5; rating >= 1; --rating) {
     out_ << ' ' << rating << "/5: " << totals.ratings[static_cast<std::size_t>(rating)]
@@ -75,6 +78,7 @@ Status TableWriter::Finish(const run::SiteTotals& totals) {
 
 std::size_t OnePageTable::AddRow(const LinkObject& object) {
   rows_.push_back(object);
+  worst_.emplace_back();
   return rows_.size() - 1;
 }
 
@@ -82,8 +86,14 @@ void OnePageTable::UpdateRow(std::size_t index, const LinkObject& object) {
   if (index < rows_.size()) rows_[index] = object;
 }
 
+void OnePageTable::AddFinding(const Finding& finding) {
+  if (!finding.row || *finding.row >= worst_.size()) return;
+  std::optional<Severity>& worst = worst_[*finding.row];
+  if (!worst || finding.severity == Severity::kError) worst = finding.severity;
+}
+
 PageText OnePageTable::Finish(const RunSummary& summary) {
-  return {{}, {}, FormatTable(rows_, summary), {}};
+  return {{}, {}, FormatTable(rows_, summary, {worst_, colour_}), {}};
 }
 
 }  // namespace quorvel::reports

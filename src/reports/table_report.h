@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,20 +14,22 @@ namespace quorvel::reports {
 /// A site table's part: the page's findings, one line each, under its name.
 class TablePart final : public PagePart {
  public:
-  explicit TablePart(std::string name) : name_(std::move(name)) {}
+  /// `colour` paints each finding's kind by its severity.
+  TablePart(std::string name, bool colour) : name_(std::move(name)), colour_(colour) {}
 
   void AddFinding(const Finding& finding) override;
   PageText Finish(const RunSummary& summary) override;
 
  private:
   std::string name_;
+  bool colour_;
 };
 
 /// A site's table: the findings of each page, then a line per page and the
 /// totals.
 class TableWriter final : public ReportWriter {
  public:
-  explicit TableWriter(std::ostream& out) : out_(out) {}
+  TableWriter(std::ostream& out, bool colour) : out_(out), colour_(colour) {}
 
   void AddPage(const run::PageResult& page, const PageText& text) override;
   Status Finish(const run::SiteTotals& totals) override;
@@ -38,6 +41,7 @@ class TableWriter final : public ReportWriter {
     int rating;
   };
   std::ostream& out_;
+  bool colour_;
   std::vector<PageLine> pages_;
 };
 
@@ -46,12 +50,18 @@ class TableWriter final : public ReportWriter {
 /// the page is done.
 class OnePageTable final : public ReportPage {
  public:
+  /// `colour` paints each row's status by its worst finding.
+  explicit OnePageTable(bool colour) : colour_(colour) {}
+
   std::size_t AddRow(const LinkObject& object) override;
   void UpdateRow(std::size_t index, const LinkObject& object) override;
+  void AddFinding(const Finding& finding) override;
   PageText Finish(const RunSummary& summary) override;
 
  private:
+  bool colour_;
   std::vector<LinkObject> rows_;
+  std::vector<std::optional<Severity>> worst_;
 };
 
 /// Puts out the one page's table as it stands.

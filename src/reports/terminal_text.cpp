@@ -35,4 +35,10 @@ std::string ShowControlCharacters(std::string_view text) {
 
 std::string TerminalText(std::string_view bytes) { return ShowControlCharacters(ValidUtf8(bytes)); }
 
+std::string Painted(std::string_view text, Paint paint, bool colour) {
+  if (!colour || text.empty()) return std::string(text);
+  const char* start = paint == Paint::kProblem ? "\x1b[31m" : "\x1b[33m";
+  return start + std::string(text) + "\x1b[0m";
+}
+
 }  // namespace quorvel::reports

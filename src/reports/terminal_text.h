@@ -17,4 +17,11 @@ std::string ShowControlCharacters(std::string_view text);
 /// them: valid UTF-8 (ValidUtf8), then ShowControlCharacters.
 std::string TerminalText(std::string_view bytes);
 
+/// What a text's colour on a terminal says.
+enum class Paint { kProblem, kWarning };
+
+/// `text` in the colour of `paint` (red or yellow) when `colour`, else as it
+/// is. Only the text is painted, so padding stays plain and columns line up.
+std::string Painted(std::string_view text, Paint paint, bool colour);
+
 }  // namespace quorvel::reports

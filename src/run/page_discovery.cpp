@@ -1,5 +1,6 @@
 #include "run/page_discovery.h"
 
+#include <fnmatch.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -43,18 +44,35 @@ struct Walked {
 /// Where `path` really is; the path itself when that cannot be told.
 std::string RealOrAsIs(const std::string& path) { return RealLocation(path).value_or(path); }
 
+/// Whether the globs of `left_out` match an entry, named `name`, whose path
+/// below the naming base is `below`.
+bool MatchesGlob(const LeftOut& left_out, const std::string& name, const std::string& below) {
+  for (std::string_view glob : left_out.globs) {
+    while (glob.starts_with('/')) glob.remove_prefix(1);
+    while (glob.ends_with('/')) glob.remove_suffix(1);
+    if (glob.empty()) continue;
+    const std::string& subject = glob.find('/') == std::string_view::npos ? name : below;
+    if (::fnmatch(std::string(glob).c_str(), subject.c_str(), 0) == 0) return true;
+  }
+  return false;
+}
+
 /// Walks a folder's pages depth first, each folder's entries in byte order
 /// of their names with a '/' after a folder's: that visits the pages in
 /// the byte order of their full paths without gathering them first. The
 /// folders entered are never links, so each one's real place is its
-/// parent's and its name.
+/// parent's and its name. Paths below `name_base` are what globs with a
+/// '/' match.
 class FolderWalk final {
  public:
-  /// `real_root`: where a link named as a page must lead; `skip_folder`:
-  /// the run's log folder.
-  FolderWalk(const std::string& folder, const std::string& real_root,
-             const std::string& skip_folder)
-      : real_root_(real_root), real_skip_(RealOrAsIs(skip_folder)) {
+  /// `real_root`: where a link named as a page must lead; the log folder of
+  /// `left_out` is left out wherever a link puts it.
+  FolderWalk(const std::string& folder, const std::string& real_root, const LeftOut& left_out,
+             std::string name_base)
+      : real_root_(real_root),
+        real_skip_(RealOrAsIs(left_out.folder)),
+        left_out_(left_out),
+        name_base_(std::move(name_base)) {
     Enter(folder, RealOrAsIs(folder));
   }
 
@@ -108,7 +126,12 @@ class FolderWalk final {
       const std::string full = Join(path, name);
       struct stat link_info {};
       if (::lstat(full.c_str(), &link_info) != 0) return;
-      if (S_ISDIR(link_info.st_mode)) {
+      const bool is_folder = S_ISDIR(link_info.st_mode);
+      if (!is_folder && !IsPageName(name)) return;
+      if (!left_out_.globs.empty() && MatchesGlob(left_out_, name, Below(full, name_base_))) {
+        return;
+      }
+      if (is_folder) {
         // Hidden folders and the run's own logs are not part of the site.
         if (!name.starts_with('.') && Join(real, name) != real_skip_) {
           folder.entries.push_back({name + '/', true});
@@ -132,6 +155,8 @@ class FolderWalk final {
 
   std::string real_root_;
   std::string real_skip_;
+  const LeftOut& left_out_;
+  std::string name_base_;
   std::vector<Folder> open_;
   std::optional<Walked> unlisted_;
 };
@@ -149,8 +174,10 @@ SitePage PageOf(Walked walked, const std::string& name_base) {
 class WalkedPages final : public PageSource {
  public:
   WalkedPages(const std::string& folder, std::string name_base, const std::string& real_root,
-              const std::string& skip_folder)
-      : walk_(folder, real_root, skip_folder), name_base_(std::move(name_base)) {}
+              const LeftOut& left_out)
+      : left_out_(left_out),
+        walk_(folder, real_root, left_out_, name_base),
+        name_base_(std::move(name_base)) {}
 
   std::optional<SitePage> Next() override {
     std::optional<Walked> walked = walk_.Next();
@@ -159,6 +186,8 @@ class WalkedPages final : public PageSource {
   }
 
  private:
+  // The walk keeps a reference: the source owns what it leaves out.
+  LeftOut left_out_;
   FolderWalk walk_;
   std::string name_base_;
 };
@@ -179,7 +208,7 @@ std::string FullPath(const std::string& path) {
 }
 
 Result<Discovery> DiscoverPages(const std::vector<std::string>& paths, const std::string& site_root,
-                                const std::string& skip_folder, bool walk_as_asked) {
+                                const LeftOut& left_out, bool walk_as_asked) {
   Discovery discovery;
   const Error none_found{"no pages found in " + paths.front(), {}};
   struct Given {
@@ -210,7 +239,7 @@ Result<Discovery> DiscoverPages(const std::vector<std::string>& paths, const std
         site_root.empty() || folder == site_root || !Below(folder, site_root).empty();
     if (inside_root) {
       const std::string& base = site_root.empty() ? folder : site_root;
-      auto pages = std::make_unique<WalkedPages>(folder, base, RealOrAsIs(base), skip_folder);
+      auto pages = std::make_unique<WalkedPages>(folder, base, RealOrAsIs(base), left_out);
       // Only the first page is looked for now, to tell an empty folder.
       std::optional<SitePage> first = pages->Next();
       if (!first) return none_found;
@@ -238,8 +267,10 @@ Result<Discovery> DiscoverPages(const std::vector<std::string>& paths, const std
   std::vector<Found> found;
   for (const Given& path : given) {
     if (path.folder) {
-      FolderWalk walk(path.full, RealOrAsIs(site_root.empty() ? path.full : site_root),
-                      skip_folder);
+      const bool inside_root =
+          !site_root.empty() && (path.full == site_root || !Below(path.full, site_root).empty());
+      FolderWalk walk(path.full, RealOrAsIs(site_root.empty() ? path.full : site_root), left_out,
+                      inside_root ? site_root : path.full);
       while (std::optional<Walked> walked = walk.Next()) {
         found.push_back({std::move(walked->path), path.full, std::move(walked->error)});
       }

@@ -63,19 +63,33 @@ struct Discovery {
 /// .shtml or .xhtml in any letter case.
 bool IsPageName(const std::string& name);
 
+/// What the walk of a folder leaves out besides hidden folders and links to
+/// folders.
+struct LeftOut {
+  /// A folder left out whole (full path): the run's own log folder.
+  std::string folder;
+  /// Shell globs (fnmatch, where '*' also matches '/'): one without '/'
+  /// matches the name of a page or folder, one with '/' its path below the
+  /// site root, or below the folder walked when there is no root. Outer
+  /// '/'s are ignored. A folder matched is left out with all below it.
+  std::vector<std::string> globs;
+};
+
 /// Turns pages and folders into the pages to check. A folder gives every
-/// page below it; hidden folders, links to folders and `skip_folder` (the
-/// run's own log folder, wherever a link puts it) are left out, and a link
-/// named as a page is taken only when it leads to a regular file inside the
-/// site root (`site_root`, else the folder walked), once every link is
-/// followed: a link out of the site is no page of it. A folder that cannot
-/// be listed comes as a SitePage with its error. `site_root` (full path, may
-/// be empty) names pages below it. `walk_as_asked` lets a single folder be
-/// walked as its pages are asked for; a run that may create pages (repairs)
-/// gathers them first, so it never checks what it made. Fails when a path
-/// does not exist or no page is found.
+/// Turns pages and folders into the pages to check. A folder gives every
+/// page below it but those `left_out` (the run's own log folder is left out
+/// wherever a link puts it); hidden folders and links to folders are left
+/// out, and a link named as a page is taken only when it leads to a regular
+/// file inside the site root (`site_root`, else the folder walked), once
+/// every link is followed: a link out of the site is no page of it. Pages
+/// named are always checked. A folder that cannot be listed comes as a
+/// SitePage with its error. `site_root` (full path, may be empty) names
+/// pages below it. `walk_as_asked` lets a single folder be walked as its
+/// pages are asked for; a run that may create pages (repairs) gathers them
+/// first, so it never checks what it made. Fails when a path does not exist
+/// or no page is found.
 Result<Discovery> DiscoverPages(const std::vector<std::string>& paths, const std::string& site_root,
-                                const std::string& skip_folder, bool walk_as_asked);
+                                const LeftOut& left_out, bool walk_as_asked);
 
 /// `path` made absolute and normalized, with no trailing '/'.
 std::string FullPath(const std::string& path);

@@ -84,11 +84,17 @@ void RunOnePage(PageSource& pages, const RunOptions& options, const RunServices&
     result.cancelled = true;
     return;
   }
+  // The log's folder is made as a site run makes its logs' folders.
+  const Status log_folder_made =
+      options.write_log ? MakePath(FolderOf(options.log_file)) : Status();
   std::unique_ptr<PageEvents> page_events = events.StartPage(*page);
   RunServices page_services = services;
   page_services.view = page_events.get();
   PageResult checked;
   checked.outcome = ProcessPage(page->path, options, page_services);
+  if (!log_folder_made && checked.outcome.log_error) {
+    checked.outcome.log_error = log_folder_made.error();
+  }
   checked.page = std::move(*page);
   page_events->Checked(checked);
   ends.Take(checked, *page_events);
@@ -159,10 +165,13 @@ void RunSite(PageSource& pages, const RunOptions& options, const RunServices& se
       return;
     }
     RunOptions page_options = options;
-    page_options.log_file = logs.folder + '/' + LogNameOf(page.name, options.web_log);
-    page_options.log_folder = FolderOf(page_options.log_file);
     page_options.show_log = false;
-    const Status log_folder_made = make_log_folder(page_options.log_folder);
+    Status log_folder_made;
+    if (options.write_log) {
+      page_options.log_file = logs.folder + '/' + LogNameOf(page.name, options.web_log);
+      page_options.log_folder = FolderOf(page_options.log_file);
+      log_folder_made = make_log_folder(page_options.log_folder);
+    }
     RunServices page_services = services;
     page_services.repairer = &repairer;
     page_services.site = &site;
@@ -239,7 +248,7 @@ RunResult RunPages(PageSource& pages, const RunOptions& options, const RunServic
   RunResult result;
   SiteLogs logs;
   bool template_missing = false;
-  if (!shape.single_page) {
+  if (!shape.single_page && options.write_log) {
     logs.folder = SiteLogFolder(options.log_folder);
     // The report template decides the logs' form as it does for one page.
     template_missing = !FileExists(services.data_folder + std::string(kReportTemplateName));
@@ -254,13 +263,22 @@ RunResult RunPages(PageSource& pages, const RunOptions& options, const RunServic
   } else {
     RunSite(pages, options, services, shape, logs, events, result);
   }
-  if (const Status finished = events.Finish(result.totals); !finished) {
+  // Web answers stop with the run, so even a run that had given out its
+  // last page may be incomplete.
+  if (Cancelled(shape)) result.cancelled = true;
+  if (result.cancelled) {
+    events.Abandon();
+  } else if (const Status finished = events.Finish(result.totals); !finished) {
     result.log_errors.push_back(finished.error().Message());
-  } else if (!shape.single_page && options.show_log && services.shell != nullptr) {
+  } else if (!shape.single_page && options.write_log && options.show_log &&
+             services.shell != nullptr) {
     const std::string viewer = options.default_viewer.empty() || template_missing
                                    ? kDefaultViewer
                                    : options.default_viewer;
-    services.shell->Open(viewer, logs.index, logs.folder);
+    if (const Status shown = services.shell->Open(viewer, logs.index, logs.folder); !shown) {
+      events.Notice({RunNotice::Kind::kViewerNotStarted,
+                     "The index of the logs was not shown: " + shown.error().Message()});
+    }
   }
   return result;
 }

@@ -64,7 +64,7 @@ std::string LogNameOf(const std::string& page_name, bool web_log);
 /// the rewrites the options ask for are made on every page before any page
 /// is checked, and `services`' repairer is called in page order, one repair
 /// at a time. Cancelled, the run starts no page after the one it is
-/// checking.
+/// checking, and `events` are abandoned rather than finished.
 RunResult RunPages(PageSource& pages, const RunOptions& options, const RunServices& services,
                    const RunShape& shape, RunEvents& events);
 

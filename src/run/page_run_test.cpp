@@ -52,6 +52,7 @@ class RecordingEvents final : public TypedRunEvents<RecordedPage> {
     finished_pages = totals.pages;
     return {};
   }
+  void Abandon() override { abandoned = true; }
 
   std::mutex mutex;
   int pages_started = 0;
@@ -61,6 +62,7 @@ class RecordingEvents final : public TypedRunEvents<RecordedPage> {
   std::vector<RunNotice> notices;
   std::vector<std::int64_t> progress;
   std::int64_t finished_pages = -1;
+  bool abandoned = false;
   Cancellation* cancel = nullptr;
   std::size_t cancel_after = 0;
 };
@@ -181,7 +183,19 @@ TEST_F(RunPagesTest, ACancelledRunStartsNoPageAfterwards) {
     }
     EXPECT_EQ(events.pages_started, static_cast<int>(events.done.size()));
     EXPECT_EQ(result.totals.pages, static_cast<std::int64_t>(events.done.size()));
+    // What only a whole run completes is not finished.
+    EXPECT_TRUE(events.abandoned);
+    EXPECT_EQ(events.finished_pages, -1);
   }
+  // Cancelled during its last page, a run is still incomplete.
+  ListedPages one({pages.front()});
+  Cancellation cancel;
+  RecordingEvents events;
+  events.cancel = &cancel;
+  events.cancel_after = 1;
+  RunServices services;
+  EXPECT_TRUE(RunPages(one, Options(), services, {1, false, &cancel}, events).cancelled);
+  EXPECT_TRUE(events.abandoned);
 }
 
 TEST(CancellationTest, StopsRunOnceAndAtOnceWhenAlreadyCancelled) {

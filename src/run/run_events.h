@@ -70,6 +70,10 @@ class RunEvents {
   /// After the last page. An error is a log of the run's (the index) that
   /// was not written.
   virtual Status Finish(const SiteTotals& /*totals*/) { return {}; }
+  /// In place of Finish when the run was cancelled: what only a whole run
+  /// completes (a report, the index) is thrown away, so what stood before
+  /// stays.
+  virtual void Abandon() {}
 };
 
 /// RunEvents whose page events are all of one type: the run hands back what

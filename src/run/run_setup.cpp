@@ -15,7 +15,11 @@ RunSetup::RunSetup(ServiceParts parts)
 
 Result<std::unique_ptr<RunSetup>> RunSetup::Create(ServiceParts parts, Cancellation* cancel) {
   std::optional<web::WebCheckOptions> web = std::move(parts.web);
+  Result<LinkExclusions> exclusions = LinkExclusions::Create(parts.exclude);
+  if (!exclusions) return exclusions.error();
   std::unique_ptr<RunSetup> setup(new RunSetup(std::move(parts)));
+  setup->exclusions_ = std::move(exclusions).value();
+  if (!setup->exclusions_.empty()) setup->services_.exclusions = &setup->exclusions_;
   if (web) {
     auto created = web::WebLinkChecker::Create(std::move(*web), setup->parts_.web_cache);
     if (!created) return created.error();

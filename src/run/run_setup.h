@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "checker/optimization_run.h"
 #include "foundation/error.h"
@@ -35,6 +36,9 @@ struct ServiceParts {
   web::WebAnswerCache* web_cache = nullptr;
   /// Told after each web answer how many of a page's web links are answered.
   web::CheckerWebLinkAsker::Progress web_progress;
+  /// Regular expressions of the local links that are listed, not checked
+  /// (LinkExclusions).
+  std::vector<std::string> exclude;
 };
 
 /// The services of a run, made the same way for both programs: AutoRepair's
@@ -42,8 +46,9 @@ struct ServiceParts {
 /// asked once however many pages link to it.
 class RunSetup final {
  public:
-  /// Fails when the web checker cannot start. Cancelling `cancel` (when
-  /// given) stops the web requests at once, and every later one.
+  /// Fails when an exclusion is no regular expression or the web checker
+  /// cannot start. Cancelling `cancel` (when given) stops the web requests
+  /// at once, and every later one.
   static Result<std::unique_ptr<RunSetup>> Create(ServiceParts parts, Cancellation* cancel);
 
   RunSetup(const RunSetup&) = delete;
@@ -63,6 +68,7 @@ class RunSetup final {
   ServiceParts parts_;
   TemplateStore templates_;
   TemplateRepairer repairer_;
+  LinkExclusions exclusions_;
   /// Shared with the cancellation, which may outlive the set-up.
   std::shared_ptr<web::WebLinkChecker> checker_;
   std::unique_ptr<web::CheckerWebLinkAsker> web_asker_;

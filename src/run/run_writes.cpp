@@ -48,17 +48,25 @@ Status CheckWritesApart(const RunReads& reads, const RunWrites& writes) {
   std::vector<Place> folders;
   for (const std::string& folder : reads.folders) folders.push_back(PlaceOf(folder));
 
-  const std::optional<Place> output =
-      writes.output.empty() ? std::nullopt : std::optional(PlaceOf(writes.output));
-  if (output) {
+  // The output and the reports, each with what it is called.
+  std::vector<std::pair<std::string, Place>> outputs;
+  if (!writes.output.empty()) outputs.emplace_back("the output ", PlaceOf(writes.output));
+  for (const std::string& report : writes.reports) {
+    outputs.emplace_back("the report ", PlaceOf(report));
+  }
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const auto& [what, output] = outputs[i];
     for (const Place& page : pages) {
-      if (Same(*output, page))
-        return Overlap("the output " + output->path, page.path, "is the page");
+      if (Same(output, page)) return Overlap(what + output.path, page.path, "is the page");
     }
     for (const Place& folder : folders) {
-      if (Inside(*output, folder) && IsPageName(FileTitle(output->real))) {
-        return Overlap("the output " + output->path, folder.path, "is a page of the folder");
+      if (Inside(output, folder) && IsPageName(FileTitle(output.real))) {
+        return Overlap(what + output.path, folder.path, "is a page of the folder");
       }
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      const auto& [other_what, other] = outputs[j];
+      if (Same(output, other)) return Overlap(what + output.path, other_what + other.path, "is");
     }
   }
   if (!writes.log_file.empty()) {
@@ -66,8 +74,8 @@ Status CheckWritesApart(const RunReads& reads, const RunWrites& writes) {
     for (const Place& page : pages) {
       if (Same(log, page)) return Overlap("the log " + log.path, page.path, "is the page");
     }
-    if (output && Same(*output, log)) {
-      return Overlap("the output " + output->path, log.path, "is the log");
+    for (const auto& [what, output] : outputs) {
+      if (Same(output, log)) return Overlap(what + output.path, log.path, "is the log");
     }
   }
   if (!writes.log_tree.empty()) {
@@ -83,8 +91,10 @@ Status CheckWritesApart(const RunReads& reads, const RunWrites& writes) {
         return Overlap("the log folder " + tree.path, folder.path, "holds the folder");
       }
     }
-    if (output && Inside(*output, tree)) {
-      return Overlap("the output " + output->path, tree.path, "lies in the log folder");
+    for (const auto& [what, output] : outputs) {
+      if (Inside(output, tree)) {
+        return Overlap(what + output.path, tree.path, "lies in the log folder");
+      }
     }
   }
   return {};

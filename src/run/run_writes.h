@@ -19,6 +19,8 @@ struct RunReads {
 struct RunWrites {
   /// --output; empty for standard output.
   std::string output;
+  /// The files of --report.
+  std::vector<std::string> reports;
   /// A one-page run's log.
   std::string log_file;
   /// A run over many pages: the folder of its logs and index.
@@ -26,8 +28,9 @@ struct RunWrites {
 };
 
 /// Refuses a run whose writes would land on what it reads, or on each
-/// other: the output or the log on a page, a page or a folder of pages in
-/// the log folder, the output on the log or in the log folder. Places are
+/// other: the output, a report or the log on a page, a page or a folder of
+/// pages in the log folder, the output or a report on the log, in the log
+/// folder or on another of them. Places are
 /// compared where they really are, links followed and hard links seen; a
 /// file in a folder of pages counts as a page when its name is a page's.
 /// The error names both places.

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "foundation/shell.h"
+#include "foundation/text_utils.h"
 #include "settings/settings_catalogue.h"
 
 namespace quorvel {
@@ -18,6 +19,43 @@ using enum OptionRepeat;
 using R = RunOptions;
 using D = DesktopOptions;
 using C = CommandOptions;
+
+std::string_view AfterEquals(std::string_view value) {
+  const auto eq = value.find('=');
+  return eq == std::string_view::npos ? std::string_view() : value.substr(eq + 1);
+}
+
+std::string Quoted(std::string_view value) { return "\"" + std::string(value) + "\""; }
+
+std::string SizeLimitProblem(std::string_view value) {
+  const std::string_view size = AfterEquals(value);
+  const bool digits =
+      !size.empty() && size.size() <= 18 &&
+      std::all_of(size.begin(), size.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (digits) return {};
+  return "--limit takes EXT=SIZE with SIZE a whole number of bytes, got " + Quoted(value);
+}
+
+std::string ReportProblem(std::string_view value) {
+  const auto eq = value.find('=');
+  if (eq != std::string_view::npos && eq + 1 < value.size() &&
+      OutputFormatNamed(value.substr(0, eq))) {
+    return {};
+  }
+  return "--report takes FORMAT=FILE with FORMAT one of table, tsv, json, junit or sarif, got " +
+         Quoted(value);
+}
+
+std::string SiteUrlProblem(std::string_view value) {
+  std::string lower(value.substr(0, 8));
+  for (char& c : lower) c = LowerAscii(c);
+  const std::size_t scheme = lower.starts_with("https://")  ? 8
+                             : lower.starts_with("http://") ? 7
+                                                            : 0;
+  if (scheme > 0 && value.size() > scheme && value[scheme] != '/') return {};
+  return "--site-url takes an http or https address such as https://example.com/, got " +
+         Quoted(value);
+}
 
 // Where the dialogs that choose a program open on the first start.
 constexpr const char* kProgramsFolder = "/usr/bin";
@@ -180,6 +218,10 @@ constexpr Option kTable[] = {
      .fallback = "0",
      .help = "a removed log goes to the trash",
      .field = &D::send_to_trash},
+    {.name = "--no-log",
+     .group = kLog,
+     .help = "write no logs and no index: the output and the reports only",
+     .field = &C::no_log},
     {.name = "--html-log",
      .off_name = "--text-log",
      .section = kLogFile,
@@ -197,7 +239,8 @@ constexpr Option kTable[] = {
      .repeat = kSizeLimit,
      .group = kChecks,
      .help = "size limit in bytes for files ending in EXT; repeatable, replacing the saved "
-             "limits"},
+             "limits",
+     .check = &SizeLimitProblem},
     {.name = "--rule",
      .section = kAutoRepair,
      .value = kText,
@@ -241,9 +284,27 @@ constexpr Option kTable[] = {
      .value = kPattern,
      .value_name = "REGEX",
      .repeat = kEach,
-     .group = kWeb,
-     .help = "web links matching REGEX (RE2 syntax) are listed, not asked; repeatable",
+     .group = kChecks,
+     .help = "links matching REGEX (RE2 syntax) as written are listed, not checked: web links are "
+             "not asked, "
+             "local ones not looked up; repeatable",
      .field = &C::web_excludes},
+    {.name = "--exclude-path",
+     .value = kText,
+     .value_name = "GLOB",
+     .repeat = kEach,
+     .group = kChecks,
+     .help = "leave the pages and folders GLOB matches out of a site run: a GLOB without '/' "
+             "matches a name, one with '/' the path below the site root; repeatable",
+     .field = &C::exclude_paths},
+    {.name = "--site-url",
+     .value = kText,
+     .value_name = "URL",
+     .group = kChecks,
+     .help = "the deployed site's address: links starting with it are checked as files below "
+             "the site root, not asked over the network",
+     .field = &C::site_url,
+     .check = &SiteUrlProblem},
     {.name = "--insecure",
      .group = kWeb,
      .help = "take any certificate of an https link, even a self-signed or expired one",
@@ -346,10 +407,42 @@ constexpr Option kTable[] = {
     {.name = "--output",
      .value = kFile,
      .value_name = "FILE",
-     .help = "write the output to FILE, not to standard output",
+     .help = "write the output to FILE, not to standard output; FILE is replaced only once "
+             "the run is complete",
      .field = &C::output},
+    {.name = "--report",
+     .value = kText,
+     .value_name = "FORMAT=FILE",
+     .repeat = kEach,
+     .help = "also write the report in FORMAT (table, tsv, json, junit or sarif) to FILE, "
+             "replaced only once the run is complete; repeatable",
+     .field = &C::reports,
+     .check = &ReportProblem},
+    {.name = "--config",
+     .value = kFile,
+     .value_name = "FILE",
+     .help = "read options from this TOML file; flags override it",
+     .shown_default = "quorvel.toml in the current folder, if there is one",
+     .field = &C::config},
+    {.name = "--progress",
+     .help = "print a progress line every 10 s when standard error is not a terminal (on a "
+             "terminal one status line is always shown)",
+     .field = &C::progress},
+    {.name = "--quiet",
+     .short_name = "-q",
+     .help = "print nothing on standard error but errors: no progress, notices or warnings",
+     .field = &C::quiet},
+    {.name = "--color",
+     .fallback = "auto",
+     .value = kChoice,
+     .value_name = "WHEN",
+     .choices = "auto always never",
+     .help = "colour problems red and warnings yellow: auto (on a terminal, unless NO_COLOR is "
+             "set), always or never",
+     .shown_default = "auto",
+     .field = &C::color},
     {.name = "--help", .short_name = "-h", .help = "show this text", .field = &C::help},
-    {.name = "--version", .help = "show the version", .field = &C::version},
+    {.name = "--version", .short_name = "-V", .help = "show the version", .field = &C::version},
 };
 
 /// The class a member pointer belongs to; void for std::monostate.
@@ -393,6 +486,14 @@ void Read(std::string_view text, BrokenLinkAction& action) {
 }
 
 }  // namespace
+
+std::optional<OutputFormat> OutputFormatNamed(std::string_view name) {
+  constexpr std::string_view kNames[] = {"table", "tsv", "json", "junit", "sarif"};
+  for (std::size_t i = 0; i < std::size(kNames); ++i) {
+    if (name == kNames[i]) return static_cast<OutputFormat>(i);
+  }
+  return std::nullopt;
+}
 
 std::span<const Option> OptionTable() { return kTable; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +15,9 @@ namespace quorvel {
 /// The output forms of `quorvel-check`, in the order of --format's choices.
 enum class OutputFormat { kTable, kTsv, kJson, kJunit, kSarif };
 
+/// The format a name ("junit") stands for, as --format takes it.
+std::optional<OutputFormat> OutputFormatNamed(std::string_view name);
+
 /// What only the command line gives: used for one run, never stored.
 /// Their defaults come from the option table.
 struct CommandOptions {
@@ -26,6 +30,8 @@ struct CommandOptions {
   int web_timeout_seconds = 0;
   int web_jobs = 0;
   int web_jobs_per_host = 0;
+  /// Links matching any of these regular expressions are listed, not
+  /// checked: web links are not asked, local ones not looked up.
   std::vector<std::string> web_excludes;
   bool insecure = false;
   std::string ca_file;
@@ -43,6 +49,21 @@ struct CommandOptions {
   OutputFormat format = OutputFormat::kTable;
   /// Where the output goes; empty means standard output.
   std::string output;
+  /// More reports of the same run, each "FORMAT=FILE".
+  std::vector<std::string> reports;
+  /// Globs of pages and folders a site run leaves out.
+  std::vector<std::string> exclude_paths;
+  /// The deployed site's address: links below it are local files.
+  std::string site_url;
+  /// The config file; empty means quorvel.toml in the current folder, if any.
+  std::string config;
+  /// Progress lines when standard error is no terminal.
+  bool progress = false;
+  /// Nothing on standard error but errors.
+  bool quiet = false;
+  /// "auto", "always" or "never".
+  std::string color;
+  bool no_log = false;
 };
 
 /// What an option's value is: what the parser accepts and how the shells
@@ -110,6 +131,9 @@ struct Option {
   /// The default as the usage text shows it; empty shows none.
   std::string_view shown_default = {};
   OptionField field = {};
+  /// Why a value does not suit the option beyond what its type checks; an
+  /// empty text when it does.
+  std::string (*check)(std::string_view value) = nullptr;
 
   /// Kept under a key of its own (not a list, not a command-line value).
   bool IsStoredValue() const { return !section.empty() && !key.empty(); }

@@ -31,8 +31,7 @@ Status OpenDocument(Shell& shell, const std::string& editor, const std::string& 
   // its real name.
   const std::optional<std::string> real = ResolveExisting(document);
   if (!real) return Error{"cannot open " + document, "it does not exist"};
-  shell.Open(editor, *real, FolderOf(*real));
-  return {};
+  return shell.Open(editor, *real, FolderOf(*real));
 }
 
 }  // namespace quorvel

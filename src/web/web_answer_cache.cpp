@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 namespace quorvel::web {
 namespace {
@@ -60,6 +62,21 @@ bool Execute(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+// Switching a new file to write-ahead logging while another process opens it
+// can fail with "database is locked" without the busy handler being asked, so
+// the set-up waits by itself, as long as the busy handler would.
+bool ExecuteWaiting(sqlite3* db, const char* sql) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  for (;;) {
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr) & 0xff;
+    if (rc == SQLITE_OK) return true;
+    if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || std::chrono::steady_clock::now() > give_up) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 }  // namespace
 
 Result<std::unique_ptr<WebAnswerCache>> WebAnswerCache::Open(const std::string& path) {
@@ -85,8 +102,8 @@ Result<std::unique_ptr<WebAnswerCache>> WebAnswerCache::Open(const std::string& 
   // Write-ahead: readers never wait for a writer, and a commit needs no
   // sync of its own. A lost last commit after a power cut only means those
   // links are asked again.
-  if (!Execute(db, "PRAGMA journal_mode = WAL") || !Execute(db, "PRAGMA synchronous = NORMAL") ||
-      !Execute(db, kSchema)) {
+  if (!ExecuteWaiting(db, "PRAGMA journal_mode = WAL") ||
+      !ExecuteWaiting(db, "PRAGMA synchronous = NORMAL") || !ExecuteWaiting(db, kSchema)) {
     return fail(db, sqlite3_errmsg(db));
   }
   {

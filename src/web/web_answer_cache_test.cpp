@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,6 +93,12 @@ TEST(WebAnswerCacheTest, LeavesFilesThatAreNotACacheAlone) {
 
 // Two runs at once: each writes its answers in many small transactions
 // while the other does, and nothing fails or goes missing.
+// A failure in either process says why on stderr.
+bool Said(const Error& error) {
+  std::fprintf(stderr, "%s\n", error.Message().c_str());
+  return false;
+}
+
 TEST(WebAnswerCacheTest, TwoProcessesWriteAtOnce) {
   const testing::TempFolder folder;
   const std::string path = folder / "web-answers.db";
@@ -99,15 +106,16 @@ TEST(WebAnswerCacheTest, TwoProcessesWriteAtOnce) {
   constexpr int kPerBatch = 4;
   const auto write_all = [&path](const std::string& who) {
     auto opened = WebAnswerCache::Open(path);
-    if (!opened) return false;
+    if (!opened) return Said(opened.error());
     for (int batch = 0; batch < kBatches; ++batch) {
       std::vector<std::pair<std::string, Entry>> fine;
       for (int i = 0; i < kPerBatch; ++i) {
         fine.emplace_back("http://" + who + "/" + std::to_string(batch * kPerBatch + i), Fine(200));
       }
-      if (!(*opened)->Update("p", fine, {})) return false;
+      if (auto wrote = (*opened)->Update("p", fine, {}); !wrote) return Said(wrote.error());
       // Reads between the writes, as a run's look-ups do.
-      if (!(*opened)->Find("p", "http://" + who + "/0")) return false;
+      if (auto read = (*opened)->Find("p", "http://" + who + "/0"); !read)
+        return Said(read.error());
     }
     return true;
   };

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/error.h"
+#include "foundation/link_pattern.h"
+
+namespace quorvel {
+
+/// The links a run lists without checking them: those one of the user's
+/// patterns (LinkPattern, in RE2's syntax) matches anywhere in the link as
+/// written on the page. Each distinct link is matched once however often
+/// the site holds it, and any page's thread may ask.
+class LinkExclusions final {
+ public:
+  /// Fails, naming the pattern, when one is not a valid pattern.
+  static Result<LinkExclusions> Create(const std::vector<std::string>& patterns);
+
+  bool empty() const { return patterns_.empty(); }
+  bool Excludes(std::string_view link) const;
+
+ private:
+  /// The answers so far, by link.
+  struct Answers {
+    std::mutex mutex;
+    std::unordered_map<std::string, bool> excluded;
+  };
+
+  std::vector<LinkPattern> patterns_;
+  std::unique_ptr<Answers> answers_ = std::make_unique<Answers>();
+};
+
+}  // namespace quorvel
