@@ -22,6 +22,7 @@
 #include "fuzz_support.h"
 #include "reports/report_events.h"
 #include "reports/report_text.h"
+#include "run/fan_out_events.h"
 #include "run/page_run.h"
 
 namespace {
@@ -31,72 +32,33 @@ using namespace quorvel;
 constexpr OutputFormat kFormats[] = {OutputFormat::kTable, OutputFormat::kTsv, OutputFormat::kJson,
                                      OutputFormat::kJunit, OutputFormat::kSarif};
 
-/// One page's events in every report at once.
-class EveryPage final : public run::PageEvents {
+/// A run's reports in every form at once, each on a stream of its own and
+/// fed by one run as the program feeds its --report files. The first form
+/// also writes the index; SARIF names pages relative to the site.
+class EveryReport final {
  public:
-  std::size_t AddRow(const LinkObject& object) override {
-    std::size_t index = 0;
-    for (const auto& part : parts) index = part->AddRow(object);
-    return index;
-  }
-  void UpdateRow(std::size_t index, const LinkObject& object) override {
-    for (const auto& part : parts) part->UpdateRow(index, object);
-  }
-  void AddFinding(const Finding& finding) override {
-    for (const auto& part : parts) part->AddFinding(finding);
-  }
-  void Checked(const run::PageResult& result) override {
-    for (const auto& part : parts) part->Checked(result);
-  }
-
-  std::vector<std::unique_ptr<run::PageEvents>> parts;
-};
-
-/// A run's events in every report form at once, each on a stream of its
-/// own, so one run feeds them all. The first form also writes the index.
-class EveryReport final : public run::TypedRunEvents<EveryPage> {
- public:
-  explicit EveryReport(bool single_page) {
+  explicit EveryReport(bool single_page, const std::string& source_root) {
+    std::vector<run::RunEvents*> targets;
     for (const OutputFormat format : kFormats) {
       outs_.push_back(std::make_unique<std::ostringstream>());
-      reports_.push_back(
-          std::make_unique<reports::ReportEvents>(format, *outs_.back(), single_page, false, 1));
+      reports::ReportOptions options;
+      options.format = format;
+      options.single_page = single_page;
+      options.writes_index = reports_.empty();
+      options.source_root = source_root;
+      reports_.push_back(std::make_unique<reports::ReportEvents>(options, *outs_.back()));
+      targets.push_back(reports_.back().get());
     }
+    events_ = std::make_unique<run::FanOutEvents>(std::move(targets));
   }
 
-  void Started(const run::SiteLogs& logs) override {
-    for (std::size_t i = 0; i < reports_.size(); ++i) {
-      reports_[i]->Started(i == 0 ? logs : run::SiteLogs{});
-    }
-  }
-  std::unique_ptr<EveryPage> Start(const run::SitePage& page) override {
-    auto every = std::make_unique<EveryPage>();
-    for (const auto& report : reports_) every->parts.push_back(report->StartPage(page));
-    return every;
-  }
-  void Done(const run::PageResult& result, EveryPage& page) override {
-    for (std::size_t i = 0; i < reports_.size(); ++i) {
-      reports_[i]->PageDone(result, *page.parts[i]);
-    }
-  }
-  void Drop(std::unique_ptr<EveryPage> page) override {
-    for (std::size_t i = 0; i < reports_.size(); ++i) {
-      reports_[i]->Dropped(std::move(page->parts[i]));
-    }
-  }
-  Status Finish(const run::SiteTotals& totals) override {
-    Status status;
-    for (const auto& report : reports_) {
-      if (const Status finished = report->Finish(totals); !finished) status = finished;
-    }
-    return status;
-  }
-
+  run::RunEvents& events() { return *events_; }
   std::string Report(std::size_t i) const { return outs_[i]->str(); }
 
  private:
   std::vector<std::unique_ptr<std::ostringstream>> outs_;
   std::vector<std::unique_ptr<reports::ReportEvents>> reports_;
+  std::unique_ptr<run::FanOutEvents> events_;
 };
 
 /// The pages of one run, as given.
@@ -203,14 +165,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const run::SitePage unlisted{Site() + "/closed", name + "/",
                                Error{"cannot list the folder " + name, name}};
   for (const bool single_page : {true, false}) {
-    EveryReport events(single_page);
+    EveryReport every(single_page, single_page ? std::string() : Site());
     GivenPages pages(single_page ? std::vector{checked} : std::vector{checked, unlisted});
     run::RunShape shape;
     shape.single_page = single_page;
-    const run::RunResult result = run::RunPages(pages, options, services, shape, events);
+    const run::RunResult result = run::RunPages(pages, options, services, shape, every.events());
     fuzz::Check(result.unreadable_pages == (single_page ? 0 : 1), "the page was read");
-    for (std::size_t i = 0; i < std::size(kFormats); ++i)
-      CheckReport(kFormats[i], events.Report(i));
+    for (std::size_t i = 0; i < std::size(kFormats); ++i) CheckReport(kFormats[i], every.Report(i));
   }
   return 0;
 }

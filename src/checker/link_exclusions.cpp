@@ -4,6 +4,14 @@
 
 namespace quorvel {
 
+namespace {
+
+// A site's links repeat from page to page; the answers for this many bytes
+// of links are kept, then started afresh, so a large site costs no more.
+constexpr std::size_t kAnswerBytes = 8 << 20;
+
+}  // namespace
+
 Result<LinkExclusions> LinkExclusions::Create(const std::vector<std::string>& patterns) {
   LinkExclusions exclusions;
   for (const std::string& pattern : patterns) {
@@ -28,7 +36,13 @@ bool LinkExclusions::Excludes(std::string_view link) const {
       std::any_of(patterns_.begin(), patterns_.end(),
                   [link](const LinkPattern& pattern) { return pattern.Matches(link); });
   const std::lock_guard lock(answers_->mutex);
-  answers_->excluded.emplace(key, excluded);
+  if (answers_->bytes + key.size() > kAnswerBytes) {
+    answers_->excluded.clear();
+    answers_->bytes = 0;
+  }
+  if (key.size() <= kAnswerBytes && answers_->excluded.emplace(key, excluded).second) {
+    answers_->bytes += key.size();
+  }
   return excluded;
 }
 

@@ -15,7 +15,8 @@ namespace quorvel {
 /// The links a run lists without checking them: those one of the user's
 /// patterns (LinkPattern, in RE2's syntax) matches anywhere in the link as
 /// written on the page. Each distinct link is matched once however often
-/// the site holds it, and any page's thread may ask.
+/// the site holds it (while the answers kept stay within a few megabytes),
+/// and any page's thread may ask.
 class LinkExclusions final {
  public:
   /// Fails, naming the pattern, when one is not a valid pattern.
@@ -25,10 +26,11 @@ class LinkExclusions final {
   bool Excludes(std::string_view link) const;
 
  private:
-  /// The answers so far, by link.
+  /// The answers so far, by link, and the bytes of the links they hold.
   struct Answers {
     std::mutex mutex;
     std::unordered_map<std::string, bool> excluded;
+    std::size_t bytes = 0;
   };
 
   std::vector<LinkPattern> patterns_;
