@@ -31,10 +31,16 @@ inline const std::string& ScratchFolder() {
 /// the disk, and a sync per input would leave the fuzzer waiting on it.
 class UnsyncedFileOps final : public FileOps {
  public:
-  int Open(const std::string& path, int flags, mode_t mode) override {
-    return system_.Open(path, flags, mode);
-  }
   int MakeTemp(std::string& pattern) override { return system_.MakeTemp(pattern); }
+  int OpenNameless(const std::string& folder, mode_t mode) override {
+    return system_.OpenNameless(folder, mode);
+  }
+  int LinkNameless(int fd, const std::string& path) override {
+    return system_.LinkNameless(fd, path);
+  }
+  int Link(const std::string& from, const std::string& to) override {
+    return system_.Link(from, to);
+  }
   ssize_t Write(int fd, const void* data, size_t size) override {
     return system_.Write(fd, data, size);
   }

@@ -19,8 +19,10 @@ packages=(
   curl
   nlohmann-json3-dev
   libcli11-dev
+  libre2-dev
   libtomlplusplus-dev
   libxml2-utils
+  libxml2-dev
   python3-jsonschema
   time
   pkg-config

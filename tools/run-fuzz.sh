@@ -13,7 +13,7 @@ shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   targets=(page_scan page_rewriters template_repair log_template_filler settings_store
-    link_scan_judge kept_record)
+    link_scan_judge kept_record report_writers)
 fi
 
 tools/install-deps.sh

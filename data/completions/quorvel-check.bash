@@ -42,7 +42,7 @@ _quorvel_check() {
       ;;
     -j | --jobs | --web-timeout | --web-jobs | --web-jobs-per-host | --limit | --rule | --exclude | \
       --exclude-path | --site-url | --report | --user-agent | --header | --accept | --max-retries | \
-      --max-redirects | --cache-age)
+      --max-redirects | --cache-age | --max-page-size)
       # A number or a text of the user's own: nothing to offer.
       return
       ;;
@@ -53,7 +53,7 @@ _quorvel_check() {
       --layout --no-layout --every-link --first-links --root --local --no-local
       --erase-empty-lines --keep-empty-lines --html-log --text-log --log-folder
       --limit --show-log --no-show-log --viewer --autorepair --ignore-broken
-      --rule --no-settings -j --jobs --check-anchors --no-check-anchors
+      --rule --no-settings --max-page-size -j --jobs --check-anchors --no-check-anchors
       --strict-case --no-strict-case --check-web --no-check-web --web-timeout
       --web-jobs --web-jobs-per-host --exclude --exclude-path --site-url --no-log
       --insecure --ca-file --user-agent --header --accept --max-retries

@@ -20,6 +20,7 @@ complete -c quorvel-check -l autorepair -d "Create missing documents from templa
 complete -c quorvel-check -l ignore-broken -d "Leave broken links alone"
 complete -c quorvel-check -l rule -x -d "AutoRepair rule CRITERIA=TEMPLATE"
 complete -c quorvel-check -l no-settings -d "Start from the first-start defaults"
+complete -c quorvel-check -l max-page-size -x -d "Pages larger than this many MB are not read"
 complete -c quorvel-check -s j -l jobs -x -d "Pages checked at once"
 complete -c quorvel-check -l check-anchors -d "A link's #name must exist in its page"
 complete -c quorvel-check -l no-check-anchors -d "Do not check anchors"

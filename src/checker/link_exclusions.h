@@ -1,20 +1,25 @@
 #pragma once
 
-#include <regex>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/error.h"
+#include "foundation/link_pattern.h"
 
 namespace quorvel {
 
 /// The links a run lists without checking them: those one of the user's
-/// regular expressions (ECMAScript syntax) matches anywhere in the link as
-/// written on the page.
+/// patterns (LinkPattern, in RE2's syntax) matches anywhere in the link as
+/// written on the page. Each distinct link is matched once however often
+/// the site holds it (while the answers kept stay within a few megabytes),
+/// and any page's thread may ask.
 class LinkExclusions final {
  public:
-  /// Fails, naming the pattern, when one is not a regular expression.
+  /// Fails, naming the pattern, when one is not a valid pattern.
   static Result<LinkExclusions> Create(const std::vector<std::string>& patterns);
 
   bool empty() const { return patterns_.empty(); }
@@ -23,8 +28,16 @@ class LinkExclusions final {
   const std::vector<std::string>& sources() const { return sources_; }
 
  private:
-  std::vector<std::regex> patterns_;
+  /// The answers so far, by link, and the bytes of the links they hold.
+  struct Answers {
+    std::mutex mutex;
+    std::unordered_map<std::string, bool> excluded;
+    std::size_t bytes = 0;
+  };
+
+  std::vector<LinkPattern> patterns_;
   std::vector<std::string> sources_;
+  std::unique_ptr<Answers> answers_ = std::make_unique<Answers>();
 };
 
 }  // namespace quorvel

@@ -62,11 +62,12 @@ std::string LocalUseLine(std::string_view line, const LocalUseBase& base, ScanSt
   return text;
 }
 
-Result<LocalUseOutcome> OptimizeForLocalUse(const std::string& page, const std::string& site_root) {
+Result<LocalUseOutcome> OptimizeForLocalUse(const std::string& page, const std::string& site_root,
+                                            std::uint64_t max_bytes) {
   if (!FileExists(page)) return LocalUseOutcome::kNoPage;
-  const Result<std::string> read = ReadFile(page);
+  const Result<FileContents> read = ReadFileWithIdentity(page, max_bytes);
   if (!read) return read.error();
-  const std::string& contents = *read;
+  const std::string& contents = read->bytes;
 
   LocalUseBase base;
   base.page_folder = AbsoluteFolder(FolderOf(page));
@@ -82,7 +83,8 @@ Result<LocalUseOutcome> OptimizeForLocalUse(const std::string& page, const std::
   });
 
   if (!changed) return LocalUseOutcome::kUnchanged;
-  if (Status written = RewritePage(page, rewritten); !written) return written.error();
+  if (Status written = RewritePage(page, rewritten, read->identity); !written)
+    return written.error();
   return LocalUseOutcome::kRewritten;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "checker/link_scanner.h"
 #include "foundation/error.h"
+#include "foundation/file_system.h"
 
 namespace quorvel {
 
@@ -29,9 +31,11 @@ enum class LocalUseOutcome { kNoPage, kUnchanged, kRewritten };
 
 /// Rewrites the page so that its root-relative links work from a local
 /// folder (LocalUseLine on every line). `site_root` may be empty. The page
-/// is rewritten only when a line changed; every line keeps its own end.
-/// Fails when the page cannot be read or rewritten.
-Result<LocalUseOutcome> OptimizeForLocalUse(const std::string& page, const std::string& site_root);
+/// is rewritten only when a line changed, and only while it is still the
+/// file that was read; every line keeps its own end. Fails when the page
+/// cannot be read (or is over `max_bytes`) or rewritten.
+Result<LocalUseOutcome> OptimizeForLocalUse(const std::string& page, const std::string& site_root,
+                                            std::uint64_t max_bytes = kAnySize);
 
 /// The message shown when OptimizeForLocalUse fails, with the reason.
 std::string LocalUseFailureMessage(const std::string& page, const std::string& reason);

@@ -13,6 +13,7 @@
 #include "checker/page_rewriter.h"
 #include "checker/rating.h"
 #include "foundation/file_system.h"
+#include "foundation/safe_files.h"
 #include "foundation/text_utils.h"
 #include "log/html_fragments.h"
 #include "log/log_body.h"
@@ -269,18 +270,22 @@ class PageRun final {
       }
       const std::string real =
           options_.strict_case || (page && fragment) ? RealName(target) : target.path;
-      // A target that cannot be read has no anchors to find: it says why.
+      // A target that cannot be read has no anchors to look for: it says why,
+      // and the link itself is not called broken.
       std::optional<std::string> anchor_message;
+      FindingKind anchor_finding = FindingKind::kBrokenAnchor;
       if (page && fragment) {
-        const std::shared_ptr<const Result<AnchorSet>> anchors = site_.AnchorsOf(real);
+        const std::shared_ptr<const Result<AnchorSet>> anchors =
+            site_.AnchorsOf(real, options_.max_page_bytes);
         if (services_.inputs != nullptr) services_.inputs->AnchorsRead(real, *anchors);
         if (!*anchors) {
           anchor_message = UnreadableAnchorsMessage(anchors->error());
+          anchor_finding = FindingKind::kUnreadable;
         } else if (!AnchorFound(**anchors, *fragment)) {
           anchor_message = std::string(kBrokenAnchorMessage);
+          object.kind = ObjectKind::kBrokenAnchor;
         }
       }
-      if (anchor_message) object.kind = ObjectKind::kBrokenAnchor;
       object.over_size_limit = target.kind == TargetKind::kFile && OverSizeLimit(object, target);
       const std::size_t index = services_.view->AddRow(object);
       CheckLetterCase(index, object, target, real);
@@ -288,7 +293,7 @@ class PageRun final {
         log_.AppendFinding(
             Severity::kError, ++errors_, object.line,
             log_.form() == LogForm::kHtml ? EscapeHtml(*anchor_message) : *anchor_message);
-        Report(FindingKind::kBrokenAnchor, Severity::kError, index, object, *anchor_message);
+        Report(anchor_finding, Severity::kError, index, object, *anchor_message);
       }
       if (target.kind == TargetKind::kFile) CheckTargetSize(index, object, target);
       return;
@@ -412,20 +417,13 @@ class PageRun final {
   FindingTally findings_;
 };
 
-RunOutcome UnreadablePage(const Error& error) {
-  RunOutcome outcome;
-  outcome.page_error = error;
-  outcome.notices.push_back({RunNotice::Kind::kPageUnreadable, error.Message()});
-  return outcome;
-}
-
 /// The run after the rewrites, if any (`rewrites` is null when none were
 /// asked for).
 RunOutcome CheckPage(const std::string& page, const PageRewrites* rewrites,
                      const RunOptions& options, const RunServices& services) {
   // The scan reads the page as the rewrites left it.
-  Result<std::string> read = ReadFile(page);
-  if (!read) return UnreadablePage(read.error());
+  Result<std::string> read = ReadFile(page, options.max_page_bytes);
+  if (!read) return UnreadableOutcome(page, read.error(), services.view);
   std::string contents = std::move(read).value();
   if (services.inputs != nullptr) services.inputs->PageRead(contents);
   RunOutcome outcome;
@@ -551,13 +549,44 @@ RunOutcome CheckPage(const std::string& page, const PageRewrites* rewrites,
 
 }  // namespace
 
+RunOutcome UnreadableOutcome(const std::string& path, const Error& error, ResultsView* view) {
+  RunOutcome outcome;
+  outcome.page_error = error;
+  outcome.rating = 0;
+  outcome.notices.push_back({RunNotice::Kind::kPageUnreadable, error.Message()});
+  Finding finding;
+  finding.kind = FindingKind::kUnreadable;
+  finding.link = path;
+  finding.message = error.Message();
+  outcome.findings.Add(finding);
+  outcome.errors = outcome.findings.errors;
+  if (view != nullptr) view->AddFinding(finding);
+  return outcome;
+}
+
 Result<PageRewrites> RewriteForRun(const std::string& page, const RunOptions& options) {
-  const Result<std::string> read = ReadFile(page);
+  const Result<std::string> read = ReadFile(page, options.max_page_bytes);
   if (!read) return read.error();
   PageRewrites rewrites;
   rewrites.size_before = read->size();
+  if (!options.opt_for_local && !options.erase_empty_lines) return rewrites;
+  // A page is rewritten only where it really is inside the site: a link
+  // named as a page must not take a rewrite to a file outside it.
+  const std::string root = SiteRootOf(LinkBase{page, options.site_root});
+  const std::optional<std::string> real_root = RealLocation(root);
+  const std::optional<std::string> real_page = RealLocation(page);
+  if (!real_root || !real_page || !IsWithinFolder(*real_page, *real_root)) {
+    rewrites.error = Error{"cannot rewrite " + page, "it lies outside the site root " + root +
+                                                         " once links are followed, so it was "
+                                                         "left as it is"};
+    rewrites.notices.push_back({options.opt_for_local ? RunNotice::Kind::kLocalUseFailed
+                                                      : RunNotice::Kind::kEmptyLinesFailed,
+                                rewrites.error->Message()});
+    return rewrites;
+  }
   if (options.opt_for_local) {
-    if (const Result<LocalUseOutcome> local = OptimizeForLocalUse(page, options.site_root);
+    if (const Result<LocalUseOutcome> local =
+            OptimizeForLocalUse(page, options.site_root, options.max_page_bytes);
         !local) {
       rewrites.error = local.error();
       rewrites.notices.push_back({RunNotice::Kind::kLocalUseFailed,
@@ -565,7 +594,7 @@ Result<PageRewrites> RewriteForRun(const std::string& page, const RunOptions& op
     }
   }
   if (options.erase_empty_lines) {
-    if (const Status erased = EraseEmptyLines(page); !erased) {
+    if (const Status erased = EraseEmptyLines(page, options.max_page_bytes); !erased) {
       rewrites.error = erased.error();
       rewrites.notices.push_back(
           {RunNotice::Kind::kEmptyLinesFailed,
@@ -585,7 +614,7 @@ RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
 
 RunOutcome ProcessRewrittenPage(const std::string& page, const Result<PageRewrites>& rewritten,
                                 const RunOptions& options, const RunServices& services) {
-  if (!rewritten) return UnreadablePage(rewritten.error());
+  if (!rewritten) return UnreadableOutcome(page, rewritten.error(), services.view);
   return CheckPage(page, &*rewritten, options, services);
 }
 

@@ -63,6 +63,7 @@ struct RunOutcome {
   std::int64_t processed = 0;
   std::int64_t warnings = 0;
   std::int64_t errors = 0;
+  /// 1 to 5; 0 for a page that could not be read, which has none.
   int rating = 5;
   /// Links passed over because they were not the first of their kind on a
   /// line (only without RunOptions::every_link).
@@ -107,16 +108,23 @@ struct PageRewrites {
   std::vector<RunNotice> notices;
 };
 
-/// Reads `page` and makes the rewrites `options` ask for. Fails, changing
-/// nothing, when the page is not a readable regular file. A run over many
+/// Reads `page` and makes the rewrites `options` ask for, when the page
+/// lies inside the site root once links are followed (a page outside is
+/// left as it is, with the error). Fails, changing nothing, when the page
+/// is not a readable regular file. A run over many
 /// pages rewrites every page this way before it checks any, so that each
 /// page sees the others as they end up, whatever order pages run in.
 Result<PageRewrites> RewriteForRun(const std::string& page, const RunOptions& options);
 
+/// The outcome of a page, or of a folder of pages, that could not be read:
+/// `page_error`, its notice and one finding of kind kUnreadable about
+/// `path` (told to `view` too, when there is one), and no rating.
+RunOutcome UnreadableOutcome(const std::string& path, const Error& error, ResultsView* view);
+
 /// One optimization run over `page`, which must exist: optional rewrites, a
 /// row per linked object, layout findings, rating, log file and viewer. A
 /// page that is not a readable regular file stops the run at once, with
-/// only `page_error` and its notice set.
+/// the UnreadableOutcome.
 RunOutcome ProcessPage(const std::string& page, const RunOptions& options,
                        const RunServices& services);
 

@@ -581,14 +581,53 @@ TEST_F(OptimizationRunTest, AnAnchorTargetThatCannotBeReadSaysWhy) {
   const RunOutcome outcome = Run("<a href=\"a&amp;b.htm#x\">\n");
   EXPECT_EQ(outcome.errors, 1);
   ASSERT_EQ(view_.rows.size(), 1u);
-  EXPECT_EQ(view_.rows[0].kind, ObjectKind::kBrokenAnchor);
+  EXPECT_EQ(view_.rows[0].kind, ObjectKind::kExistingDocument);
   ASSERT_EQ(view_.findings.size(), 1u);
-  EXPECT_EQ(view_.findings[0].kind, FindingKind::kBrokenAnchor);
+  EXPECT_EQ(view_.findings[0].kind, FindingKind::kUnreadable);
   EXPECT_EQ(view_.findings[0].message, "The anchors of the linked document cannot be read: " +
                                            fifo + " is not a regular file.");
   EXPECT_NE(Log().find("cannot be read: " + site_.path() + "/a&amp;b.htm is not"),
             std::string::npos)
       << Log();
+}
+
+// A page, or a page whose anchors are looked for, over the size limit is
+// not read at all: a sparse file of any size costs nothing.
+TEST_F(OptimizationRunTest, PagesOverTheSizeLimitAreTooLargeToCheck) {
+  options_.check_anchors = true;
+  options_.max_page_bytes = 1 << 20;
+  const std::string big = site_.Write("big.htm", "");
+  ASSERT_EQ(::truncate(big.c_str(), 1LL << 30), 0);
+  const RunOutcome outcome = Run("<a href=\"big.htm#x\"><a href=\"big.htm\">\n");
+  EXPECT_EQ(outcome.errors, 1);
+  ASSERT_EQ(view_.findings.size(), 1u);
+  EXPECT_EQ(view_.findings[0].kind, FindingKind::kUnreadable);
+  EXPECT_EQ(view_.findings[0].message,
+            "The anchors of the linked document cannot be read: " + big +
+                " is too large to check: 1073741824 bytes, over the limit of 1 MB.");
+  ASSERT_EQ(view_.rows.size(), 2u);
+  EXPECT_EQ(view_.rows[1].kind, ObjectKind::kExistingDocument);
+
+  const RunOutcome too_large = ProcessPage(big, options_, services_);
+  EXPECT_EQ(too_large.page_error,
+            (Error{big + " is too large to check", "1073741824 bytes, over the limit of 1 MB"}));
+}
+
+// The system would read a path only up to a NUL: "real%00.htm" is no
+// name for "real", whatever asks for it.
+TEST_F(OptimizationRunTest, ALinkHoldingANulNamesNoFile) {
+  site_.Write("real", "r");
+  site_.Write("dir/x.htm", "x");
+  options_.check_anchors = true;
+  const RunOutcome outcome =
+      Run("<a href=\"real%00.htm\"><a href=\"real%00.htm#x\"><a href=\"dir%00/x.htm\">"
+          "<img src=\"real%00.gif\"><a href=\"real\">\n");
+  std::vector<ObjectKind> kinds;
+  for (const LinkObject& row : view_.rows) kinds.push_back(row.kind);
+  EXPECT_EQ(kinds, (std::vector<ObjectKind>{ObjectKind::kBrokenLink, ObjectKind::kBrokenLink,
+                                            ObjectKind::kBrokenLink, ObjectKind::kMissingSrc,
+                                            ObjectKind::kOtherFile}));
+  EXPECT_EQ(outcome.errors, 3);
 }
 
 TEST_F(OptimizationRunTest, LetterCaseWarningNamesTheFileAsOnDisk) {

@@ -22,10 +22,10 @@ void AppendLine(std::string& out, std::string_view text, std::string_view ending
   }
 }
 
-Status EraseEmptyLines(const std::string& page) {
-  const Result<std::string> read = ReadFile(page);
+Status EraseEmptyLines(const std::string& page, std::uint64_t max_bytes) {
+  const Result<FileContents> read = ReadFileWithIdentity(page, max_bytes);
   if (!read) return read.error();
-  const std::string& contents = *read;
+  const std::string& contents = read->bytes;
 
   const std::string_view line_end = PageLineEnd(contents);
   std::string kept;
@@ -36,7 +36,7 @@ Status EraseEmptyLines(const std::string& page) {
     if (!empty) AppendLine(kept, line.text, line.ending, line_end);
   });
   if (kept == contents) return {};
-  return RewritePage(page, kept);
+  return RewritePage(page, kept, read->identity);
 }
 
 }  // namespace quorvel

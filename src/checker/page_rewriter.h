@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "foundation/error.h"
+#include "foundation/file_system.h"
 
 /// Rewrites of a page in place. Every rewrite goes through RewritePage
 /// (foundation/safe_files.h): the new text is renamed over the page in one
@@ -11,9 +13,10 @@
 namespace quorvel {
 
 /// Drops the page's empty lines; every other line keeps its own line end.
-/// The page is rewritten only when a line goes. Fails when the page cannot
-/// be read or rewritten.
-Status EraseEmptyLines(const std::string& page);
+/// The page is rewritten only when a line goes, and only while it is still
+/// the file that was read. Fails when the page cannot be read (or is over
+/// `max_bytes`) or rewritten.
+Status EraseEmptyLines(const std::string& page, std::uint64_t max_bytes = kAnySize);
 
 /// The line end a page uses for a last line that has none: that of its
 /// first ended line, else CR LF.

@@ -5,13 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "checker/local_use_rewriter.h"
 #include "faulty_file_ops.h"
 #include "foundation/file_ops.h"
 #include "foundation/safe_files.h"
+#include "foundation/text_utils.h"
 #include "status_matchers.h"
 #include "temp_folder.h"
 
@@ -63,9 +66,11 @@ TEST_F(PageRewriterTest, ARewriteUsesAFreshHiddenTemporaryBesideThePage) {
   site_.Write("index.tmp", "precious");
   site_.Write(".index.htm.quorvel-XXXXXX", "not a pattern of ours to fill");
   ::chmod(page.c_str(), 0640);
+  const Result<FileContents> read = ReadFileWithIdentity(page);
+  ASSERT_TRUE(Succeeded(read));
   testing::FaultyFileOps ops;
   const ScopedFileOps use(ops);
-  ASSERT_TRUE(Succeeded(RewritePage(page, "new\r\n")));
+  ASSERT_TRUE(Succeeded(RewritePage(page, "new\r\n", read->identity)));
   EXPECT_EQ(site_.Read("index.htm"), "new\r\n");
   EXPECT_EQ(site_.Read("index.tmp"), "precious");
   EXPECT_EQ(NamesIn(site_.path()),
@@ -73,14 +78,16 @@ TEST_F(PageRewriterTest, ARewriteUsesAFreshHiddenTemporaryBesideThePage) {
   struct stat after {};
   ::stat(page.c_str(), &after);
   EXPECT_EQ(after.st_mode & 0777, 0640u);
+  // The new text has no name until it is whole and synced.
   using Op = testing::FaultyFileOps::Op;
-  EXPECT_EQ(ops.calls,
-            (std::vector<Op>{Op::kMakeTemp, Op::kWrite, Op::kFsync, Op::kClose, Op::kRename}));
+  EXPECT_EQ(ops.calls, (std::vector<Op>{Op::kOpenNameless, Op::kWrite, Op::kFsync, Op::kLink,
+                                        Op::kClose, Op::kRename}));
 }
 
 TEST_F(PageRewriterTest, AFailedRewriteKeepsThePage) {
   using Op = testing::FaultyFileOps::Op;
-  const Op ops_that_fail[] = {Op::kMakeTemp, Op::kWrite, Op::kFsync, Op::kClose, Op::kRename};
+  const Op ops_that_fail[] = {Op::kMakeTemp, Op::kWrite, Op::kFsync,
+                              Op::kLink,     Op::kClose, Op::kRename};
   const int errors[] = {ENOSPC, EACCES, EIO};
   const std::string before = "<a href=\"/a.htm\">\r\n\r\n";
   for (const Op op : ops_that_fail) {
@@ -98,6 +105,47 @@ TEST_F(PageRewriterTest, AFailedRewriteKeepsThePage) {
   EXPECT_EQ(
       LocalUseFailureMessage("/s/index.htm", "cannot write /s/index.htm: No space left"),
       "Error optimizing for local \"/s/index.htm\": cannot write /s/index.htm: No space left");
+}
+
+// Another program may save the page while it is rewritten: its edit, made
+// in place or by a rename of its own, is kept, and the rewrite says so.
+TEST_F(PageRewriterTest, AnEditMadeMeanwhileIsKept) {
+  using Op = testing::FaultyFileOps::Op;
+  const std::string before = "<a href=\"/a.htm\">\r\n\r\n";
+  const std::string edit = "edited meanwhile\r\n";
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> save;
+  } editors[] = {
+      {"in place", [&](const std::string& page) { site_.Write(FileTitle(page), edit); }},
+      {"by rename",
+       [&](const std::string& page) {
+         const std::string saved = site_.Write("saved.tmp", edit);
+         ASSERT_EQ(std::rename(saved.c_str(), page.c_str()), 0);
+       }},
+  };
+  const std::function<Status(const std::string&)> rewrites[] = {
+      [](const std::string& page) { return EraseEmptyLines(page); },
+      [](const std::string& page) -> Status {
+        const Result<LocalUseOutcome> local = OptimizeForLocalUse(page, "");
+        if (!local) return local.error();
+        return {};
+      },
+  };
+  for (const auto& editor : editors) {
+    for (const auto& rewrite : rewrites) {
+      const std::string page = site_.Write("index.htm", before);
+      testing::FaultyFileOps ops;
+      // After the page was read, before its new text is put in place.
+      ops.before = [&](Op op) {
+        if (op == Op::kFsync) editor.save(page);
+      };
+      const ScopedFileOps use(ops);
+      EXPECT_TRUE(FailedWith(rewrite(page), "another program changed it")) << editor.name;
+      EXPECT_EQ(site_.Read("index.htm"), edit) << editor.name;
+      EXPECT_EQ(NamesIn(site_.path()), std::vector<std::string>{"index.htm"}) << editor.name;
+    }
+  }
 }
 
 TEST_F(PageRewriterTest, APageThatIsALinkHasItsTargetRewritten) {

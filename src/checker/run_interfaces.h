@@ -25,9 +25,12 @@ enum class FindingKind {
   kSizeLimit,      ///< the target is bigger than its extension's limit
   kLetterCase,     ///< the target was found only by ignoring letter case
   kLayout,         ///< a skeleton tag is missing
+  /// A page, a folder of the site or a linked page could not be read, so
+  /// what it holds was not checked: the message gives the system's reason.
+  kUnreadable,
 };
-inline constexpr std::size_t kFindingKindCount = 7;
-static_assert(static_cast<std::size_t>(FindingKind::kLayout) + 1 == kFindingKindCount);
+inline constexpr std::size_t kFindingKindCount = 8;
+static_assert(static_cast<std::size_t>(FindingKind::kUnreadable) + 1 == kFindingKindCount);
 
 /// Whether findings of `kind` count in the page's rating and the log's
 /// totals. A missing object has no log entry and costs no rating point, yet

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,11 @@ struct RunOptions {
   std::string default_viewer = kDefaultViewer;
   bool show_log = false;
   std::vector<SizeLimit> ext_max_sizes;
+  /// Pages and the targets whose anchors are read may be no larger: a run
+  /// holds a page in memory, so this bounds what one page can cost.
+  std::uint64_t max_page_bytes = kDefaultMaxPageBytes;
+
+  static constexpr std::uint64_t kDefaultMaxPageBytes = 64 * 1024 * 1024;
 
   bool operator==(const RunOptions&) const = default;
 };

@@ -5,7 +5,8 @@
 
 namespace quorvel {
 
-std::shared_ptr<const Result<AnchorSet>> SiteContext::AnchorsOf(const std::string& path) {
+std::shared_ptr<const Result<AnchorSet>> SiteContext::AnchorsOf(const std::string& path,
+                                                                std::uint64_t max_bytes) {
   std::shared_ptr<AnchorEntry> entry;
   {
     std::lock_guard lock(mutex_);
@@ -19,7 +20,7 @@ std::shared_ptr<const Result<AnchorSet>> SiteContext::AnchorsOf(const std::strin
   // Reading happens outside the map's lock: other pages go on meanwhile, and
   // only those waiting for this same page wait for it.
   std::call_once(entry->read, [&] {
-    const Result<std::string> contents = ReadFile(path);
+    const Result<std::string> contents = ReadFile(path, max_bytes);
     entry->anchors.emplace(contents ? Result<AnchorSet>(CollectAnchors(*contents))
                                     : Result<AnchorSet>(contents.error()));
     std::lock_guard lock(mutex_);

@@ -25,8 +25,9 @@ class SiteContext final {
 
   /// The anchors of the page at `path` (as resolved on disk), read on the
   /// first call after the last FilesChanged, or why the page could not be
-  /// read.
-  std::shared_ptr<const Result<AnchorSet>> AnchorsOf(const std::string& path);
+  /// read (a page over `max_bytes` is not read).
+  std::shared_ptr<const Result<AnchorSet>> AnchorsOf(const std::string& path,
+                                                     std::uint64_t max_bytes);
 
   /// Tells that files of the site may have changed since pages were read
   /// (a repair wrote some), so each page is read again when next asked for.

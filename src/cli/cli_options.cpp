@@ -8,6 +8,7 @@
 #include <set>
 #include <type_traits>
 
+#include "foundation/link_pattern.h"
 #include "foundation/text_utils.h"
 
 namespace quorvel::cli {
@@ -92,6 +93,12 @@ std::string Unsuitable(const Option& option, const std::string& value) {
       }
       break;
     }
+    case OptionValue::kPattern:
+      // Refused now, before any page is read, rather than when links are asked.
+      if (const Result<LinkPattern> pattern = LinkPattern::Parse(value); !pattern) {
+        return name + ": " + pattern.error().Message();
+      }
+      break;
     case OptionValue::kNone:
     case OptionValue::kText:
     case OptionValue::kCommand:
@@ -437,13 +444,15 @@ follows its option as the next argument or after '=' (--jobs 4, --jobs=4,
   }
   text += R"(
 A run over several pages or a folder writes one log per page into the log
-folder's quorvel-site/ folder, with an index.
+folder's quorvel-site/ folder, with an index; without a log folder of its
+own choosing, into $XDG_STATE_HOME/quorvel (~/.local/state/quorvel).
 
 Exit status: 0 no error found, 1 errors found, 2 usage error, missing or
-unreadable page, 3 a log, a rewrite or the output could not be written; a run
-over several pages exits with the highest that applies. Interrupted (SIGINT
-or SIGTERM), the run starts no new page, keeps every report file as it was
-and exits with 130 (143 for SIGTERM).
+unreadable page or folder, or an output, report or log that would land on what
+the run reads; 3 a log, a rewrite, the output or a report could not be
+written; a run over several pages exits with the highest that applies.
+Interrupted (SIGINT or SIGTERM), the run starts no new page, keeps every
+report file as it was and exits with 130 (143 for SIGTERM).
 )";
   return text;
 }

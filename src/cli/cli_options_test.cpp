@@ -158,6 +158,11 @@ TEST(CommandLineTest, UsageErrors) {
       {{"--log-folder", "", "p"}, "--log-folder"},
       {{"--layout=0", "p"}, "--layout"},
       {{"--no-settings=1", "p"}, "--no-settings"},
+      // Patterns are checked as they are parsed, before any page is read;
+      // those a linear-time engine cannot run are refused too.
+      {{"--exclude", "(", "p"}, "--exclude: not a valid regular expression: ("},
+      {{"--exclude", "a(?=b)", "p"}, "--exclude: not a valid regular expression: a(?=b)"},
+      {{"--max-page-size", "0", "p"}, "--max-page-size"},
       // Values are checked as they are parsed, not when the run needs them.
       {{"--limit", "gif=abc", "p"}, "--limit takes EXT=SIZE with SIZE a whole number of bytes"},
       {{"--limit", "gif=40000=x", "p"}, "--limit"},
@@ -233,7 +238,9 @@ TEST(CommandLineTest, SiteRunsTakeManyPathsJobsAndReports) {
                                          "--exclude",
                                          "b",
                                          "--web-jobs",
-                                         "7"};
+                                         "7",
+                                         "--max-page-size",
+                                         "5"};
   const CommandLine command_line = ParsedLine(args);
   EXPECT_EQ(command_line.paths, (std::vector<std::string>{"a.htm", "docs"}));
   EXPECT_EQ(command_line.jobs, 3);
@@ -241,6 +248,8 @@ TEST(CommandLineTest, SiteRunsTakeManyPathsJobsAndReports) {
   EXPECT_EQ(command_line.output, "out.sarif");
   EXPECT_EQ(command_line.web_excludes, (std::vector<std::string>{"^https://a", "b"}));
   EXPECT_EQ(command_line.web_jobs, 7);
+  EXPECT_EQ(command_line.max_page_size_mb, 5);
+  EXPECT_EQ(ParsedLine({"a.htm"}).max_page_size_mb, 64);
   const RunOptions options = Parsed(args);
   EXPECT_TRUE(options.check_anchors);
   EXPECT_TRUE(options.strict_case);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -22,9 +23,11 @@
 #include "cli/terminal_events.h"
 #include "cli/terminal_prompts.h"
 #include "cli/web_setup.h"
+#include "foundation/allocation_failure.h"
 #include "foundation/app_paths.h"
 #include "foundation/file_system.h"
 #include "foundation/memory_settings_store.h"
+#include "foundation/safe_files.h"
 #include "foundation/shell.h"
 #include "reports/report_events.h"
 #include "reports/report_file.h"
@@ -32,6 +35,7 @@
 #include "run/kept_state.h"
 #include "run/page_run.h"
 #include "run/run_setup.h"
+#include "run/run_writes.h"
 #include "settings/app_folders.h"
 #include "settings/overlay_settings_store.h"
 #include "settings/settings_catalogue.h"
@@ -149,9 +153,8 @@ struct Output {
 };
 
 /// The outputs the command line asks for: standard output (or --output)
-/// first, then each --report. Fails on a file named twice or one that cannot
-/// be written.
-Result<std::vector<Output>> PlannedOutputs(const cli::CommandLine& command_line, bool& usage) {
+/// first, then each --report. Fails on a file named twice.
+Result<std::vector<Output>> PlannedOutputs(const cli::CommandLine& command_line) {
   std::vector<Output> outputs;
   outputs.push_back({command_line.format, command_line.output, nullptr});
   for (const std::string& report : command_line.reports) {
@@ -162,17 +165,21 @@ Result<std::vector<Output>> PlannedOutputs(const cli::CommandLine& command_line,
   for (const Output& output : outputs) {
     if (output.path.empty()) continue;
     if (!paths.insert(run::FullPath(output.path)).second) {
-      usage = true;
       return Error{"two reports would be written to " + output.path, {}};
     }
   }
+  return outputs;
+}
+
+/// Opens the outputs' files; fails on one that cannot be written.
+Status OpenOutputs(std::vector<Output>& outputs) {
   for (Output& output : outputs) {
     if (output.path.empty()) continue;
     Result<std::unique_ptr<reports::ReportFile>> file = reports::ReportFile::Open(output.path);
     if (!file) return file.error();
     output.file = std::move(file).value();
   }
-  return outputs;
+  return {};
 }
 
 /// Counts a site's pages beside the run, for the status line.
@@ -198,9 +205,17 @@ class PageCounter final {
   std::thread thread_;
 };
 
+/// Whether the user chose the log folder, by a flag, the config file or in
+/// the saved options.
+bool LogFolderChosen(const SettingsStore& settings) {
+  const Option& option = *FindOption(&RunOptions::log_folder);
+  return !settings.GetSetting(std::string(option.section), std::string(option.key)).empty();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  EndOnAllocationFailure("quorvel-check", kExitUsage);
   const std::vector<std::string> args(argv + 1, argv + argc);
   const Result<cli::CommandLine> parsed = ReadCommandLine(args);
   if (!parsed) {
@@ -236,6 +251,7 @@ int main(int argc, char** argv) {
   const OverlaySettingsStore settings(
       command_line.given, saved ? static_cast<const SettingsStore&>(*saved) : first_start);
   RunOptions options = LoadRunOptions(settings, UserTempFolder());
+  options.max_page_bytes = static_cast<std::uint64_t>(command_line.max_page_size_mb) << 20;
   options.site_url = command_line.site_url;
   options.write_log = !command_line.no_log;
   if (const Status root = ResolveSiteRoot(options); !root) {
@@ -245,9 +261,8 @@ int main(int argc, char** argv) {
       !exclusions) {
     return fail("--exclude: " + exclusions.error().Message(), kExitUsage);
   }
-  bool usage = false;
-  Result<std::vector<Output>> planned = PlannedOutputs(command_line, usage);
-  if (!planned) return fail(planned.error().Message(), usage ? kExitUsage : kExitWriteFailed);
+  Result<std::vector<Output>> planned = PlannedOutputs(command_line);
+  if (!planned) return fail(planned.error().Message(), kExitUsage);
   std::vector<Output>& outputs = *planned;
 
   cli::TerminalPrompts prompts(std::cin, err);
@@ -268,15 +283,63 @@ int main(int argc, char** argv) {
   auto setup = run::RunSetup::Create(std::move(parts), &cancel);
   if (!setup) return fail(setup.error().Message(), kExitUsage);
 
+  // A site run's logs go to a folder of the user's own unless a log folder
+  // was chosen: the temporary folder is everybody's.
+  const bool log_folder_chosen = LogFolderChosen(settings);
+  const std::string state_folder = log_folder_chosen ? std::string() : UserStateFolder();
+  const std::string site_log_folder = log_folder_chosen ? options.log_folder : state_folder;
   const bool repairs = options.action_bl == BrokenLinkAction::kAutoRepair;
-  const run::LeftOut left_out{run::FullPath(run::SiteLogFolder(options.log_folder)),
-                              command_line.exclude_paths};
+  const std::string site_root = options.site_root;
+  run::LeftOut left_out{run::FullPath(run::SiteLogFolder(site_log_folder)),
+                        command_line.exclude_paths};
   Result<run::Discovery> discovered =
-      run::DiscoverPages(command_line.paths, options.site_root, left_out, !repairs);
+      run::DiscoverPages(command_line.paths, site_root, left_out, !repairs);
   if (!discovered) return fail(discovered.error().Message(), kExitUsage);
-  run::Discovery& discovery = *discovered;
+  if (!discovered->single_page) options.log_folder = site_log_folder;
   // One folder is the site root unless another was given.
-  if (options.site_root.empty()) options.site_root = discovery.only_folder;
+  if (options.site_root.empty()) options.site_root = discovered->only_folder;
+
+  // Everything the run will write is known now: nothing of it may land on
+  // what the run reads, nor on another thing it writes.
+  run::RunWrites writes;
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    if (outputs[i].path.empty()) continue;
+    (i == 0 ? writes.output : writes.reports.emplace_back()) = run::FullPath(outputs[i].path);
+  }
+  const bool site_logs = !discovered->single_page && options.write_log;
+  if (discovered->single_page && options.write_log) writes.log_file = options.log_file;
+  if (site_logs) writes.log_tree = run::SiteLogFolder(options.log_folder);
+  if (const Status apart = run::CheckWritesApart(discovered->given, writes); !apart) {
+    return fail(apart.error().Message(), kExitUsage);
+  }
+  if (site_logs && !log_folder_chosen) {
+    const bool own =
+        !state_folder.empty() && MakePath(state_folder) && CheckOwnFolder(state_folder);
+    if (!own) {
+      // Without a folder of the user's own, a new one only the user may
+      // enter: it holds no page and no output yet.
+      Result<std::string> fresh = MakePrivateFolder(UserTempFolder() + "/quorvel-");
+      if (!fresh) return fail(fresh.error().Message(), kExitWriteFailed);
+      options.log_folder = *fresh;
+      writes.log_tree = run::SiteLogFolder(options.log_folder);
+      left_out.folder = run::FullPath(writes.log_tree);
+      discovered = run::DiscoverPages(command_line.paths, site_root, left_out, !repairs);
+      if (!discovered) return fail(discovered.error().Message(), kExitUsage);
+    }
+  }
+  run::Discovery& discovery = *discovered;
+  if (const Status opened = OpenOutputs(outputs); !opened) {
+    return fail(opened.error().Message(), kExitWriteFailed);
+  }
+  if (site_logs) {
+    if (const Status made = MakePath(writes.log_tree); !made) {
+      return fail(made.error().Message(), kExitWriteFailed);
+    }
+    // Whoever owns the log folder decides where the logs land.
+    if (const Status own = CheckOwnFolder(writes.log_tree); !own) {
+      return fail(own.error().Message(), kExitUsage);
+    }
+  }
 
   run::RunShape shape;
   shape.single_page = discovery.single_page;

@@ -141,6 +141,7 @@ TEST(OptionDocsTest, EachShellCompletesEveryOptionAndItsValue) {
           break;
         case OptionValue::kNumber:
         case OptionValue::kText:
+        case OptionValue::kPattern:
           cases.push_back({line, {}, ""});
           break;
         case OptionValue::kFile:

@@ -106,6 +106,7 @@ TEST_F(CiRunTest, AnInterruptedRunLeavesTheLastCompleteReports) {
   work_.Write("out/links.json", earlier);
 
   for (const int signal : {SIGINT, SIGTERM}) {
+    std::filesystem::remove_all(logs_ / "quorvel-site");
     const std::string command = "exec '" + std::string(QUORVEL_CHECK_PATH) + "' " + Common() +
                                 "-j 1 --format json --output " + out + "/links.json --report " +
                                 "junit=" + out + "/links.xml '" + (site_ / "s") + "' >'" +
@@ -114,12 +115,11 @@ TEST_F(CiRunTest, AnInterruptedRunLeavesTheLastCompleteReports) {
     pid_t pid = 0;
     ASSERT_EQ(::posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ),
               0);
-    // In the middle: once the report is being written, well before its end.
+    // In the middle: once pages are done and their rows in the reports
+    // (which have no name yet), well before the end.
     bool writing = false;
     for (int i = 0; i < 20000 && !writing; ++i) {
-      for (const std::string& name : NamesIn(out)) {
-        if (name.starts_with(".links.json.quorvel-")) writing = true;
-      }
+      writing = NamesIn(logs_ / "quorvel-site").size() >= 50;
       if (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_TRUE(writing);
@@ -269,7 +269,7 @@ TEST_F(CiRunTest, SarifIsReadyForCodeScanning) {
   const Json run = sarif();
   const Json& driver = run["tool"]["driver"];
   EXPECT_EQ(driver["informationUri"], "https://quorvel.example/");
-  EXPECT_EQ(driver["rules"].size(), 7u);
+  EXPECT_EQ(driver["rules"].size(), 8u);
   for (const Json& rule : driver["rules"]) {
     for (const char* member : {"id", "name", "helpUri"}) {
       EXPECT_TRUE(rule[member].is_string()) << rule;

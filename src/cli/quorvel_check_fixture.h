@@ -30,8 +30,8 @@ class QuorvelCheckTest : public ::testing::Test {
     // Each test keeps its web answers to itself.
     std::string command = (cwd_.empty() ? std::string() : "cd '" + cwd_ + "' && ") + "TMPDIR='" +
                           work_.path() + "' XDG_CONFIG_HOME='" + (work_ / "config") +
-                          "' XDG_CACHE_HOME='" + (work_ / "cache") + "' " +
-                          "no_proxy='*' NO_PROXY='*' ";
+                          "' XDG_STATE_HOME='" + (work_ / "state") + "' XDG_CACHE_HOME='" +
+                          (work_ / "cache") + "' " + "no_proxy='*' NO_PROXY='*' ";
     if (!home.empty()) command += "QUORVEL_HOME='" + home + "' ";
     command += runner_ + std::string("'") + QUORVEL_CHECK_PATH + "' " + args + " <'" + in_file +
                "' 2>'" + err_file + "'";

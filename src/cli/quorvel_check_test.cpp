@@ -100,7 +100,8 @@ TEST_F(QuorvelCheckTest, JsonReportsRowsTotalsAndTheLog) {
           "{\"broken-link\": "
           "1, \"missing-object\": 0, \"broken-anchor\": 0, \"broken-web-link\": 0, \"size-limit\": "
           "1, "
-          "\"letter-case\": 0, \"layout\": 0}, \"ratings\": {\"5\": 0, \"4\": 1, \"3\": 0, \"2\": "
+          "\"letter-case\": 0, \"layout\": 0, \"unreadable\": 0}, \"ratings\": {\"5\": 0, \"4\": "
+          "1, \"3\": 0, \"2\": "
           "0, \"1\": 0}, \"index\": null}}\n");
   EXPECT_NE(logs_.Read("log.txt").find("Rating: 4/5\r\n"), std::string::npos);
 }
@@ -299,6 +300,27 @@ TEST_F(QuorvelCheckTest, APageThatCannotBeReadExitsWithTwoAndWritesNothing) {
   EXPECT_TRUE(std::filesystem::is_empty(logs_.path()));
 }
 
+// A page over the size limit is refused unread; one within the limit that
+// the memory cannot hold ends the run with a message, never with an abort.
+TEST_F(QuorvelCheckTest, APageTooLargeEndsTheRunWithAMessage) {
+  const std::string page = site_.Write("big.htm", "");
+  ASSERT_EQ(::truncate(page.c_str(), 100 << 20), 0);
+  const std::string common = "--format tsv --log-folder '" + logs_.path() + "' '" + page + "'";
+  Invocation run = Check(common);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "quorvel-check: " + page +
+                         " is too large to check: 104857600 bytes, over the limit of 64 MB\n");
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers take more address space than the limit leaves";
+#endif
+  runner_ = "prlimit --as=" + std::to_string(250 << 20) + " ";
+  run = Check("--max-page-size 200 " + common);
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_EQ(run.err, "quorvel-check: out of memory; the run was stopped\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(std::filesystem::is_empty(logs_.path()));
+}
+
 // A site run checks every other page, then exits as a run of the failed page
 // alone would.
 TEST_F(QuorvelCheckTest, ASiteRunExitsAsItsWorstPageWould) {
@@ -419,12 +441,246 @@ TEST_F(QuorvelCheckTest, TheLogTouchesOnlyItsExactName) {
   EXPECT_EQ(quorvel::testing::NamesIn(logs_.path()),
             (std::vector<std::string>{"LOG.TXT", "log.txt"}));
 
-  // The log would be the page itself: refused, the page kept.
+  // The log would be the page itself: refused before anything is written,
+  // the page kept.
   const std::string log_page = logs_.Write("log.txt", "<p>page</p>\r\n");
   run = Check("--log-folder '" + logs_.path() + "' '" + log_page + "'");
-  EXPECT_EQ(run.status, 3);
-  EXPECT_NE(run.err.find("is the page itself"), std::string::npos) << run.err;
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("the log " + log_page + " is the page " + log_page), std::string::npos)
+      << run.err;
   EXPECT_EQ(logs_.Read("log.txt"), "<p>page</p>\r\n");
+}
+
+// What a run writes is worked out before it writes anything: the output, a
+// report or a log on a page it reads, or on another thing it writes, is refused with
+// exit 2 and both named, and every file stays as it was.
+TEST_F(QuorvelCheckTest, TheRunNeverWritesOverWhatItReads) {
+  const std::string page = site_.Write("index.htm", "<a href=\"gone.htm\">\r\n");
+  const std::string other = site_.Write("sub/other.htm", "<a href=\"../index.htm\">\r\n");
+  ASSERT_EQ(::link(page.c_str(), (work_ / "twin.htm").c_str()), 0);
+  ASSERT_EQ(::symlink("out.json", (work_ / "alias.json").c_str()), 0);
+  const std::string tree = logs_ / "quorvel-site";
+  const std::string in_tree = logs_.Write("quorvel-site/index.html", "<p>a page</p>\r\n");
+  const std::string logs = "--log-folder '" + logs_.path() + "' ";
+  const struct {
+    std::string args;
+    std::string message;
+  } cases[] = {
+      // One page.
+      {"--output '" + page + "' '" + page + "'", "the output " + page + " is the page " + page},
+      {"--output '" + (work_ / "twin.htm") + "' '" + page + "'",
+       "the output " + (work_ / "twin.htm") + " is the page " + page},
+      {"--output '" + (logs_ / "log.txt") + "' '" + page + "'",
+       "the output " + (logs_ / "log.txt") + " is the log"},
+      // Many pages.
+      {"--output '" + other + "' '" + site_.path() + "'",
+       "the output " + other + " is a page of the folder " + site_.path()},
+      {"'" + page + "' '" + in_tree + "'", "the log folder " + tree + " holds the page " + in_tree},
+      {"'" + tree + "'", "the log folder " + tree + " holds the folder " + tree},
+      {"--output '" + (tree + "/index.txt") + "' '" + site_.path() + "'",
+       "the output " + tree + "/index.txt lies in the log folder " + tree},
+      // The reports, as the output.
+      {"--report junit='" + page + "' '" + page + "'",
+       "the report " + page + " is the page " + page},
+      {"--report sarif='" + (logs_ / "log.txt") + "' '" + page + "'",
+       "the report " + (logs_ / "log.txt") + " is the log"},
+      {"--report junit='" + (tree + "/links.xml") + "' '" + site_.path() + "'",
+       "the report " + tree + "/links.xml lies in the log folder " + tree},
+      {"--output '" + (work_ / "out.json") + "' --report json='" + (work_ / "alias.json") + "' '" +
+           page + "'",
+       "the report " + (work_ / "alias.json") + " is the output " + (work_ / "out.json")},
+  };
+  const std::string before =
+      quorvel::testing::FilesBelow(site_.path()) + quorvel::testing::FilesBelow(logs_.path());
+  for (const auto& c : cases) {
+    const Invocation run = Check("--format json " + logs + c.args);
+    EXPECT_EQ(run.status, 2) << c.args;
+    EXPECT_NE(run.err.find("quorvel-check: " + c.message), std::string::npos) << c.args << "\n"
+                                                                              << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(
+        quorvel::testing::FilesBelow(site_.path()) + quorvel::testing::FilesBelow(logs_.path()),
+        before)
+        << c.args;
+  }
+}
+
+// A link named as a page is a page of the site only when it leads inside
+// the site, and a page is rewritten only where it really is inside it: a
+// link's maker cannot steer a rewrite to a file elsewhere.
+TEST_F(QuorvelCheckTest, RewritesStayInsideTheSite) {
+  const std::string victim = work_.Write("victim.htm", "keep\n\nme\n");
+  site_.Write("index.htm", "a\n\nb\n");
+  site_.Write("real/inside.htm", "c\n\nd\n");
+  ASSERT_EQ(::symlink(victim.c_str(), (site_ / "outside.htm").c_str()), 0);
+  ASSERT_EQ(::symlink("real/inside.htm", (site_ / "alias.htm").c_str()), 0);
+  Invocation run = Check("--erase-empty-lines --format tsv --log-folder '" + logs_.path() + "' '" +
+                         site_.path() + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(work_.Read("victim.htm"), "keep\n\nme\n");
+  EXPECT_EQ(site_.Read("real/inside.htm"), "c\nd\n");
+  EXPECT_EQ(site_.Read("index.htm"), "a\nb\n");
+  EXPECT_NE(logs_.Read("quorvel-site/alias.htm.log.txt"), "<missing>");
+  EXPECT_EQ(logs_.Read("quorvel-site/outside.htm.log.txt"), "<missing>");
+
+  // Named on its own, the link is checked but not rewritten.
+  run = Check("--erase-empty-lines --format tsv --log-folder '" + logs_.path() + "' '" +
+              (site_ / "outside.htm") + "'");
+  EXPECT_EQ(run.status, 3);
+  EXPECT_NE(run.err.find("lies outside the site root " + site_.path() + "/"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(work_.Read("victim.htm"), "keep\n\nme\n");
+}
+
+// The run's own logs are never pages of the site, however the log folder is
+// named, so a site does not grow with each run.
+TEST_F(QuorvelCheckTest, TheLogFolderIsLeftOutWhereverALinkPutsIt) {
+  site_.Write("index.htm", "<a href=\"gone.htm\">\n");
+  const std::string through = work_ / "logs-link";
+  ASSERT_EQ(::symlink(site_.path().c_str(), through.c_str()), 0);
+  const std::string args =
+      "--html-log --format tsv --log-folder '" + through + "' '" + site_.path() + "'";
+  const Invocation first = Check(args);
+  const Invocation second = Check(args);
+  EXPECT_EQ(first.status, 1) << first.err;
+  EXPECT_EQ(second.out, first.out);
+  EXPECT_EQ(Occurrences(second.out, "\n"), 1) << second.out;
+  EXPECT_NE(site_.Read("quorvel-site/index.htm.log.html"), "<missing>");
+}
+
+// Without a chosen log folder a site run logs into a folder of the user's
+// own; a log folder that is a link, or another user's, is refused.
+TEST_F(QuorvelCheckTest, SiteLogsGoToAFolderOfTheUsersOwn) {
+  site_.Write("a.htm", "x\n");
+  site_.Write("b.htm", "y\n");
+  Invocation run = Check("--no-settings --format tsv '" + site_.path() + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(work_.Read("state/quorvel/quorvel-site/a.htm.log.txt"), "<missing>");
+  EXPECT_EQ(quorvel::testing::NamesIn(work_.path()),
+            (std::vector<std::string>{"state", "stderr.txt", "stdin.txt"}));
+
+  // Where that folder cannot be, a fresh folder only the user may enter.
+  work_.Write("blocked", "a file, not a folder");
+  runner_ = "env XDG_STATE_HOME='" + (work_ / "blocked") + "' ";
+  run = Check("--no-settings --format tsv '" + site_.path() + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> fresh;
+  for (const std::string& name : quorvel::testing::NamesIn(work_.path())) {
+    if (name.starts_with("quorvel-")) fresh.push_back(name);
+  }
+  ASSERT_EQ(fresh.size(), 1u);
+  struct stat info {};
+  ASSERT_EQ(::stat((work_ / fresh[0]).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_NE(work_.Read(fresh[0] + "/quorvel-site/b.htm.log.txt"), "<missing>");
+  runner_.clear();
+
+  // Another user's folder, or a link, decides where the logs would land.
+  TempFolder elsewhere;
+  ASSERT_EQ(::symlink(elsewhere.path().c_str(), (logs_ / "quorvel-site").c_str()), 0);
+  run = Check("--format tsv --log-folder '" + logs_.path() + "' '" + site_.path() + "'");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(
+      run.err.find("cannot use the folder " + (logs_ / "quorvel-site") + ": it is a symbolic link"),
+      std::string::npos)
+      << run.err;
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+  if (::geteuid() == 0) {
+    std::filesystem::remove(logs_ / "quorvel-site");
+    std::filesystem::create_directory(logs_ / "quorvel-site");
+    ASSERT_EQ(::chown((logs_ / "quorvel-site").c_str(), 65534, 65534), 0);
+    run = Check("--format tsv --log-folder '" + logs_.path() + "' '" + site_.path() + "'");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("it belongs to another user"), std::string::npos) << run.err;
+    EXPECT_TRUE(std::filesystem::is_empty(logs_ / "quorvel-site"));
+  }
+}
+
+// A page that cannot be read and a folder that cannot be listed are
+// findings of the site run in every output, never passing pages: exit 2,
+// an error testcase in JUnit, an error in SARIF, no rating, no log.
+TEST_F(QuorvelCheckTest, WhatASiteRunCannotReadIsAnErrorEverywhere) {
+  site_.Write("good.htm", "<a href=\"good.htm\">\n");
+  const std::string locked = site_.Write("locked.htm", "<a href=\"gone.htm\">\n");
+  site_.Write("closed/hidden.htm", "x\n");
+  ::chmod(locked.c_str(), 0);
+  ::chmod((site_ / "closed").c_str(), 0);
+  RunAsAnotherUserWhenRoot();
+  const std::string common = "--no-settings --html-log --log-folder '" + (work_ / "logs") + "' ";
+  const std::string folder = "'" + site_.path() + "'";
+  const std::string read_error = "cannot read " + locked + ": Permission denied";
+  const std::string list_error =
+      "cannot list the folder " + (site_ / "closed") + ": Permission denied";
+
+  const Invocation table = Check(common + folder);
+  EXPECT_EQ(table.status, 2) << table.err;
+  EXPECT_NE(table.out.find("closed/\n       -  Cannot be read         " + list_error + "\n"),
+            std::string::npos)
+      << table.out;
+  EXPECT_NE(table.out.find("locked.htm\n       -  Cannot be read         " + read_error),
+            std::string::npos)
+      << table.out;
+  EXPECT_NE(table.out.find("locked.htm        0         0       1        0       -\n"),
+            std::string::npos)
+      << table.out;
+  EXPECT_NE(table.out.find("Pages per rating:  5/5: 1,"), std::string::npos) << table.out;
+  const std::string index = work_.Read("logs/quorvel-site/index.html");
+  EXPECT_NE(index.find("<td>locked.htm</td><td>-</td><td>1</td><td>0</td><td>cannot be read: " +
+                       read_error + "</td>"),
+            std::string::npos)
+      << index;
+  EXPECT_NE(index.find("<td>closed/</td><td>-</td><td>1</td>"), std::string::npos) << index;
+  EXPECT_EQ(work_.Read("logs/quorvel-site/locked.htm.log.html"), "<missing>");
+
+  const Invocation junit = Check(common + "--format junit " + folder);
+  EXPECT_EQ(junit.status, 2);
+  EXPECT_TRUE(Valid("junit", junit.out)) << junit.out;
+  EXPECT_EQ(Occurrences(junit.out, "<error type=\"unreadable\""), 2) << junit.out;
+  EXPECT_NE(junit.out.find("<testsuite name=\"locked.htm\" tests=\"1\" failures=\"0\" "
+                           "errors=\"1\" skipped=\"0\">\n    <testcase name=\"Cannot be read: "),
+            std::string::npos)
+      << junit.out;
+
+  const Invocation sarif = Check(common + "--format sarif " + folder);
+  EXPECT_EQ(sarif.status, 2);
+  EXPECT_TRUE(Valid("sarif", sarif.out)) << sarif.out;
+  std::vector<std::string> results;
+  const Json sarif_log = Json::parse(sarif.out);
+  for (const Json& result : sarif_log["runs"][0]["results"]) {
+    results.push_back(result["ruleId"].get<std::string>() + " " +
+                      result["level"].get<std::string>());
+  }
+  EXPECT_EQ(results, (std::vector<std::string>{"unreadable error", "unreadable error"}));
+
+  const Json json = Json::parse(Check(common + "--format json " + folder).out);
+  EXPECT_EQ(json["totals"]["findings"]["unreadable"], 2);
+  EXPECT_EQ(json["totals"]["ratings"]["5"], 1);
+  for (const Json& page : json["pages"]) {
+    EXPECT_EQ(page["rating"].is_null(), page["findings"].size() == 1) << page;
+  }
+}
+
+// Page names are text in every output: in the HTML index a link to a log
+// is relative and holds no scheme; tables show control characters as \xNN.
+TEST_F(QuorvelCheckTest, PageNamesCannotSteerTheIndexOrTheTerminal) {
+  site_.Write("javascript:alert(1).htm", "<a href=\"gone.htm\">\n");
+  site_.Write("bell\a\x1b[31m.htm", "<a href=\"x\x1b]0;title\a.htm\">\n");
+  const Invocation run =
+      Check("--html-log --log-folder '" + logs_.path() + "' '" + site_.path() + "'");
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find('\a'), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("bell\\x07\\x1B[31m.htm\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("x\\x1B]0;title\\x07.htm"), std::string::npos) << run.out;
+  const std::string index = logs_.Read("quorvel-site/index.html");
+  EXPECT_NE(index.find("<a href=\"./javascript%3Aalert(1).htm.log.html\">"), std::string::npos)
+      << index;
+  EXPECT_EQ(index.find("href=\"javascript:"), std::string::npos) << index;
+
+  Check("--log-folder '" + logs_.path() + "' '" + site_.path() + "'");
+  const std::string text_index = logs_.Read("quorvel-site/index.txt");
+  EXPECT_EQ(text_index.find('\x1b'), std::string::npos) << text_index;
+  EXPECT_NE(text_index.find("bell\\x07\\x1B[31m.htm\t4/5"), std::string::npos) << text_index;
 }
 
 TEST_F(QuorvelCheckTest, TheBannerNeverGoesThroughALinkAndAFailedCopyIsAWarning) {
@@ -1007,7 +1263,10 @@ TEST_F(QuorvelCheckTest, EveryFormatCountsTheSameFindings) {
       totals["errors"].get<std::int64_t>() + totals["missing_objects"].get<std::int64_t>();
   const std::int64_t warnings = totals["warnings"];
   for (const auto& [kind, count] : totals["findings"].items()) {
-    EXPECT_GT(count.get<std::int64_t>(), 0) << kind;
+    // What cannot be read is counted in a test of its own.
+    if (kind != "unreadable") {
+      EXPECT_GT(count.get<std::int64_t>(), 0) << kind;
+    }
   }
   EXPECT_EQ(totals["findings"]["broken-web-link"], 1);
   EXPECT_EQ(totals["web_links_asked"], 2);

@@ -13,9 +13,16 @@ namespace quorvel {
 class FileOps {
  public:
   virtual ~FileOps() = default;
-  virtual int Open(const std::string& path, int flags, mode_t mode) = 0;
   /// mkstemp: `pattern` ends in "XXXXXX" and receives the name made.
   virtual int MakeTemp(std::string& pattern) = 0;
+  /// open(O_TMPFILE): a file in `folder` that has no name until it is
+  /// linked, so a killed process leaves nothing behind.
+  virtual int OpenNameless(const std::string& folder, mode_t mode) = 0;
+  /// linkat of an OpenNameless file: gives it the name `path`, which must
+  /// not exist.
+  virtual int LinkNameless(int fd, const std::string& path) = 0;
+  /// link(2): `to` must not exist.
+  virtual int Link(const std::string& from, const std::string& to) = 0;
   virtual ssize_t Write(int fd, const void* data, size_t size) = 0;
   virtual int Fsync(int fd) = 0;
   virtual int Close(int fd) = 0;
@@ -26,8 +33,10 @@ class FileOps {
 /// The system's own calls.
 class SystemFileOps final : public FileOps {
  public:
-  int Open(const std::string& path, int flags, mode_t mode) override;
   int MakeTemp(std::string& pattern) override;
+  int OpenNameless(const std::string& folder, mode_t mode) override;
+  int LinkNameless(int fd, const std::string& path) override;
+  int Link(const std::string& from, const std::string& to) override;
   ssize_t Write(int fd, const void* data, size_t size) override;
   int Fsync(int fd) override;
   int Close(int fd) override;

@@ -26,8 +26,11 @@ constexpr LookupRules kAnyEntry{.wildcards = true, .folder_only = false};
 constexpr LookupRules kExactName{.wildcards = false, .folder_only = false};
 constexpr LookupRules kFolderName{.wildcards = false, .folder_only = true};
 
+bool HoldsNul(const std::string& path) { return path.find('\0') != std::string::npos; }
+
+// The system reads a path only up to a NUL: "real\0.htm" would find "real".
 bool StatPath(const std::string& path, struct stat* info) {
-  return !path.empty() && ::stat(path.c_str(), info) == 0;
+  return !path.empty() && !HoldsNul(path) && ::stat(path.c_str(), info) == 0;
 }
 
 bool IsFolderPath(const std::string& path) {
@@ -329,12 +332,12 @@ std::optional<std::uint64_t> FileLookup::Size(const std::string& path) {
 }
 
 std::optional<std::uint64_t> FileLookup::LookUpSize(const std::string& path) {
+  if (HoldsNul(path)) return std::nullopt;
   struct stat info {};
   bool found = false;
   OpenFolder* folder = nullptr;
   const auto slash = path.rfind('/');
-  // stat() reads a path only up to a NUL, and so must the folder's name.
-  if (slash == std::string::npos || slash == 0 || path.find('\0') != std::string::npos) {
+  if (slash == std::string::npos || slash == 0) {
     found = StatPath(path, &info);
   } else {
     folder = &OpenFolderOf(std::string_view(path.data(), slash));
@@ -436,7 +439,17 @@ int OpenRegularFile(const std::string& path) {
 
 }  // namespace
 
-Result<std::string> ReadFile(const std::string& path) {
+Error TooLargeError(const std::string& path, std::uint64_t size, std::uint64_t max_bytes) {
+  constexpr std::uint64_t kMegabyte = 1024 * 1024;
+  const std::string limit = max_bytes % kMegabyte == 0
+                                ? std::to_string(max_bytes / kMegabyte) + " MB"
+                                : std::to_string(max_bytes) + " bytes";
+  return Error{path + " is too large to check",
+               std::to_string(size) + " bytes, over the limit of " + limit};
+}
+
+Result<FileContents> ReadFileWithIdentity(const std::string& path, std::uint64_t max_bytes) {
+  if (HoldsNul(path)) return SystemError("cannot read", path, ENOENT);
   int fd = OpenRegularFile(path);
   int open_error = errno;
   if (fd < 0 && (open_error == ENOENT || open_error == ENOTDIR)) {
@@ -449,13 +462,22 @@ Result<std::string> ReadFile(const std::string& path) {
     if (open_error == EINVAL) return Error{path + " is not a regular file", {}};
     return SystemError("cannot read", path, open_error);
   }
-  std::string contents;
+  FileContents read;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return SystemError("cannot read", path, error);
+  }
+  read.identity = FileIdentity::Of(info);
+  const auto size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
+  if (size > max_bytes) {
+    ::close(fd);
+    return TooLargeError(path, size, max_bytes);
+  }
   // Room for the whole file at once: growing by doubling would hold a
   // large page up to three times over while it is copied.
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && info.st_size > 0) {
-    contents.reserve(static_cast<std::size_t>(info.st_size));
-  }
+  read.bytes.reserve(static_cast<std::size_t>(size));
   char buffer[64 * 1024];
   while (true) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -466,10 +488,21 @@ Result<std::string> ReadFile(const std::string& path) {
       ::close(fd);
       return SystemError("cannot read", path, error);
     }
-    contents.append(buffer, static_cast<std::size_t>(got));
+    // A file that grows while it is read is held to the limit all the same.
+    if (read.bytes.size() + static_cast<std::size_t>(got) > max_bytes) {
+      ::close(fd);
+      return TooLargeError(path, read.bytes.size() + static_cast<std::size_t>(got), max_bytes);
+    }
+    read.bytes.append(buffer, static_cast<std::size_t>(got));
   }
   ::close(fd);
-  return contents;
+  return read;
+}
+
+Result<std::string> ReadFile(const std::string& path, std::uint64_t max_bytes) {
+  Result<FileContents> read = ReadFileWithIdentity(path, max_bytes);
+  if (!read) return read.error();
+  return std::move(read->bytes);
 }
 
 Status MakePath(const std::string& path) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/error.h"
+#include "foundation/pending_file.h"
 
 /// File access used by the engine. Lookups follow the rules pages written for
 /// case-insensitive servers need: "." and ".." are applied first, then each
@@ -100,12 +101,31 @@ std::optional<std::uint64_t> FileSize(const std::string& path);
 /// The whole file as bytes; empty on any failure.
 std::string ReadWholeFile(const std::string& path);
 
+/// No limit on the size of a file read.
+inline constexpr std::uint64_t kAnySize = UINT64_MAX;
+
 /// Like ReadWholeFile but tells a failure apart from an empty file. Only a
 /// regular file (after links are followed) is read: a FIFO, a device or a
-/// folder gives an error at once. Reading, writing and copying fall back on a
-/// file or folder that matches without regard to ASCII case (no wildcards),
-/// so they agree with FileExists.
-Result<std::string> ReadFile(const std::string& path);
+/// folder gives an error at once, and so does a file of more than
+/// `max_bytes`, before any of it is read. Reading, writing and copying fall
+/// back on a file or folder that matches without regard to ASCII case (no
+/// wildcards), so they agree with FileExists.
+Result<std::string> ReadFile(const std::string& path, std::uint64_t max_bytes = kAnySize);
+
+/// A file's bytes and the file they were read from.
+struct FileContents {
+  std::string bytes;
+  /// As the file was when reading began: a later change gives another.
+  FileIdentity identity;
+};
+
+/// ReadFile that also says which file was read, for a rewrite that must
+/// replace only that file.
+Result<FileContents> ReadFileWithIdentity(const std::string& path,
+                                          std::uint64_t max_bytes = kAnySize);
+
+/// The error of a file too large to be read: "PATH is too large to check".
+Error TooLargeError(const std::string& path, std::uint64_t size, std::uint64_t max_bytes);
 
 /// Creates every missing folder along `path` (a folder matching without
 /// regard to ASCII case counts as existing), as mkdir -p does. Fails when a

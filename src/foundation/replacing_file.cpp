@@ -1,13 +1,6 @@
 #include "foundation/replacing_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-#include "foundation/file_ops.h"
 #include "foundation/safe_files.h"
-#include "foundation/text_utils.h"
 
 namespace quorvel {
 namespace {
@@ -22,38 +15,26 @@ ReplacingFile::ReplacingFile(std::string path) : path_(std::move(path)) {}
 ReplacingFile::~ReplacingFile() { Abandon(); }
 
 Status ReplacingFile::Open() {
-  if (fd_ >= 0) return {};
+  if (file_) return {};
   if (failed_) return error_;
-  FileOps& ops = CurrentFileOps();
-  const std::string folder = FolderOf(path_);
-  temp_ = folder + "." + FileTitle(path_) + ".quorvel-XXXXXX";
-  fd_ = ops.MakeTemp(temp_);
-  if (fd_ < 0) {
-    error_ = SystemError("cannot create a temporary file in", folder.empty() ? "." : folder, errno);
-    failed_ = true;
-    temp_.clear();
-    return error_;
-  }
   // The umask is read once: reading it costs a read of /proc, which takes
   // the process's memory lock, and a site run makes a file for every page.
   static const mode_t mode = NewFileMode();
-  ::fchmod(fd_, mode);
+  Result<PendingFile> started = PendingFile::Start(path_, mode);
+  if (!started) {
+    error_ = started.error();
+    failed_ = true;
+    return error_;
+  }
+  file_.emplace(std::move(started).value());
   return {};
 }
 
 void ReplacingFile::Flush() {
   if (buffer_.empty() || !Open()) return;
-  FileOps& ops = CurrentFileOps();
-  std::string_view rest = buffer_;
-  while (!rest.empty()) {
-    const ssize_t written = ops.Write(fd_, rest.data(), rest.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      error_ = SystemError("cannot write", path_, errno);
-      failed_ = true;
-      break;
-    }
-    rest.remove_prefix(static_cast<std::size_t>(written));
+  if (Status written = file_->Write(buffer_); !written) {
+    error_ = written.error();
+    failed_ = true;
   }
   buffer_.clear();
 }
@@ -83,20 +64,14 @@ Status ReplacingFile::Commit() {
     return opened;
   }
   Flush();
-  FileOps& ops = CurrentFileOps();
-  if (fd_ >= 0) {
-    if (ops.Close(fd_) != 0 && !failed_) {
-      error_ = SystemError("cannot write", path_, errno);
+  if (!failed_) {
+    if (Status replaced = file_->Replace(); !replaced) {
+      error_ = replaced.error();
       failed_ = true;
     }
-    fd_ = -1;
-  }
-  if (!failed_ && ops.Rename(temp_, path_) != 0) {
-    error_ = SystemError("cannot replace", path_, errno);
-    failed_ = true;
   }
   if (!failed_) {
-    temp_.clear();
+    file_.reset();
     done_ = true;
     return {};
   }
@@ -107,17 +82,7 @@ Status ReplacingFile::Commit() {
 void ReplacingFile::Abandon() {
   done_ = true;
   std::string().swap(buffer_);
-  FileOps& ops = CurrentFileOps();
-  if (fd_ >= 0) {
-    ops.Close(fd_);
-    fd_ = -1;
-  }
-  if (!temp_.empty()) {
-    const int saved = errno;
-    ops.Unlink(temp_);
-    errno = saved;
-    temp_.clear();
-  }
+  file_.reset();
 }
 
 }  // namespace quorvel

@@ -1,15 +1,17 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "foundation/error.h"
+#include "foundation/pending_file.h"
 
 namespace quorvel {
 
 /// A file written piece by piece and put in place whole: the pieces go to a
-/// new file ".NAME.quorvel-XXXXXX" beside `path`, made when the first piece
-/// overflows a small buffer, and Commit renames it over `path` in one step.
+/// PendingFile beside `path`, made when the first piece overflows a small
+/// buffer, and Commit renames it over `path` in one step.
 /// Whatever stands at `path` (a file differing only in case, a link's
 /// target) is never written through, and a file given up or failing leaves
 /// the old file or none. Nothing is synced to disk: this is for reports a
@@ -37,9 +39,8 @@ class ReplacingFile final {
   void Flush();
 
   std::string path_;
-  std::string temp_;
+  std::optional<PendingFile> file_;
   std::string buffer_;
-  int fd_ = -1;
   bool failed_ = false;
   bool done_ = false;
   Error error_;

@@ -45,18 +45,6 @@ std::optional<std::string> SystemRealPath(const std::string& path) {
   return std::string(buffer);
 }
 
-bool WriteAll(FileOps& ops, int fd, std::string_view contents) {
-  while (!contents.empty()) {
-    const ssize_t written = ops.Write(fd, contents.data(), contents.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    contents.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 // The umask is read from /proc rather than set and put back, which would
 // give files that other threads create meanwhile the wrong mode.
 mode_t ReadUmask() {
@@ -92,6 +80,8 @@ Status MakeFolders(const std::string& real_folder) {
 mode_t NewFileMode() { return 0666 & ~ReadUmask(); }
 
 std::optional<std::string> RealLocation(const std::string& path) {
+  // The system would read the path only up to the NUL.
+  if (path.find('\0') != std::string::npos) return std::nullopt;
   std::string current = path;
   if (current.empty() || current.front() != '/') {
     char cwd[PATH_MAX];
@@ -133,59 +123,32 @@ bool IsWithinFolder(std::string_view real_path, std::string_view real_folder) {
 }
 
 Status ReplaceFileAtomically(const std::string& path, std::string_view contents,
-                             const struct stat* keep) {
-  FileOps& ops = CurrentFileOps();
-  const std::string folder = FolderOf(path);
-  std::string temp = folder + "." + FileTitle(path) + ".quorvel-XXXXXX";
-  const int fd = ops.MakeTemp(temp);
-  if (fd < 0) {
-    return SystemError("cannot create a temporary file in", folder.empty() ? "." : folder, errno);
-  }
-  Status status;
-  bool ok = WriteAll(ops, fd, contents);
-  if (!ok) status = SystemError("cannot write", path, errno);
-  if (ok) {
+                             const struct stat* keep, const FileIdentity* unchanged) {
+  Result<PendingFile> file = PendingFile::Start(path, NewFileMode());
+  if (!file) return file.error();
+  if (Status written = file->Write(contents); !written) return written;
+  if (keep != nullptr) {
     // Owner first: a change of owner clears the set-id bits the mode restores.
-    if (keep != nullptr && ::fchown(fd, keep->st_uid, keep->st_gid) != 0) {
-      [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), keep->st_gid);
+    if (::fchown(file->fd(), keep->st_uid, keep->st_gid) != 0) {
+      [[maybe_unused]] const int ignored =
+          ::fchown(file->fd(), static_cast<uid_t>(-1), keep->st_gid);
     }
-    ::fchmod(fd, keep != nullptr ? (keep->st_mode & 07777) : NewFileMode());
-    if (ops.Fsync(fd) != 0) {
-      status = SystemError("cannot write", path, errno);
-      ok = false;
-    }
+    ::fchmod(file->fd(), keep->st_mode & 07777);
   }
-  if (ops.Close(fd) != 0 && ok) {
-    status = SystemError("cannot write", path, errno);
-    ok = false;
-  }
-  if (ok && ops.Rename(temp, path) != 0) {
-    status = SystemError("cannot replace", path, errno);
-    ok = false;
-  }
-  if (!ok) {
-    const int saved = errno;
-    ops.Unlink(temp);
-    errno = saved;
-  }
-  return status;
+  if (Status synced = file->Sync(); !synced) return synced;
+  return file->Replace(unchanged);
 }
 
 Status CreateNewFile(const std::string& path, std::string_view contents) {
-  FileOps& ops = CurrentFileOps();
-  const int fd = ops.Open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
-  if (fd < 0) return SystemError("cannot create", path, errno);
-  Status status;
-  if (!WriteAll(ops, fd, contents) || ops.Fsync(fd) != 0) {
-    status = SystemError("cannot write", path, errno);
-  }
-  if (ops.Close(fd) != 0 && status.ok()) status = SystemError("cannot write", path, errno);
-  if (!status.ok()) ops.Unlink(path);
-  return status;
+  Result<PendingFile> file = PendingFile::Start(path, NewFileMode());
+  if (!file) return file.error();
+  if (Status written = file->Write(contents); !written) return written;
+  if (Status synced = file->Sync(); !synced) return synced;
+  return file->PlaceNew();
 }
 
 Status WriteInsideFolder(const std::string& root, const std::string& path,
-                         std::string_view contents) {
+                         std::string_view contents, ExistingFile existing) {
   const std::optional<std::string> real_root = RealLocation(root.empty() ? "." : root);
   const std::optional<std::string> real = RealLocation(LandingPath(path));
   if (!real_root || !real) return Error{"cannot find where " + path + " lies", {}};
@@ -195,10 +158,11 @@ Status WriteInsideFolder(const std::string& root, const std::string& path,
   if (Status made = MakeFolders(FolderOf(*real)); !made) return made;
   struct stat info {};
   if (::lstat(real->c_str(), &info) != 0) return CreateNewFile(*real, contents);
+  if (existing == ExistingFile::kKeep) return SystemError("cannot create", path, EEXIST);
   if (!S_ISREG(info.st_mode)) return Error{path + " is not a regular file", {}};
   // The rename would get past a file its owner made read-only: ask first.
   if (::access(real->c_str(), W_OK) != 0) return SystemError("cannot write", path, errno);
-  return ReplaceFileAtomically(*real, contents, &info);
+  return ReplaceFileAtomically(*real, contents, &info, nullptr);
 }
 
 Status MakeFolderInside(const std::string& root, const std::string& folder) {
@@ -212,6 +176,28 @@ Status MakeFolderInside(const std::string& root, const std::string& folder) {
   return MakeFolders(*real);
 }
 
+Status CheckOwnFolder(const std::string& folder) {
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0)
+    return SystemError("cannot use the folder", folder, errno);
+  if (S_ISLNK(info.st_mode)) {
+    return Error{"cannot use the folder " + folder, "it is a symbolic link"};
+  }
+  if (!S_ISDIR(info.st_mode)) return Error{"cannot use the folder " + folder, "it is not a folder"};
+  if (info.st_uid != ::geteuid()) {
+    return Error{"cannot use the folder " + folder, "it belongs to another user"};
+  }
+  return {};
+}
+
+Result<std::string> MakePrivateFolder(const std::string& prefix) {
+  std::string pattern = prefix + "XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    return SystemError("cannot make a folder in", FolderOf(prefix), errno);
+  }
+  return pattern;
+}
+
 Status CheckRewritable(const std::string& page, const struct stat& info) {
   if (!S_ISREG(info.st_mode)) return Error{page + " is not a regular file", {}};
   if (info.st_nlink > 1) {
@@ -221,7 +207,7 @@ Status CheckRewritable(const std::string& page, const struct stat& info) {
   return {};
 }
 
-Status RewritePage(const std::string& page, std::string_view contents) {
+Status RewritePage(const std::string& page, std::string_view contents, const FileIdentity& read) {
   // A page that is a link is rewritten where it really is, so the link stays.
   struct stat link_info {};
   std::string target = page;
@@ -233,7 +219,7 @@ Status RewritePage(const std::string& page, std::string_view contents) {
   struct stat info {};
   if (::stat(target.c_str(), &info) != 0) return SystemError("cannot rewrite", page, errno);
   if (Status allowed = CheckRewritable(page, info); !allowed) return allowed;
-  return ReplaceFileAtomically(target, contents, &info);
+  return ReplaceFileAtomically(target, contents, &info, &read);
 }
 
 }  // namespace quorvel

@@ -8,15 +8,18 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "faulty_file_ops.h"
+#include "status_matchers.h"
 #include "temp_folder.h"
 
 namespace quorvel {
 namespace {
 
+using testing::FailedWith;
 using testing::FaultyFileOps;
 using testing::TempFolder;
 using Op = FaultyFileOps::Op;
@@ -72,35 +75,107 @@ TEST_F(SafeFilesTest, EveryFailedWriteLeavesTheFilesAsTheyWere) {
     Op op;
     bool existing;  // replace an existing document, else create a new one
   } cases[] = {
-      {"open", Op::kOpen, false},       {"write new", Op::kWrite, false},
-      {"fsync new", Op::kFsync, false}, {"close new", Op::kClose, false},
-      {"mkstemp", Op::kMakeTemp, true}, {"write", Op::kWrite, true},
-      {"fsync", Op::kFsync, true},      {"close", Op::kClose, true},
+      {"temporary new", Op::kMakeTemp, false},
+      {"write new", Op::kWrite, false},
+      {"fsync new", Op::kFsync, false},
+      {"link new", Op::kLink, false},
+      {"close new", Op::kClose, false},
+      {"temporary", Op::kMakeTemp, true},
+      {"write", Op::kWrite, true},
+      {"fsync", Op::kFsync, true},
+      {"link", Op::kLink, true},
+      {"close", Op::kClose, true},
       {"rename", Op::kRename, true},
   };
   for (const auto& c : cases) {
-    for (const int error : {ENOSPC, EACCES, EIO}) {
-      TempFolder site;
-      site.Write("index.htm", "page");
-      if (c.existing) site.Write("doc.htm", "old document");
-      const std::vector<std::string> before = Tree(site.path());
-      {
-        FaultyFileOps ops(c.op, error);
-        const ScopedFileOps use(ops);
-        const Status written = WriteInsideFolder(site.path(), site / "doc.htm", "new");
-        ASSERT_FALSE(written.ok()) << c.name;
-        EXPECT_EQ(written.error().why, std::strerror(error)) << c.name;
-        if (c.existing) {
-          const Status replaced = ReplaceFileAtomically(site / "index.htm", "new", nullptr);
-          ASSERT_FALSE(replaced.ok()) << c.name;
-          EXPECT_EQ(replaced.error().why, std::strerror(error)) << c.name;
+    for (const bool nameless : {true, false}) {
+      for (const int error : {ENOSPC, EACCES, EIO}) {
+        // Without nameless files a replacement is never linked.
+        if (!nameless && c.existing && c.op == Op::kLink) continue;
+        TempFolder site;
+        site.Write("index.htm", "page");
+        if (c.existing) site.Write("doc.htm", "old document");
+        const std::vector<std::string> before = Tree(site.path());
+        {
+          FaultyFileOps ops(c.op, error);
+          ops.nameless = nameless;
+          const ScopedFileOps use(ops);
+          const Status written = WriteInsideFolder(site.path(), site / "doc.htm", "new");
+          ASSERT_FALSE(written.ok()) << c.name;
+          EXPECT_EQ(written.error().why, std::strerror(error)) << c.name;
+          if (c.existing) {
+            const Status replaced = ReplaceFileAtomically(site / "index.htm", "new", nullptr);
+            ASSERT_FALSE(replaced.ok()) << c.name;
+            EXPECT_EQ(replaced.error().why, std::strerror(error)) << c.name;
+          }
         }
+        EXPECT_EQ(Tree(site.path()), before) << c.name << nameless;
+        EXPECT_EQ(site.Read("index.htm"), "page") << c.name;
+        EXPECT_EQ(site.Read("doc.htm"), c.existing ? "old document" : "<missing>") << c.name;
       }
-      EXPECT_EQ(Tree(site.path()), before) << c.name;
-      EXPECT_EQ(site.Read("index.htm"), "page") << c.name;
-      EXPECT_EQ(site.Read("doc.htm"), c.existing ? "old document" : "<missing>") << c.name;
     }
   }
+}
+
+// While a file is written nothing stands under its name, nor, where the
+// file system allows, under any name: a process killed meanwhile leaves the
+// folder as it was. Where it does not, the temporary name is the only trace.
+TEST_F(SafeFilesTest, AFileHasNoNameUntilItIsWhole) {
+  const std::function<Status(const std::string&)> writes[] = {
+      [](const std::string& path) { return CreateNewFile(path, "new"); },
+      [](const std::string& path) { return ReplaceFileAtomically(path, "new", nullptr); },
+      [&](const std::string& path) { return WriteInsideFolder(temp_.path(), path, "new"); },
+  };
+  for (const bool nameless : {true, false}) {
+    for (const auto& write : writes) {
+      const std::string path = temp_ / "doc.htm";
+      std::filesystem::remove(path);
+      std::vector<std::vector<std::string>> seen;
+      FaultyFileOps ops;
+      ops.nameless = nameless;
+      ops.before = [&](Op op) {
+        if (op == Op::kWrite || op == Op::kFsync) seen.push_back(Tree(temp_.path()));
+      };
+      {
+        const ScopedFileOps use(ops);
+        ASSERT_TRUE(write(path).ok());
+      }
+      ASSERT_FALSE(seen.empty());
+      for (const std::vector<std::string>& names : seen) {
+        if (nameless) {
+          EXPECT_TRUE(names.empty()) << names.front();
+        } else {
+          ASSERT_EQ(names.size(), 1u);
+          EXPECT_TRUE(names.front().starts_with("/.doc.htm.quorvel-")) << names.front();
+        }
+      }
+      EXPECT_EQ(Tree(temp_.path()), std::vector<std::string>{"/doc.htm"});
+      EXPECT_EQ(temp_.Read("doc.htm"), "new");
+    }
+  }
+}
+
+// A new file is put in place in one step that never replaces: a file made
+// meanwhile under that name, by another run or program, stays as it was.
+TEST_F(SafeFilesTest, ANewFileNeverReplacesOneMadeMeanwhile) {
+  for (const bool nameless : {true, false}) {
+    const std::string path = temp_ / "doc.htm";
+    std::filesystem::remove(path);
+    FaultyFileOps ops;
+    ops.nameless = nameless;
+    ops.before = [&](Op op) {
+      if (op == Op::kLink) temp_.Write("doc.htm", "made meanwhile");
+    };
+    {
+      const ScopedFileOps use(ops);
+      EXPECT_TRUE(FailedWith(CreateNewFile(path, "new"), "File exists"));
+    }
+    EXPECT_EQ(temp_.Read("doc.htm"), "made meanwhile");
+    EXPECT_EQ(Tree(temp_.path()), std::vector<std::string>{"/doc.htm"});
+  }
+  EXPECT_TRUE(FailedWith(
+      WriteInsideFolder(temp_.path(), temp_ / "DOC.htm", "new", ExistingFile::kKeep), "exists"));
+  EXPECT_EQ(temp_.Read("doc.htm"), "made meanwhile");
 }
 
 TEST_F(SafeFilesTest, WriteInsideFolderNeverWritesThroughALinkOrOutOfItsFolder) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "faulty_file_ops.h"
 #include "foundation/file_ops.h"
@@ -100,6 +101,29 @@ TEST(LogWriter, AFailedWriteLeavesTheOldLogOrNone) {
   const Status written = writer.FinishPlainText(body);
   ASSERT_FALSE(written);
   EXPECT_NE(written.error().what.find("no/such/folder"), std::string::npos);
+}
+
+// A log is written where the file system allows to a file with no name
+// until it is whole, so a run killed while it writes leaves the old log and
+// nothing else.
+TEST(LogWriter, ALogBeingWrittenHasNoName) {
+  using Op = testing::FaultyFileOps::Op;
+  TempFolder folder;
+  folder.Write("log.txt", "last run");
+  testing::FaultyFileOps ops;
+  std::vector<std::size_t> entries;
+  ops.before = [&](Op op) {
+    if (op == Op::kWrite) entries.push_back(Entries(folder));
+  };
+  const ScopedFileOps use(ops);
+  LogBody body(LogForm::kPlainText);
+  LogWriter writer(folder / "log.txt", LogForm::kPlainText);
+  AppendLines(body, writer, 20000);
+  ASSERT_TRUE(writer.FinishPlainText(body));
+  EXPECT_GT(entries.size(), 1u);
+  EXPECT_EQ(entries, std::vector<std::size_t>(entries.size(), 1u));
+  EXPECT_EQ(Entries(folder), 1u);
+  EXPECT_NE(folder.Read("log.txt"), "last run");
 }
 
 // A log given up on (it would overwrite the page) leaves nothing behind.

@@ -18,6 +18,8 @@ std::string_view FindingWord(FindingKind kind) {
       return "letter-case";
     case FindingKind::kLayout:
       return "layout";
+    case FindingKind::kUnreadable:
+      return "unreadable";
   }
   return {};
 }
@@ -72,6 +74,8 @@ std::string_view FindingTitle(FindingKind kind) {
       return "Letter case differs";
     case FindingKind::kLayout:
       return "Missing skeleton tag";
+    case FindingKind::kUnreadable:
+      return "Cannot be read";
   }
   return {};
 }

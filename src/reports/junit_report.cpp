@@ -46,14 +46,20 @@ PageText JunitPart::Finish(const RunSummary& summary) {
   for (const Case& testcase : cases_) PutCase(testcase);
   for (const Case& testcase : page_cases_) PutCase(testcase);
   const std::size_t tests = cases_.size() + page_cases_.size();
-  // A run without logs names none.
-  const std::string log = summary.log_file.empty() ? std::string()
-                                                   : "      <property name=\"log\" value=\"" +
-                                                         XmlText(summary.log_file) + "\"/>\n";
+  // A page that could not be read has neither rating nor log; a run
+  // without logs names none.
+  std::string properties;
+  if (summary.rating > 0) {
+    properties +=
+        "      <property name=\"rating\" value=\"" + std::to_string(summary.rating) + "\"/>\n";
+  }
+  if (!summary.log_file.empty()) {
+    properties += "      <property name=\"log\" value=\"" + XmlText(summary.log_file) + "\"/>\n";
+  }
+  if (!properties.empty()) properties = "    <properties>\n" + properties + "    </properties>\n";
   return {"  <testsuite name=\"" + name_ + "\" tests=\"" + std::to_string(tests) +
-              "\" failures=\"" + std::to_string(failures_) + "\" errors=\"0\" skipped=\"0\">\n" +
-              "    <properties>\n      <property name=\"rating\" value=\"" +
-              std::to_string(summary.rating) + "\"/>\n" + log + "    </properties>\n",
+              "\" failures=\"" + std::to_string(failures_) + "\" errors=\"" +
+              std::to_string(errors_) + "\" skipped=\"0\">\n" + properties,
           {},
           std::move(body_),
           "  </testsuite>\n"};
@@ -68,9 +74,10 @@ void JunitPart::PutCase(const Case& testcase) {
   for (const Finding& finding : testcase.findings) {
     const std::string kind(FindingWord(finding.kind));
     if (finding.severity == Severity::kError) {
-      ++failures_;
-      failures += "      <failure type=\"" + kind + "\" message=\"" +
-                  XmlText(Where(finding) + finding.message) + "\"/>\n";
+      const bool unread = finding.kind == FindingKind::kUnreadable;
+      ++(unread ? errors_ : failures_);
+      failures += std::string("      <") + (unread ? "error" : "failure") + " type=\"" + kind +
+                  "\" message=\"" + XmlText(Where(finding) + finding.message) + "\"/>\n";
     } else {
       if (!warnings.empty()) warnings += "&#10;";
       warnings += XmlText("warning, " + kind + ": " + Where(finding) + finding.message);

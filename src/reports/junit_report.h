@@ -16,7 +16,8 @@ namespace quorvel::reports {
 /// that was checked and one per finding about no row. A link's testcase
 /// stays the same whatever moves on the page, so CI servers can follow it
 /// from run to run; each error of the link is a failure of it, whose message
-/// says where the link stands. Warnings go to the testcase's output, as they
+/// says where the link stands, or an error when something could not be read
+/// and so was not checked. Warnings go to the testcase's output, as they
 /// fail nothing.
 class JunitPart final : public PagePart {
  public:
@@ -39,6 +40,7 @@ class JunitPart final : public PagePart {
   std::string name_;
   std::string file_;
   std::int64_t failures_ = 0;
+  std::int64_t errors_ = 0;
   /// The links' testcases in the order the links first came, then the
   /// page's.
   std::vector<Case> cases_;

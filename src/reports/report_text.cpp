@@ -119,40 +119,53 @@ std::string XmlText(std::string_view text) {
   const std::string valid = ValidUtf8(text);
   std::string out;
   out.reserve(valid.size());
-  for (const char c : valid) {
+  for (std::size_t i = 0; i < valid.size(); ++i) {
+    const char c = valid[i];
     const auto u = static_cast<unsigned char>(c);
     switch (c) {
       case '&':
         out += "&amp;";
-        break;
+        continue;
       case '<':
         out += "&lt;";
-        break;
+        continue;
       case '>':
         out += "&gt;";
-        break;
+        continue;
       case '"':
         out += "&quot;";
-        break;
+        continue;
       case '\'':
         out += "&apos;";
-        break;
+        continue;
       case '\t':
         out += "&#9;";
-        break;
+        continue;
       case '\n':
         out += "&#10;";
-        break;
+        continue;
       case '\r':
         out += "&#13;";
-        break;
+        continue;
       default:
-        if (u < 0x20) {
-          out += "\xEF\xBF\xBD";
-        } else {
-          out += c;
-        }
+        break;
     }
+    // XML 1.0 has no way to write the other controls, U+FFFE or U+FFFF, not
+    // even as references: they are spelled out, so the text still says
+    // what was there. The valid UTF-8 holds no surrogates.
+    const bool non_character = u == 0xEF && i + 2 < valid.size() &&
+                               static_cast<unsigned char>(valid[i + 1]) == 0xBF &&
+                               (static_cast<unsigned char>(valid[i + 2]) & 0xFE) == 0xBE;
+    if (u < 0x20 || non_character) {
+      const unsigned code =
+          non_character ? 0xFFFEu | (static_cast<unsigned char>(valid[i + 2]) & 1u) : u;
+      std::array<char, 8> escaped{};
+      std::snprintf(escaped.data(), escaped.size(), "\\u%04X", code);
+      out += escaped.data();
+      if (non_character) i += 2;
+      continue;
+    }
+    out += c;
   }
   return out;
 }

@@ -22,7 +22,9 @@ std::string JsonQuoted(std::string_view text);
 void AppendJsonQuoted(std::string_view text, std::string& out, bool any_bytes = false);
 
 /// `text` made safe inside XML attribute values and text: valid UTF-8,
-/// markup characters escaped, characters XML 1.0 forbids replaced by U+FFFD.
+/// markup characters escaped, and each character XML 1.0 forbids (controls
+/// other than tab, LF and CR, U+FFFE, U+FFFF) written as the text
+/// "\uXXXX".
 std::string XmlText(std::string_view text);
 
 /// `text` with tabs and line breaks made blanks, so it stays on one line.

@@ -177,7 +177,7 @@ std::string PageJsonHead(const RunSummary& summary) {
   page["warnings"] = summary.findings.warnings;
   page["errors"] = summary.findings.errors;
   page["missing_objects"] = summary.findings.Of(FindingKind::kMissingObject);
-  page["rating"] = summary.rating;
+  page["rating"] = summary.rating > 0 ? nlohmann::ordered_json(summary.rating) : nullptr;
   page["unchecked"] = summary.unchecked;
   page["objects"] = nlohmann::ordered_json::array();
   std::string head = SpacedJson(page);

@@ -80,6 +80,14 @@ constexpr RuleText kRules[kFindingKindCount] = {
      "Add the missing tag (`<!DOCTYPE html>`, `<html>`, `<head>`, `<title>` or `<body>`) to the "
      "page.",
      Severity::kWarning},
+    {"Unreadable",
+     "A page, a folder of the site or a linked page could not be read, so it was not checked.",
+     "The run could not read a page, list a folder of the site, or read the page a link's #name "
+     "part points into (no permission, a file that is not a regular file, or one larger than "
+     "--max-page-size), so what it holds was not checked.",
+     "Make the file or folder readable by whoever runs the check, or raise --max-page-size.",
+     "Make the file or folder readable by whoever runs the check, or raise `--max-page-size`.",
+     Severity::kError},
 };
 
 /// FNV-1a: the same text gives the same fingerprint on every machine.

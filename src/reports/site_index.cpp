@@ -3,19 +3,22 @@
 #include <utility>
 
 #include "log/html_fragments.h"
+#include "reports/terminal_text.h"
 #include "run/page_run.h"
 
 namespace quorvel::reports {
 
 namespace {
 
-/// Percent-encodes what a relative link in the HTML index may not hold.
+/// A relative link in the HTML index to `relative`, a path below the index's
+/// folder. It starts with "./" and every ':' is encoded, so a page named
+/// "javascript:alert(1).htm" gives a link to that file and never a scheme.
 std::string LinkTo(const std::string& relative) {
-  std::string out;
+  std::string out = "./";
   for (const char c : relative) {
     const auto u = static_cast<unsigned char>(c);
     if (u <= 0x20 || u >= 0x7F || c == '%' || c == '"' || c == '#' || c == '?' || c == '<' ||
-        c == '>' || c == '\\') {
+        c == '>' || c == '\\' || c == ':' || c == '\'' || c == '&') {
       static constexpr char kHex[] = "0123456789ABCDEF";
       out += '%';
       out += kHex[u >> 4];
@@ -42,19 +45,30 @@ SiteIndex::SiteIndex(std::string path, bool html, bool html_log_names)
   }
 }
 
+// A page that could not be read has no log and no rating: it says why.
 void SiteIndex::AddPage(const run::PageResult& page, const PageText& /*text*/) {
   const std::string& name = page.page.name;
   const RunOutcome& outcome = page.outcome;
   const std::string log = run::LogNameOf(name, html_log_names_);
-  const std::string counts = std::to_string(outcome.rating);
+  const std::string rating =
+      outcome.page_error ? std::string("-") : std::to_string(outcome.rating) + "/5";
+  const std::string between = html_ ? "</td><td>" : "\t";
+  const std::string counts = rating + between + std::to_string(outcome.errors) + between +
+                             std::to_string(outcome.warnings);
   if (html_) {
-    file_.Write("<tr><td>" + EscapeHtml(name) + "</td><td>" + counts + "/5</td><td>" +
-                std::to_string(outcome.errors) + "</td><td>" + std::to_string(outcome.warnings) +
-                "</td><td><a href=\"" + EscapeHtml(LinkTo(log)) + "\">" + EscapeHtml(log) +
-                "</a></td></tr>\r\n");
+    const std::string last =
+        outcome.page_error
+            ? "cannot be read: " + EscapeHtml(outcome.page_error->Message())
+            : "<a href=\"" + EscapeHtml(LinkTo(log)) + "\">" + EscapeHtml(log) + "</a>";
+    file_.Write("<tr><td>" + EscapeHtml(name) + "</td><td>" + counts + "</td><td>" + last +
+                "</td></tr>\r\n");
   } else {
-    file_.Write(name + '\t' + counts + "/5\t" + std::to_string(outcome.errors) + '\t' +
-                std::to_string(outcome.warnings) + '\t' + log + "\r\n");
+    // Every control character as \xNN: the index cannot drive a terminal
+    // that prints it, and a tab in a name cannot make a column.
+    const std::string last =
+        outcome.page_error ? "cannot be read: " + outcome.page_error->Message() : log;
+    file_.Write(ShowControlCharacters(name) + '\t' + counts + '\t' + ShowControlCharacters(last) +
+                "\r\n");
   }
 }
 

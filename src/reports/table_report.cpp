@@ -19,28 +19,34 @@ std::string PadRight(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
 
+/// "4/5", or "-" for a page that has no rating.
+std::string RatingText(int rating) { return rating > 0 ? std::to_string(rating) + "/5" : "-"; }
+
 }  // namespace
 
 void TablePart::AddFinding(const Finding& finding) {
   const std::string line = finding.line > 0 ? std::to_string(finding.line) : "-";
   const std::string title(FindingTitle(finding.kind));
   const Paint paint = finding.severity == Severity::kError ? Paint::kProblem : Paint::kWarning;
-  body_ += ValidUtf8("  " + PadLeft(line, 6) + "  " + Painted(title, paint, colour_) +
-                     std::string(title.size() < 21 ? 21 - title.size() : 0, ' ') + "  " +
-                     OneLine(finding.link) + '\n');
+  // What could not be read says why; the reason names the file.
+  const std::string& what =
+      finding.kind == FindingKind::kUnreadable ? finding.message : finding.link;
+  body_ += "  " + PadLeft(line, 6) + "  " + Painted(title, paint, colour_) +
+           std::string(title.size() < 21 ? 21 - title.size() : 0, ' ') + "  " + TerminalText(what) +
+           '\n';
 }
 
 PageText TablePart::Finish(const RunSummary& summary) {
   if (body_.empty()) return PagePart::Finish(summary);
-  return {ValidUtf8(name_ + '\n'), {}, std::move(body_), "\n"};
+  return {TerminalText(name_) + '\n', {}, std::move(body_), "\n"};
 }
 
 void TableWriter::AddPage(const run::PageResult& page, const PageText& text) {
   PutPageText(out_, text);
   const RunSummary summary = run::SummaryOf(page.page.path, page.outcome);
-  pages_.push_back({ValidUtf8(OneLine(page.page.name)), summary.processed,
-                    summary.findings.warnings, summary.findings.errors,
-                    summary.findings.Of(FindingKind::kMissingObject), summary.rating});
+  pages_.push_back({TerminalText(page.page.name), summary.processed, summary.findings.warnings,
+                    summary.findings.errors, summary.findings.Of(FindingKind::kMissingObject),
+                    summary.rating});
 }
 
 Status TableWriter::Finish(const run::SiteTotals& totals) {
@@ -51,8 +57,8 @@ Status TableWriter::Finish(const run::SiteTotals& totals) {
     out_ << PadRight(page.name, width) << "  " << PadLeft(std::to_string(page.objects), 7) << "  "
          << PadLeft(std::to_string(page.warnings), 8) << "  "
          << PadLeft(std::to_string(page.errors), 6) << "  "
-         << PadLeft(std::to_string(page.missing), 7) << "  "
-         << PadLeft(std::to_string(page.rating) + "/5", 6) << '\n';
+         << PadLeft(std::to_string(page.missing), 7) << "  " << PadLeft(RatingText(page.rating), 6)
+         << '\n';
   }
   out_ << "\nPages:             " << totals.pages << '\n';
   out_ << "Processed objects: " << totals.processed << '\n';
@@ -66,7 +72,7 @@ Status TableWriter::Finish(const run::SiteTotals& totals) {
     out_ << "Links not checked: " << totals.unchecked
          << " (more than one on a line; --every-link checks them)\n";
   }
-  if (!totals.index.empty()) out_ << "Logs:              " << ValidUtf8(totals.index) << '\n';
+  if (!totals.index.empty()) out_ << "Logs:              " << TerminalText(totals.index) << '\n';
   return {};
 }
 

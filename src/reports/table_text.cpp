@@ -45,16 +45,16 @@ std::string FormatTable(std::span<const LinkObject> objects, const run::RunSumma
   rows.reserve(objects.size());
   for (const LinkObject& object : objects) rows.push_back(DisplayTexts(object));
   for (const ObjectTexts& row : rows) {
-    widths[0] = std::max(widths[0], ShowControlCharacters(row.name).size());
-    widths[1] = std::max(widths[1], ShowControlCharacters(row.path).size());
-    widths[2] = std::max(widths[2], ShowControlCharacters(row.size).size());
-    widths[3] = std::max(widths[3], ShowControlCharacters(row.status).size());
+    widths[0] = std::max(widths[0], TerminalText(row.name).size());
+    widths[1] = std::max(widths[1], TerminalText(row.path).size());
+    widths[2] = std::max(widths[2], TerminalText(row.size).size());
+    widths[3] = std::max(widths[3], TerminalText(row.status).size());
   }
   auto line = [&](const std::array<std::string, 4>& cells,
                   std::optional<Severity> worst = std::nullopt) {
     std::string text;
     for (std::size_t c = 0; c < cells.size(); ++c) {
-      std::string cell = ShowControlCharacters(cells[c]);
+      std::string cell = TerminalText(cells[c]);
       // Sizes read best right-aligned.
       const std::size_t pad = widths[c] > cell.size() ? widths[c] - cell.size() : 0;
       if (c == 3 && worst) {
@@ -77,7 +77,7 @@ std::string FormatTable(std::span<const LinkObject> objects, const run::RunSumma
     out += line({row.name, row.path, row.size, row.status},
                 i < marks.worst.size() ? marks.worst[i] : std::nullopt);
   }
-  out += "\nPage:              " + ShowControlCharacters(summary.page) + '\n';
+  out += "\nPage:              " + TerminalText(summary.page) + '\n';
   out += "Processed objects: " + std::to_string(summary.processed) + '\n';
   out += FindingTotalsText(summary.web_links, summary.findings, marks.colour);
   out += "Rating:            " + std::to_string(summary.rating) + "/5\n";
@@ -86,7 +86,7 @@ std::string FormatTable(std::span<const LinkObject> objects, const run::RunSumma
            " (more than one on a line; --every-link checks them)\n";
   }
   if (!summary.log_file.empty()) {
-    out += "Log:               " + ShowControlCharacters(summary.log_file) + '\n';
+    out += "Log:               " + TerminalText(summary.log_file) + '\n';
   }
   return ValidUtf8(out);
 }

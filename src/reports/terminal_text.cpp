@@ -1,15 +1,29 @@
 #include "reports/terminal_text.h"
 
+#include "reports/report_text.h"
+
 namespace quorvel::reports {
 
 std::string ShowControlCharacters(std::string_view text) {
   constexpr char kHex[] = "0123456789ABCDEF";
   std::string shown;
   shown.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    // U+0080 to U+009F, in UTF-8, are controls too: U+009B starts an escape
+    // sequence on many terminals.
+    if (byte == 0xC2 && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= 0x80 && next <= 0x9F) {
+        shown += "\\u00";
+        shown += kHex[next >> 4];
+        shown += kHex[next & 0x0F];
+        ++i;
+        continue;
+      }
+    }
     if (byte >= 0x20 && byte != 0x7F) {
-      shown += c;
+      shown += text[i];
       continue;
     }
     shown += "\\x";
@@ -18,6 +32,8 @@ std::string ShowControlCharacters(std::string_view text) {
   }
   return shown;
 }
+
+std::string TerminalText(std::string_view bytes) { return ShowControlCharacters(ValidUtf8(bytes)); }
 
 std::string Painted(std::string_view text, Paint paint, bool colour) {
   if (!colour || text.empty()) return std::string(text);

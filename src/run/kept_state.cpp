@@ -29,6 +29,7 @@ std::uint64_t OptionsDigest(const RunOptions& options, const RunServices& servic
   }
   out.Bytes(options.site_root);
   out.Bytes(options.site_url);
+  out.Number(options.max_page_bytes);
   const std::vector<std::string> none;
   const std::vector<std::string>& excluded =
       services.exclusions != nullptr ? services.exclusions->sources() : none;

@@ -10,6 +10,7 @@
 
 #include "foundation/file_system.h"
 #include "foundation/folder_listing.h"
+#include "foundation/safe_files.h"
 #include "foundation/text_utils.h"
 
 namespace quorvel::run {
@@ -34,6 +35,15 @@ std::string Join(const std::string& folder, const std::string& name) {
   return folder == "/" ? folder + name : folder + '/' + name;
 }
 
+/// What a walk gives: a page, or a folder it could not list.
+struct Walked {
+  std::string path;
+  std::optional<Error> error;
+};
+
+/// Where `path` really is; the path itself when that cannot be told.
+std::string RealOrAsIs(const std::string& path) { return RealLocation(path).value_or(path); }
+
 /// Whether the globs of `left_out` match an entry, named `name`, whose path
 /// below the naming base is `below`.
 bool MatchesGlob(const LeftOut& left_out, const std::string& name, const std::string& below) {
@@ -49,17 +59,27 @@ bool MatchesGlob(const LeftOut& left_out, const std::string& name, const std::st
 
 /// Walks a folder's pages depth first, each folder's entries in byte order
 /// of their names with a '/' after a folder's: that visits the pages in
-/// the byte order of their full paths without gathering them first.
-/// Paths below `name_base` are what globs with a '/' match.
+/// the byte order of their full paths without gathering them first. The
+/// folders entered are never links, so each one's real place is its
+/// parent's and its name. Paths below `name_base` are what globs with a
+/// '/' match.
 class FolderWalk final {
  public:
-  FolderWalk(const std::string& folder, const LeftOut& left_out, std::string name_base)
-      : left_out_(left_out), name_base_(std::move(name_base)) {
-    Enter(folder);
+  /// `real_root`: where a link named as a page must lead; the log folder of
+  /// `left_out` is left out wherever a link puts it.
+  FolderWalk(const std::string& folder, const std::string& real_root, const LeftOut& left_out,
+             std::string name_base)
+      : real_root_(real_root),
+        real_skip_(RealOrAsIs(left_out.folder)),
+        left_out_(left_out),
+        name_base_(std::move(name_base)) {
+    Enter(folder, RealOrAsIs(folder));
   }
 
-  /// The next page's full path, or nullopt after the last.
-  std::optional<std::string> Next() {
+  /// The next page, or the next folder that could not be listed; nullopt
+  /// after the last.
+  std::optional<Walked> Next() {
+    if (unlisted_) return std::exchange(unlisted_, std::nullopt);
     while (!open_.empty()) {
       Folder& folder = open_.back();
       if (folder.next == folder.entries.size()) {
@@ -68,9 +88,11 @@ class FolderWalk final {
       }
       const Entry entry = std::move(folder.entries[folder.next++]);
       const std::string path = Join(folder.path, entry.key);
-      if (!entry.folder) return path;
+      if (!entry.folder) return Walked{path, std::nullopt};
       // The key ends in '/'.
-      Enter(path.substr(0, path.size() - 1));
+      const std::string name = entry.key.substr(0, entry.key.size() - 1);
+      Enter(path.substr(0, path.size() - 1), Join(folder.real, name));
+      if (unlisted_) return std::exchange(unlisted_, std::nullopt);
     }
     return std::nullopt;
   }
@@ -82,12 +104,23 @@ class FolderWalk final {
   };
   struct Folder {
     std::string path;
+    std::string real;
     std::vector<Entry> entries;
     std::size_t next = 0;
   };
 
-  void Enter(const std::string& path) {
-    Folder folder{path, {}, 0};
+  /// A link named as a page is one when it leads to a regular file inside
+  /// the site; a page rewritten through it would otherwise be a file
+  /// anywhere the link's maker chose.
+  bool LinkIsPage(const std::string& full) const {
+    struct stat info {};
+    if (::stat(full.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    const std::optional<std::string> real = RealLocation(full);
+    return real && IsWithinFolder(*real, real_root_);
+  }
+
+  void Enter(const std::string& path, const std::string& real) {
+    Folder folder{path, real, {}, 0};
     const Status listed = VisitFolderTyped(path, [&](std::string_view entry, ListedType type) {
       const std::string name(entry);
       // The listing tells most entries apart: only links and entries of
@@ -110,45 +143,58 @@ class FolderWalk final {
         return;
       }
       const bool is_folder = S_ISDIR(link_info.st_mode);
-      if (!is_folder && !IsPageName(name)) return;
       if (is_folder) {
         // Hidden folders and the run's own logs are not part of the site.
-        if (!name.starts_with('.') && full != left_out_.folder) {
+        if (!name.starts_with('.') && Join(real, name) != real_skip_) {
           folder.entries.push_back({name + '/', true});
         }
         return;
       }
-      // A link counts for what it points to: a page is taken, a folder is not
-      // followed.
-      struct stat info = link_info;
-      if (S_ISLNK(link_info.st_mode) && ::stat(full.c_str(), &info) != 0) return;
-      if (S_ISREG(info.st_mode)) folder.entries.push_back({name, false});
+      if (!IsPageName(name)) return;
+      // A link to a folder is not followed.
+      const bool page = S_ISLNK(link_info.st_mode) ? LinkIsPage(full) : S_ISREG(link_info.st_mode);
+      if (page) folder.entries.push_back({name, false});
     });
-    // A folder that cannot be read has no pages to give.
-    if (!listed) return;
+    // A folder that cannot be listed is told, not passed over.
+    if (!listed) {
+      unlisted_ = Walked{path, Rephrase("cannot list the folder " + path, listed.error())};
+      return;
+    }
     std::sort(folder.entries.begin(), folder.entries.end(),
               [](const Entry& a, const Entry& b) { return a.key < b.key; });
     open_.push_back(std::move(folder));
   }
 
+  std::string real_root_;
+  std::string real_skip_;
   const LeftOut& left_out_;
   std::string name_base_;
   std::vector<Folder> open_;
+  std::optional<Walked> unlisted_;
 };
+
+/// The name a SitePage from the walk gets below `name_base`: a folder that
+/// could not be listed has a '/' after it.
+SitePage PageOf(Walked walked, const std::string& name_base) {
+  std::string name = Below(walked.path, name_base);
+  if (name.empty()) name = FileTitle(walked.path);
+  if (walked.error) name += '/';
+  return SitePage{std::move(walked.path), std::move(name), std::move(walked.error)};
+}
 
 /// The pages below one folder, named below `name_base`, as the walk finds them.
 class WalkedPages final : public PageSource {
  public:
-  WalkedPages(const std::string& folder, std::string name_base, const LeftOut& left_out)
+  WalkedPages(const std::string& folder, std::string name_base, const std::string& real_root,
+              const LeftOut& left_out)
       : left_out_(left_out),
-        walk_(folder, left_out_, name_base),
+        walk_(folder, real_root, left_out_, name_base),
         name_base_(std::move(name_base)) {}
 
   std::optional<SitePage> Next() override {
-    std::optional<std::string> path = walk_.Next();
-    if (!path) return std::nullopt;
-    std::string name = Below(*path, name_base_);
-    return SitePage{std::move(*path), std::move(name)};
+    std::optional<Walked> walked = walk_.Next();
+    if (!walked) return std::nullopt;
+    return PageOf(std::move(*walked), name_base_);
   }
 
  private:
@@ -190,6 +236,8 @@ Result<Discovery> DiscoverPages(const std::vector<std::string>& paths, const std
     const auto existing = ResolveExisting(std::string(bare));
     if (!existing) return Error{"no such page or folder: " + path, {}};
     given.push_back({FullPath(*existing), FolderExists(*existing)});
+    (given.back().folder ? discovery.given.folders : discovery.given.pages)
+        .push_back(given.back().full);
   }
   discovery.single_page = given.size() == 1 && !given.front().folder;
   discovery.only_folder = given.size() == 1 && given.front().folder ? given.front().full : "";
@@ -202,8 +250,8 @@ Result<Discovery> DiscoverPages(const std::vector<std::string>& paths, const std
     const bool inside_root =
         site_root.empty() || folder == site_root || !Below(folder, site_root).empty();
     if (inside_root) {
-      auto pages =
-          std::make_unique<WalkedPages>(folder, site_root.empty() ? folder : site_root, left_out);
+      const std::string& base = site_root.empty() ? folder : site_root;
+      auto pages = std::make_unique<WalkedPages>(folder, base, RealOrAsIs(base), left_out);
       // Only the first page is looked for now, to tell an empty folder.
       std::optional<SitePage> first = pages->Next();
       if (!first) return none_found;
@@ -226,18 +274,20 @@ Result<Discovery> DiscoverPages(const std::vector<std::string>& paths, const std
   struct Found {
     std::string path;
     std::string base;  ///< the folder given, or the page's own folder
+    std::optional<Error> error;
   };
   std::vector<Found> found;
   for (const Given& path : given) {
     if (path.folder) {
       const bool inside_root =
           !site_root.empty() && (path.full == site_root || !Below(path.full, site_root).empty());
-      FolderWalk walk(path.full, left_out, inside_root ? site_root : path.full);
-      while (std::optional<std::string> page = walk.Next()) {
-        found.push_back({std::move(*page), path.full});
+      FolderWalk walk(path.full, RealOrAsIs(site_root.empty() ? path.full : site_root), left_out,
+                      inside_root ? site_root : path.full);
+      while (std::optional<Walked> walked = walk.Next()) {
+        found.push_back({std::move(walked->path), path.full, std::move(walked->error)});
       }
     } else {
-      found.push_back({path.full, FolderOf(path.full)});
+      found.push_back({path.full, FolderOf(path.full), std::nullopt});
     }
   }
   std::sort(found.begin(), found.end(),
@@ -254,12 +304,13 @@ Result<Discovery> DiscoverPages(const std::vector<std::string>& paths, const std
     std::string name = Below(page.path, site_root);
     if (name.empty()) name = Below(page.path, base);
     if (name.empty()) name = FileTitle(page.path);
+    if (page.error) name += '/';
     // Pages from different folders may share a name; their logs may not.
     if (!names.insert(name).second) {
-      name = page.path.substr(1);
+      name = page.path.substr(1) + (page.error ? "/" : "");
       names.insert(name);
     }
-    pages.push_back({page.path, name});
+    pages.push_back({page.path, name, page.error});
   }
   discovery.pages = std::make_unique<ListedPages>(std::move(pages));
   return discovery;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/error.h"
+#include "run/run_writes.h"
 
 namespace quorvel::run {
 
@@ -18,6 +19,9 @@ struct SitePage {
   /// The path below the site root (or below the folder it was found in), as
   /// the page's log and the reports name it.
   std::string name;
+  /// Set for a folder of the walk that could not be listed, named by
+  /// `path` and `name` (with a '/' after it): its pages are unknown.
+  std::optional<Error> error = std::nullopt;
 };
 
 /// The pages of a run, handed out one at a time in order of their paths,
@@ -51,6 +55,8 @@ struct Discovery {
   std::string only_folder;
   /// True when the paths were one page, which keeps the one-page outputs.
   bool single_page = false;
+  /// The pages and folders given, as full paths.
+  RunReads given;
 };
 
 /// True for the names of pages a folder's walk takes: ending in .htm, .html,
@@ -70,12 +76,18 @@ struct LeftOut {
 };
 
 /// Turns pages and folders into the pages to check. A folder gives every
-/// page below it but those `left_out`; pages named are always checked.
-/// `site_root` (full path, may be empty) names pages below it.
-/// `walk_as_asked` lets a single folder be walked as its pages are asked
-/// for; a run that may create pages (repairs) gathers them first, so it
-/// never checks what it made. Fails when a path does not exist or no page
-/// is found.
+/// Turns pages and folders into the pages to check. A folder gives every
+/// page below it but those `left_out` (the run's own log folder is left out
+/// wherever a link puts it); hidden folders and links to folders are left
+/// out, and a link named as a page is taken only when it leads to a regular
+/// file inside the site root (`site_root`, else the folder walked), once
+/// every link is followed: a link out of the site is no page of it. Pages
+/// named are always checked. A folder that cannot be listed comes as a
+/// SitePage with its error. `site_root` (full path, may be empty) names
+/// pages below it. `walk_as_asked` lets a single folder be walked as its
+/// pages are asked for; a run that may create pages (repairs) gathers them
+/// first, so it never checks what it made. Fails when a path does not exist
+/// or no page is found.
 Result<Discovery> DiscoverPages(const std::vector<std::string>& paths, const std::string& site_root,
                                 const LeftOut& left_out, bool walk_as_asked);
 

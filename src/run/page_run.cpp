@@ -178,15 +178,21 @@ void RunSite(PageSource& pages, const RunOptions& options, const RunServices& se
   const auto check = [&](const QueuedPage& queued, BrokenLinkRepairer& repairer,
                          CheckedPage& checked) {
     const SitePage& page = queued.page;
+    if (checked.events) events.Dropped(std::move(checked.events));
+    checked.events = events.StartPage(page);
+    checked.result.page = page;
+    if (page.error) {
+      // A folder the walk could not list: its pages are unknown.
+      checked.result.outcome = UnreadableOutcome(page.path, *page.error, checked.events.get());
+      checked.events->Checked(checked.result);
+      return;
+    }
     RunOptions page_options = options;
     page_options.show_log = false;
     if (options.write_log) {
       page_options.log_file = logs.folder + '/' + LogNameOf(page.name, options.web_log);
       page_options.log_folder = FolderOf(page_options.log_file);
     }
-    if (checked.events) events.Dropped(std::move(checked.events));
-    checked.events = events.StartPage(page);
-    checked.result.page = page;
     std::optional<PageRecorder> recorder;
     std::optional<FileStamp> stamp;
     if (kept != nullptr) {

@@ -22,8 +22,8 @@ void SiteTotals::Add(const RunOutcome& outcome) {
   web_links += outcome.web_links;
   findings += outcome.findings;
   unchecked += outcome.unchecked;
-  const int rating = std::clamp(outcome.rating, 1, 5);
-  ++ratings[static_cast<std::size_t>(rating)];
+  // A page that could not be read has no rating to count.
+  if (outcome.rating > 0) ++ratings[static_cast<std::size_t>(std::clamp(outcome.rating, 1, 5))];
 }
 
 }  // namespace quorvel::run

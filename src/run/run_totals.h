@@ -14,6 +14,7 @@ namespace quorvel::run {
 struct RunSummary {
   std::string page;
   std::string log_file;
+  /// 1 to 5; 0 for a page that could not be read.
   int rating = 5;
   /// Local objects looked up and web links asked: what was checked.
   std::int64_t processed = 0;

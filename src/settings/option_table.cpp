@@ -281,11 +281,12 @@ constexpr Option kTable[] = {
      .shown_default = "4",
      .field = &C::web_jobs_per_host},
     {.name = "--exclude",
-     .value = kText,
+     .value = kPattern,
      .value_name = "REGEX",
      .repeat = kEach,
      .group = kChecks,
-     .help = "links matching REGEX as written are listed, not checked: web links are not asked, "
+     .help = "links matching REGEX (RE2 syntax) as written are listed, not checked: web links are "
+             "not asked, "
              "local ones not looked up; repeatable",
      .field = &C::web_excludes},
     {.name = "--exclude-path",
@@ -381,6 +382,16 @@ constexpr Option kTable[] = {
      .help = "pages checked at once in a site run",
      .shown_default = "one per processor",
      .field = &C::jobs},
+    {.name = "--max-page-size",
+     .fallback = "64",
+     .value = kNumber,
+     .value_name = "MB",
+     .min = 1,
+     .max = 1048576,
+     .help = "pages, and pages whose anchors are looked for, larger than this are reported as "
+             "too large to check",
+     .shown_default = "64",
+     .field = &C::max_page_size_mb},
     {.name = "--no-settings",
      .help = "start from the first-start defaults, not from the options the desktop program "
              "saved",

@@ -44,6 +44,8 @@ struct CommandOptions {
   int max_redirects = 0;
   std::string cache_age;
   bool no_cache = false;
+  /// Pages and anchor targets larger than this many megabytes are not read.
+  int max_page_size_mb = 0;
   OutputFormat format = OutputFormat::kTable;
   /// Where the output goes; empty means standard output.
   std::string output;
@@ -68,8 +70,8 @@ struct CommandOptions {
 };
 
 /// What an option's value is: what the parser accepts and how the shells
-/// complete it.
-enum class OptionValue { kNone, kNumber, kText, kFile, kFolder, kCommand, kChoice };
+/// complete it. A kPattern is a LinkPattern, checked as it is parsed.
+enum class OptionValue { kNone, kNumber, kText, kPattern, kFile, kFolder, kCommand, kChoice };
 
 /// How an option given more than once counts.
 enum class OptionRepeat {

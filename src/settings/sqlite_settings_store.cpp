@@ -1,6 +1,7 @@
 #include "settings/sqlite_settings_store.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +45,15 @@ class Statement final {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
+/// Why the file at `path` cannot be a store: SQLite would wait for ever to
+/// open a FIFO, and read a device as if it were a file. Empty when it can,
+/// or when nothing is there yet.
+std::string NotAStoreFile(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return {};
+  return "it is not a regular file";
+}
+
 /// The first line of an integrity report that names a problem.
 std::string FirstProblem(const std::string& report) {
   std::size_t start = 0;
@@ -64,6 +74,9 @@ Result<std::unique_ptr<SqliteSettingsStore>> SqliteSettingsStore::Open(const std
   const auto folder = std::filesystem::path(path).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);
 
+  if (const std::string why = NotAStoreFile(path); !why.empty()) {
+    return Error{"cannot open the settings store " + path, why};
+  }
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
       SQLITE_OK) {
@@ -86,6 +99,9 @@ Result<std::unique_ptr<SqliteSettingsStore>> SqliteSettingsStore::Open(const std
 
 Result<std::unique_ptr<SqliteSettingsStore>> SqliteSettingsStore::OpenReadOnly(
     const std::string& path) {
+  if (const std::string why = NotAStoreFile(path); !why.empty()) {
+    return Error{"cannot read the settings store " + path, why};
+  }
   sqlite3* db = nullptr;
   const int opened = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   // close_v2: statements still open when a check fails go with the handle.

@@ -16,12 +16,13 @@ namespace quorvel {
 /// one, and several programs may use the store at once.
 class SqliteSettingsStore final : public SettingsStore {
  public:
-  /// Opens (creating when needed) the database at `path`.
+  /// Opens (creating when needed) the database at `path`, which must be a
+  /// regular file when it exists.
   static Result<std::unique_ptr<SqliteSettingsStore>> Open(const std::string& path);
 
   /// Opens an existing store at `path` for reading only: nothing is created
-  /// or changed. Fails when the file cannot be read, is damaged, or is not a
-  /// store of this program.
+  /// or changed. Fails when the file cannot be read, is not a regular file,
+  /// is damaged, or is not a store of this program.
   static Result<std::unique_ptr<SqliteSettingsStore>> OpenReadOnly(const std::string& path);
 
   /// $XDG_CONFIG_HOME/Quorvel/settings.db, with ~/.config when unset.

@@ -1,6 +1,7 @@
 #include "settings/sqlite_settings_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,6 +98,19 @@ TEST_F(SqliteSettingsStoreTest, AStoreThatCannotBeOpenedSaysWhy) {
   folder_.Write("file", "not a folder");
   EXPECT_TRUE(
       FailedWith(SqliteSettingsStore::Open(folder_ / "file/settings.db"), "file/settings.db"));
+}
+
+// Opening a FIFO would wait for a writer for ever, and a device would be
+// read as a store: neither is opened. The alarm ends a test that hangs.
+TEST_F(SqliteSettingsStoreTest, AStoreMustBeARegularFile) {
+  const std::string fifo = folder_ / "fifo.db";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ::alarm(20);
+  for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+    EXPECT_TRUE(FailedWith(SqliteSettingsStore::OpenReadOnly(path), "not a regular file")) << path;
+    EXPECT_TRUE(FailedWith(SqliteSettingsStore::Open(path), "not a regular file")) << path;
+  }
+  ::alarm(0);
 }
 
 TEST_F(SqliteSettingsStoreTest, ReadOnlyOpeningCreatesAndChangesNothing) {

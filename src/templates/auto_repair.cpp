@@ -22,6 +22,11 @@ Status AutoRepair(const TemplateStore& store, UserPrompts& prompts, const std::s
     return Error{"cannot write " + out_file, "it lies outside " + confine_folder};
   }
   const std::string document = std::filesystem::path(out_file).lexically_normal().string();
+  // The link was broken when its page was checked; another repair, or
+  // another program, may have made the document since. Theirs stays.
+  if (FileExists(document)) {
+    return Error{"cannot write " + document, "it exists already, so it was left as it is"};
+  }
 
   // Both template files are checked before anything is made, so a broken
   // template leaves no empty folders behind.
@@ -43,8 +48,9 @@ Status AutoRepair(const TemplateStore& store, UserPrompts& prompts, const std::s
   for (TemplateField& field : *fields) {
     field.value = ExpandValue(field.value, context, store, prompts);
   }
-  const Status written =
-      WriteInsideFolder(confine_folder, document, FillDocument(*page, *fields) + "\r\n");
+  // Created in one step, never replacing: a document made meanwhile stays.
+  const Status written = WriteInsideFolder(
+      confine_folder, document, FillDocument(*page, *fields) + "\r\n", ExistingFile::kKeep);
   if (!written) return Rephrase("cannot write " + document, written.error());
   return {};
 }

@@ -14,11 +14,13 @@ namespace quorvel {
 /// from the named template: makes
 /// the folders it lies in, expands the data index in order, fills the
 /// template page and writes it with CR LF line ends plus one final CR LF,
-/// replacing an existing file. Failed directives leave markers in the
-/// document and do not fail the repair.
+/// to a temporary file put in place in one step. Failed directives leave
+/// markers in the document and do not fail the repair.
 /// An error, with nothing written, when `out_file` lies outside the folder
-/// tree of `confine_folder` or the template's page or data index cannot be
-/// read; an error when the document cannot be written.
+/// tree of `confine_folder`, the template's page or data index cannot be
+/// read, or the document exists by now (matched without regard to ASCII
+/// case, as lookups match it): a document made meanwhile is never
+/// replaced. An error when the document cannot be written.
 Status AutoRepair(const TemplateStore& store, UserPrompts& prompts, const std::string& link,
                   const std::string& template_name, const std::string& out_file,
                   const std::string& confine_folder);

@@ -4,16 +4,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "fakes.h"
+#include "faulty_file_ops.h"
+#include "foundation/file_ops.h"
 #include "foundation/memory_settings_store.h"
+#include "status_matchers.h"
 #include "temp_folder.h"
 
 namespace quorvel {
 namespace {
 
+using testing::FailedWith;
 using testing::RecordingPrompts;
 using testing::TempFolder;
 
@@ -54,7 +60,6 @@ TEST_F(AutoRepairTest, MakesTheFoldersAndWritesTheFilledTemplate) {
 TEST_F(AutoRepairTest, IndexWithoutEntriesGivesTheTemplatePageAsItIs) {
   root_.Write("Templates/plain/plain.voz", "<p>#%Title%#</p>\r\nlast line");
   root_.Write("Templates/plain/plain.dat", "@Description:\r\n");
-  root_.Write("site/new.htm", "an older document, longer than the new one\r\n");
 
   EXPECT_TRUE(Repair("new.htm", "plain"));
   EXPECT_EQ(root_.Read("site/new.htm"), "<p>#%Title%#</p>\r\nlast line\r\n\r\n");
@@ -74,18 +79,33 @@ TEST_F(AutoRepairTest, AsksInDataIndexOrder) {
                                       "AutoRepair System - news/today.htm | author?"}));
 }
 
-TEST_F(AutoRepairTest, UnwritableDocumentFailsButKeepsFoldersAndCopies) {
-  // A folder in the document's place stops the write even for root.
-  std::filesystem::create_directories(root_ / "site/sub/new.htm");
-  EXPECT_FALSE(Repair("sub/new.htm"));
-  EXPECT_EQ(root_.Read("site/sub/logo.gif"), "GIF89a");
-
-  if (::geteuid() != 0) {
-    const std::string locked = root_.Write("site/locked/old.htm", "keep me");
-    ::chmod(locked.c_str(), 0444);
-    EXPECT_FALSE(Repair("locked/old.htm"));
-    EXPECT_EQ(root_.Read("site/locked/old.htm"), "keep me");
+// The link was broken when its page was checked; a document made since, by
+// another repair or another program, in any letter case, is never replaced,
+// not even when it appears while the new one is being written.
+TEST_F(AutoRepairTest, ADocumentThatExistsByNowIsKept) {
+  std::filesystem::create_directories(root_ / "site/sub/folder.htm");
+  root_.Write("site/sub/Made.htm", "made meanwhile");
+  for (const char* link : {"sub/folder.htm", "sub/made.htm"}) {
+    EXPECT_TRUE(FailedWith(Repair(link), "it exists already")) << link;
   }
+  EXPECT_EQ(root_.Read("site/sub/Made.htm"), "made meanwhile");
+  EXPECT_EQ(root_.Read("site/sub/logo.gif"), "<missing>") << "nothing is copied for it";
+
+  testing::FaultyFileOps ops;
+  ops.before = [&](testing::FaultyFileOps::Op op) {
+    if (op == testing::FaultyFileOps::Op::kLink) root_.Write("site/late.htm", "made meanwhile");
+  };
+  {
+    const ScopedFileOps use(ops);
+    EXPECT_TRUE(FailedWith(Repair("late.htm"), "File exists"));
+  }
+  EXPECT_EQ(root_.Read("site/late.htm"), "made meanwhile");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(root_ / "site")) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"index.htm", "late.htm", "logo.gif", "sub"}));
 }
 
 TEST_F(AutoRepairTest, BrokenTemplateFailsBeforeMakingAnything) {

@@ -29,8 +29,7 @@ constexpr std::size_t kCacheBatch = 256;
 constexpr std::chrono::hours kClockSkew{1};
 // Kept answers older than the cache age and this are removed for good.
 constexpr std::chrono::hours kLongestKept{24 * 30};
-// Longer links are not asked: servers refuse them anyway, and matching the
-// exclude patterns over them could exhaust the regex engine's stack.
+// Longer links are not asked: servers refuse them anyway.
 constexpr std::size_t kMaxAddressLength = 8192;
 // The loop wakes at least this often, so nothing waits on a missed event.
 constexpr int kLongestPollMs = 1000;
@@ -648,13 +647,11 @@ std::string WebCheckOptions::DefaultUserAgent() { return "Quorvel/" QUORVEL_VERS
 
 Result<std::unique_ptr<WebLinkChecker>> WebLinkChecker::Create(WebCheckOptions options,
                                                                WebAnswerCache* cache) {
-  std::vector<std::regex> exclude;
+  std::vector<LinkPattern> exclude;
   for (const std::string& pattern : options.exclude) {
-    try {
-      exclude.emplace_back(pattern, std::regex::ECMAScript);
-    } catch (const std::regex_error& error) {
-      return Error{"not a valid regular expression: " + pattern, error.what()};
-    }
+    Result<LinkPattern> parsed = LinkPattern::Parse(pattern);
+    if (!parsed) return parsed.error();
+    exclude.push_back(std::move(parsed).value());
   }
   for (const std::string& header : options.headers) {
     if (Status checked = CheckHeaderLine(header); !checked) return checked.error();
@@ -703,7 +700,7 @@ Result<std::unique_ptr<WebLinkChecker>> WebLinkChecker::Create(WebCheckOptions o
   return checker;
 }
 
-WebLinkChecker::WebLinkChecker(WebCheckOptions options, std::vector<std::regex> exclude,
+WebLinkChecker::WebLinkChecker(WebCheckOptions options, std::vector<LinkPattern> exclude,
                                void* multi, void* headers, WebAnswerCache* cache)
     : options_(std::move(options)),
       exclude_(std::move(exclude)),
@@ -788,13 +785,18 @@ void WebLinkChecker::Cancel() {
   curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
-bool WebLinkChecker::IsExcluded(std::string_view url) const {
-  return std::any_of(exclude_.begin(), exclude_.end(), [url](const std::regex& pattern) {
-    return std::regex_search(url.begin(), url.end(), pattern);
-  });
+bool WebLinkChecker::IsExcluded(std::string_view url) {
+  if (exclude_.empty()) return false;
+  // A site links the same addresses from page after page.
+  const auto [known, added] = excluded_.try_emplace(std::string(url), false);
+  if (added) {
+    known->second = std::any_of(exclude_.begin(), exclude_.end(),
+                                [url](const LinkPattern& pattern) { return pattern.Matches(url); });
+  }
+  return known->second;
 }
 
-bool WebLinkChecker::WouldAsk(std::string_view url) const {
+bool WebLinkChecker::WouldAsk(std::string_view url) {
   return IsWebAddress(url) && url.size() <= kMaxAddressLength && !IsExcluded(url);
 }
 

@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "foundation/error.h"
+#include "foundation/link_pattern.h"
 #include "web/web_answer.h"
 #include "web/web_answer_cache.h"
 #include "web/web_option_text.h"
@@ -30,8 +30,9 @@ struct WebCheckOptions {
   int max_requests = 32;
   /// Requests running at once to one host and port (at least 1).
   int max_per_host = 4;
-  /// ECMAScript regular expressions; a link any of them matches anywhere
-  /// (std::regex_search on the link as given) is not asked.
+  /// Regular expressions (LinkPattern); a link any of them matches anywhere
+  /// (the link as given) is not asked. Each link is matched once, however
+  /// often it comes.
   std::vector<std::string> exclude;
   /// Sent as the User-Agent header.
   std::string user_agent = DefaultUserAgent();
@@ -83,9 +84,9 @@ using WebAnswerCallback = std::function<void(std::size_t index, const WebAnswer&
 /// and https are followed, at most `max_redirects`.
 class WebLinkChecker final {
  public:
-  /// A checker; fails when an exclude pattern is not a valid regular
-  /// expression, a header is not one, the CA file cannot be read or the
-  /// transfer library cannot start. `cache`, if any, must outlive it.
+  /// A checker; fails when an exclude pattern is not a valid LinkPattern, a
+  /// header is not one, the CA file cannot be read or the transfer library
+  /// cannot start. `cache`, if any, must outlive it.
   static Result<std::unique_ptr<WebLinkChecker>> Create(WebCheckOptions options,
                                                         WebAnswerCache* cache = nullptr);
   ~WebLinkChecker();
@@ -108,7 +109,7 @@ class WebLinkChecker final {
   bool cancelled() const { return cancelled_.load(); }
 
   /// True when `url` would be asked (http or https, not excluded).
-  bool WouldAsk(std::string_view url) const;
+  bool WouldAsk(std::string_view url);
 
   /// Why the cache stopped being used, once it failed; the links are then
   /// asked as if there were none.
@@ -118,9 +119,9 @@ class WebLinkChecker final {
   struct Request;
   class Run;
 
-  WebLinkChecker(WebCheckOptions options, std::vector<std::regex> exclude, void* multi,
+  WebLinkChecker(WebCheckOptions options, std::vector<LinkPattern> exclude, void* multi,
                  void* headers, WebAnswerCache* cache);
-  bool IsExcluded(std::string_view url) const;
+  bool IsExcluded(std::string_view url);
   /// A working answer for `address` from the cache, when it has a fresh one.
   std::optional<WebAnswer> FromCache(const std::string& address);
   /// Notes an answer a server gave, for the cache.
@@ -130,7 +131,9 @@ class WebLinkChecker final {
   void DropCache(const Error& error);
 
   WebCheckOptions options_;
-  std::vector<std::regex> exclude_;
+  std::vector<LinkPattern> exclude_;
+  /// Whether each link met so far is excluded.
+  std::unordered_map<std::string, bool> excluded_;
   /// The transfer library's multi handle (CURLM*), kept for the checker's
   /// life so connections are reused from one Check to the next.
   void* multi_;
