@@ -130,6 +130,12 @@ void DesktopRun::CountPages(std::unique_ptr<run::PageSource> pages) {
   });
 }
 
+void DesktopRun::KeepState(const std::string& path) {
+  // A state that cannot be used means a full run, which is all the user
+  // needs to know; the notes are for the command line's users.
+  kept_ = run::KeptState::Open(path);
+}
+
 void DesktopRun::Start(std::unique_ptr<run::PageSource> pages, int jobs, RunOptions options,
                        run::ServiceParts parts, OnEnd on_end) {
   on_end_ = std::move(on_end);
@@ -147,6 +153,7 @@ void DesktopRun::Start(std::unique_ptr<run::PageSource> pages, int jobs, RunOpti
   shape.single_page = single_page_;
   shape.jobs = single_page_ ? 1 : jobs;
   shape.cancel = &cancel_;
+  shape.kept = kept_.get();
   worker_ = std::thread([this, shape, options = std::move(options)] {
     run::RunResult result;
     if (setup_) result = run::RunPages(*pages_, options, setup_->services(), shape, fan_out_);

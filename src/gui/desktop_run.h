@@ -16,6 +16,7 @@
 #include "reports/site_index.h"
 #include "run/cancellation.h"
 #include "run/fan_out_events.h"
+#include "run/kept_state.h"
 #include "run/page_discovery.h"
 #include "run/page_run.h"
 #include "run/run_setup.h"
@@ -78,6 +79,11 @@ class DesktopRun final : public QObject {
   /// Before Start.
   void CountPages(std::unique_ptr<run::PageSource> pages);
 
+  /// Shows the pages that have not changed since the run that left the
+  /// state at `path` as it found them, and keeps this run's state there.
+  /// Before Start, for a site run that changes no file (run::WhyNotKept).
+  void KeepState(const std::string& path);
+
   /// Starts checking `pages` `jobs` at once and returns at once. When the
   /// run is over, the window is told (EndRun) after every row, then `on_end`
   /// is called on the window's thread. `parts`' prompts are replaced by ones
@@ -98,6 +104,7 @@ class DesktopRun final : public QObject {
   run::FanOutEvents fan_out_;
   run::Cancellation cancel_;
   std::unique_ptr<run::RunSetup> setup_;
+  std::unique_ptr<run::KeptState> kept_;
   std::unique_ptr<run::PageSource> pages_;
   std::optional<Error> web_error_;
   OnEnd on_end_;

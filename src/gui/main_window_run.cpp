@@ -23,6 +23,7 @@
 #include "log/report.h"
 #include "resources/resources.h"
 #include "resources/strings.h"
+#include "run/kept_state.h"
 #include "run/page_discovery.h"
 #include "run/page_run.h"
 #include "settings/auto_repair_rules.h"
@@ -34,6 +35,9 @@ namespace quorvel {
 namespace {
 
 std::string S(const QString& text) { return text.toStdString(); }
+
+/// The desktop program's kept state of a site, in the site's log folder.
+constexpr const char* kKeptStateName = "kept-state.db";
 
 }  // namespace
 
@@ -110,6 +114,13 @@ void MainWindow::RunPages(RunProgressWindow& window, std::unique_ptr<run::PageSo
     options.site_root = run::FullPath(S(page_edit_->text()));
   }
   auto* desktop_run = new DesktopRun(window, *services_.prompts, single_page);
+  if (!single_page && !run::WhyNotKept(options, false)) {
+    // The state says which logs still stand, so it lives beside them: one
+    // state per set of logs, however many sites take turns in the folder,
+    // and it goes when they go.
+    const std::string logs = run::SiteLogFolder(options.log_folder);
+    if (MakePath(logs)) desktop_run->KeepState(logs + "/" + kKeptStateName);
+  }
   if (count) desktop_run->CountPages(std::move(count));
   const int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   desktop_run->Start(std::move(pages), jobs, std::move(options), std::move(parts),

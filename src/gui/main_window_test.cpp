@@ -23,6 +23,7 @@
 
 #include "fakes.h"
 #include "foundation/memory_settings_store.h"
+#include "foundation/shell.h"
 #include "gui/application_setup.h"
 #include "gui/auto_repair_dialog.h"
 #include "gui/desktop_services.h"
@@ -385,6 +386,65 @@ TEST_F(MainWindowTest, AFolderIsCheckedAsASiteAsQuorvelCheckChecksIt) {
             QuorvelCheck("--no-settings --check-anchors --format json -j 2 --log-folder '" +
                          logs.path() + "' '" + site + "'"));
   progress->close();
+}
+
+// Checking a site again reads only the pages that changed since the last
+// check, and shows what a full run of the site as it is now shows: the
+// command line's report, saved from the window.
+TEST_F(MainWindowTest, CheckingASiteAgainReadsOnlyThePagesThatChanged) {
+  TempFolder site, logs, reports, cli_logs;
+  site.Write("index.htm", "<a href=\"a.htm\">\n<a href=\"b.htm#top\">\n<a href=\"gone.htm\">\n");
+  site.Write("a.htm", "<a href=\"b.htm\">\n<img src=\"pic.gif\">\n");
+  site.Write("b.htm", "<a name=\"top\">\n<a href=\"index.htm\">\n");
+  site.Write("pic.gif", "GIF89a");
+  // No page links to it, so its change concerns no other page.
+  site.Write("c.htm", "<a href=\"a.htm\">\n");
+  auto window = MakeWindow();
+  window->checkAnchorsBox()->setChecked(true);
+  window->logFolderEdit()->setText(QString::fromStdString(logs.path()));
+  window->pageEdit()->setText(QString::fromStdString(site.path()));
+  // The viewer a run leaves in its box, as the logs are plain text here (no
+  // report template): a changed viewer would be a changed option.
+  window->viewerEdit()->setText(QString::fromUtf8(kDefaultViewer));
+  struct Checked {
+    std::string report;
+    QString said;
+  };
+  // Fills `checked`; a lambda that returns nothing, as QTRY_ needs.
+  const auto check = [&](Checked& checked) {
+    window->Optimize();
+    RunProgressWindow* progress = window->ProgressWindow();
+    ASSERT_NE(progress, nullptr);
+    progress->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!progress->running(), 30000);
+    std::filesystem::remove(reports / "site.tsv");
+    desktop_.chosen_save_file = reports / "site.tsv";
+    progress->findChild<QPushButton*>(QStringLiteral("saveReportButton"))->click();
+    checked = {reports.Read("site.tsv"),
+               progress->findChild<QLabel*>(QStringLiteral("webPendingLabel"))->text()};
+    progress->close();
+  };
+  const auto full_run = [&] {
+    return QuorvelCheck("--no-settings --check-anchors --format tsv -j 2 --log-folder '" +
+                        cli_logs.path() + "' '" + site.path() + "'");
+  };
+
+  Checked first;
+  check(first);
+  EXPECT_EQ(first.report, full_run());
+  EXPECT_EQ(first.said.indexOf("not read again"), -1) << first.said.toStdString();
+  const std::string kept_log = logs.Read("quorvel-site/a.htm.log.txt");
+
+  site.Write("c.htm", "<a href=\"a.htm\">\n<a href=\"missing.htm\">\n");
+  Checked again;
+  check(again);
+  EXPECT_EQ(again.report, full_run());
+  EXPECT_NE(again.report, first.report);
+  EXPECT_EQ(
+      again.said,
+      QStringLiteral("3 pages had not changed since the last check and were not read again."));
+  EXPECT_EQ(logs.Read("quorvel-site/a.htm.log.txt"), kept_log);
+  EXPECT_NE(logs.Read("quorvel-site/c.htm.log.txt").find("missing.htm"), std::string::npos);
 }
 
 // Cancel keeps what was done: the pages checked stay with their rows, the

@@ -428,7 +428,15 @@ void RunProgressWindow::ShowRunEnd(const run::RunResult& result) {
   page_log_button_->setEnabled(pages_.rowCount() > 0);
   index_button_->setEnabled(!index_.empty() && (!result.cancelled || pages_.rowCount() > 0));
   totals_.cut_short = result.cancelled;
-  if (!result.cancelled) return;
+  if (!result.cancelled) {
+    // A check again that took a moment says why.
+    if (result.pages_kept > 0) {
+      web_pending_label_->setText(
+          Text(strings::kProgressPagesKept).arg(Grouped(result.pages_kept)));
+      web_pending_label_->show();
+    }
+    return;
+  }
   std::int64_t pages_left = 0;
   for (const PagesModel::Page& page : pages_.Pages()) pages_left += page.checked ? 0 : 1;
   web_pending_label_->setText(Text(strings::kProgressCutShort)

@@ -162,6 +162,9 @@ inline constexpr const char* kProgressPage = "Page %1";
 /// After Cancel; the counts of what was left.
 inline constexpr const char* kProgressCutShort =
     "The run was cut short: %1 pages and %2 web links were not checked.";
+/// After a check again of a site; how many pages were not read again.
+inline constexpr const char* kProgressPagesKept =
+    "%1 pages had not changed since the last check and were not read again.";
 inline constexpr const char* kProgressReportNotSaved = "The report was not saved: ";
 inline constexpr const char* kProgressLogNotOpened = "The log was not opened: ";
 inline constexpr const char* kProgressMenuAutoRepair = "&AutoRepair";

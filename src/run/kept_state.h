@@ -56,8 +56,7 @@ struct PageKeeping {
 /// threads at once; the others are called by one thread at a time.
 ///
 /// A program gives it to RunPages as RunShape::kept and tells the user its
-/// notes; the desktop program's "Check again" of a site is meant to keep
-/// one per site the same way.
+/// notes; the desktop program keeps one beside each site log folder's logs.
 class KeptState final {
  public:
   /// Opens or makes the state at `path` for a run starting at `now_ns`; a

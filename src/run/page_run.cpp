@@ -162,7 +162,12 @@ void RunSite(PageSource& pages, const RunOptions& options, const RunServices& se
     while (queued.size() < batch) {
       std::optional<QueuedPage> page = next_page();
       if (!page) break;
+      // A page the state has no record of is checked, which takes long
+      // enough to be handed on by itself: the other threads, and a cancel,
+      // need not wait for a batch behind it.
+      const bool unrecorded = !page->record;
       queued.push_back(std::move(*page));
+      if (unrecorded) break;
     }
     if (queued.empty()) return std::nullopt;
     return queued;
@@ -269,7 +274,10 @@ void RunSite(PageSource& pages, const RunOptions& options, const RunServices& se
       });
   // Web answers stop with the run, so even a run that gave out its last page
   // may be incomplete: such a run leaves the state as it was.
-  if (kept != nullptr) kept->End(!result.cancelled && !Cancelled(shape));
+  if (kept != nullptr) {
+    kept->End(!result.cancelled && !Cancelled(shape));
+    result.pages_kept = kept->pages_replayed();
+  }
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ struct RunResult {
   /// Pages that could not be read, and pages whose rewrite failed.
   std::int64_t unreadable_pages = 0;
   std::int64_t failed_rewrites = 0;
+  /// Pages shown from the kept state (RunShape::kept) instead of checked.
+  std::int64_t pages_kept = 0;
   /// The run was cancelled before every page was checked.
   bool cancelled = false;
 };
