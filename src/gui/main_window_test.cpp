@@ -51,7 +51,7 @@ using testing::TempFolder;
 
 class MainWindowTest : public ::testing::Test {
  protected:
-  std::unique_ptr<MainWindow> MakeWindow(SettingsStore* store = nullptr) {
+  MainWindowServices Services(SettingsStore* store = nullptr) {
     MainWindowServices services;
     services.store = store != nullptr ? store : &store_;
     services.prompts = &prompts_;
@@ -60,7 +60,11 @@ class MainWindowTest : public ::testing::Test {
     services.first_start = {app_ / "state", site_.path()};
     services.data_folder = app_.path() + "/Data/";
     services.templates_folder = app_.path() + "/Templates/";
-    auto window = std::make_unique<MainWindow>(services);
+    return services;
+  }
+
+  std::unique_ptr<MainWindow> MakeWindow(SettingsStore* store = nullptr) {
+    auto window = std::make_unique<MainWindow>(Services(store));
     window->LoadSettings();
     return window;
   }
@@ -464,14 +468,7 @@ TEST_F(MainWindowTest, ACancelledSiteKeepsWhatWasDoneAndNamesWhatWasNot) {
   constexpr int kPages = 40;
   for (int i = 0; i < kPages - 1; ++i) site.Write("p" + std::to_string(100 + i) + ".htm", "<p>");
 
-  MainWindowServices services;
-  services.store = &store_;
-  services.prompts = &prompts_;
-  services.shell = &shell_;
-  services.desktop = &desktop_;
-  services.first_start = {app_ / "state", site_.path()};
-  services.data_folder = app_.path() + "/Data/";
-  services.templates_folder = app_.path() + "/Templates/";
+  MainWindowServices services = Services();
   services.web.timeout = std::chrono::seconds(120);
   services.web.use_environment_proxy = false;
   MainWindow window(services);
