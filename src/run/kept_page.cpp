@@ -101,7 +101,9 @@ bool ReadRow(ByteReader& in, LinkObject& row, std::int64_t& line, const LinkBase
   row.target.assign(base.page, 0, shared);
   row.target += in.Text();
   row.extension = in.Text();
-  line += in.Signed();
+  // A damaged record may hold any step: one past the line numbers' range is
+  // damage, not a line.
+  if (__builtin_add_overflow(line, in.Signed(), &line)) return false;
   row.line = line;
   row.column = in.Signed();
   if ((flags & 0x20) != 0) row.size = in.Number();
@@ -144,7 +146,7 @@ bool ReadFinding(ByteReader& in, KeptFinding& kept, std::int64_t& line) {
   finding.kind = static_cast<FindingKind>(flags & 0x07);
   finding.severity = (flags & 0x08) != 0 ? Severity::kError : Severity::kWarning;
   if ((flags & 0x10) != 0) finding.row = in.Number();
-  line += in.Signed();
+  if (__builtin_add_overflow(line, in.Signed(), &line)) return false;
   finding.line = line;
   finding.column = in.Signed();
   finding.link = in.Text();
