@@ -61,7 +61,7 @@ std::string UserTempFolder() {
 }
 
 std::string UserStateFolder() {
-  // The base directory specification ignores a relative path.
+  // XDG state folders are absolute: a relative one is ignored.
   const std::string xdg = FromEnvironment("XDG_STATE_HOME");
   if (!xdg.empty() && xdg.front() == '/') return WithoutTrailingSlashes(xdg) + "/quorvel";
   const std::string home = UserHomeFolder();
