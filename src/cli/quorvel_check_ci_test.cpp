@@ -107,7 +107,7 @@ TEST_F(CiRunTest, AnInterruptedRunLeavesTheLastCompleteReports) {
 
   for (const int signal : {SIGINT, SIGTERM}) {
     std::filesystem::remove_all(logs_ / "quorvel-site");
-    const std::string command = "exec '" + std::string(QUORVEL_CHECK_PATH) + "' " + Common() +
+    const std::string command = OwnEnvironment() + "exec '" + std::string(QUORVEL_CHECK_PATH) + "' " + Common() +
                                 "-j 1 --format json --output " + out + "/links.json --report " +
                                 "junit=" + out + "/links.xml '" + (site_ / "s") + "' >'" +
                                 (work_ / "stdout.txt") + "' 2>'" + (work_ / "stderr.txt") + "'";
@@ -155,7 +155,8 @@ TEST_F(CiRunTest, OnATerminalOneStatusLineAndColour) {
   site_.Write("web.htm", "<a href=\"" + (*started)->Url("/slow") + "\">\n");
   // What a terminal shows, standard output and error alike.
   const auto on_terminal = [&](const std::string& environment, const std::string& flags) {
-    const std::string command = environment + " '" + std::string(QUORVEL_CHECK_PATH) + "' " +
+    const std::string command = OwnEnvironment() + environment + " '" +
+                                std::string(QUORVEL_CHECK_PATH) + "' " +
                                 Common() + "--check-web " + flags + " '" + site_.path() + "'";
     const std::string script = "script -qefc \"" + command + "\" /dev/null >'" +
                                (work_ / "terminal.txt") + "' 2>&1 </dev/null";

@@ -23,15 +23,20 @@ struct Invocation {
 
 class QuorvelCheckTest : public ::testing::Test {
  protected:
+  /// Variables for a shell command line that give each test its own
+  /// settings, state, web answers and temporary folder, and no proxy.
+  std::string OwnEnvironment() const {
+    return "TMPDIR='" + work_.path() + "' XDG_CONFIG_HOME='" + (work_ / "config") +
+           "' XDG_STATE_HOME='" + (work_ / "state") + "' XDG_CACHE_HOME='" + (work_ / "cache") +
+           "' no_proxy='*' NO_PROXY='*' ";
+  }
+
   Invocation Check(const std::string& args, const std::string& home = {},
                    const std::string& input = {}) {
     const std::string err_file = work_ / "stderr.txt";
     const std::string in_file = work_.Write("stdin.txt", input);
-    // Each test keeps its web answers to itself.
-    std::string command = (cwd_.empty() ? std::string() : "cd '" + cwd_ + "' && ") + "TMPDIR='" +
-                          work_.path() + "' XDG_CONFIG_HOME='" + (work_ / "config") +
-                          "' XDG_STATE_HOME='" + (work_ / "state") + "' XDG_CACHE_HOME='" +
-                          (work_ / "cache") + "' " + "no_proxy='*' NO_PROXY='*' ";
+    std::string command =
+        (cwd_.empty() ? std::string() : "cd '" + cwd_ + "' && ") + OwnEnvironment();
     if (!home.empty()) command += "QUORVEL_HOME='" + home + "' ";
     command += runner_ + std::string("'") + QUORVEL_CHECK_PATH + "' " + args + " <'" + in_file +
                "' 2>'" + err_file + "'";

@@ -1084,7 +1084,7 @@ TEST_F(SiteRunTest, TwoRunsAtOnceOnANewStateBothGiveTheFullRun) {
     const std::string state = work_ / ("site" + std::to_string(round) + ".state");
     std::string command;
     for (const char* run : {"a", "b"}) {
-      command += std::string("('") + QUORVEL_CHECK_PATH +
+      command += "(" + OwnEnvironment() + "'" + QUORVEL_CHECK_PATH +
                  "' --no-settings --check-anchors --strict-case --no-log --format tsv --state '" +
                  state + "' '" + site_.path() + "' >'" + (work_ / run) + ".out' 2>'" +
                  (work_ / run) + ".err'; echo $? >'" + (work_ / run) + ".status') & ";
