@@ -429,7 +429,6 @@ RunOutcome CheckPage(const std::string& page, const PageRewrites* rewrites,
   RunOutcome outcome;
   services.view->SetBusy(true);
   outcome.log_file = options.log_file;
-  outcome.viewer = options.default_viewer.empty() ? kDefaultViewer : options.default_viewer;
 
   const std::string report_template = services.data_folder + std::string(kReportTemplateName);
   bool web_log = options.web_log;
@@ -439,8 +438,8 @@ RunOutcome CheckPage(const std::string& page, const PageRewrites* rewrites,
     outcome.notices.push_back({RunNotice::Kind::kReportTemplateMissing, kMissingTemplateMessage});
     web_log = false;
     outcome.fell_back_to_plain_text = true;
-    outcome.viewer = kDefaultViewer;
   }
+  outcome.viewer = ViewerOf(options, outcome.fell_back_to_plain_text);
 
   const std::string page_title = FileTitle(page);
   // The header names the page's size before any rewrite.
@@ -548,6 +547,11 @@ RunOutcome CheckPage(const std::string& page, const PageRewrites* rewrites,
 }
 
 }  // namespace
+
+std::string ViewerOf(const RunOptions& options, bool fell_back_to_plain_text) {
+  if (fell_back_to_plain_text || options.default_viewer.empty()) return kDefaultViewer;
+  return options.default_viewer;
+}
 
 RunOutcome UnreadableOutcome(const std::string& path, const Error& error, ResultsView* view) {
   RunOutcome outcome;

@@ -116,6 +116,10 @@ struct PageRewrites {
 /// page sees the others as they end up, whatever order pages run in.
 Result<PageRewrites> RewriteForRun(const std::string& page, const RunOptions& options);
 
+/// The viewer a run with `options` shows its log in: the one set, or the
+/// default one when none is set or the log fell back to plain text.
+std::string ViewerOf(const RunOptions& options, bool fell_back_to_plain_text);
+
 /// The outcome of a page, or of a folder of pages, that could not be read:
 /// `page_error`, its notice and one finding of kind kUnreadable about
 /// `path` (told to `view` too, when there is one), and no rating.

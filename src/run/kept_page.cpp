@@ -170,7 +170,6 @@ void WriteOutcome(ByteWriter& out, const RunOutcome& outcome) {
     if (outcome.layout.rows()[i].found) found |= static_cast<std::uint8_t>(1U << i);
   }
   out.Byte(found);
-  out.Text(outcome.viewer);
   out.Byte(outcome.fell_back_to_plain_text ? 1 : 0);
   out.Number(outcome.notices.size());
   for (const RunNotice& notice : outcome.notices) {
@@ -196,7 +195,6 @@ bool ReadOutcome(ByteReader& in, RunOutcome& outcome) {
       outcome.layout.MatchLayoutTags(outcome.layout.rows()[i].tag_text);
     }
   }
-  outcome.viewer = in.Text();
   outcome.fell_back_to_plain_text = in.Byte() != 0;
   const std::uint64_t notices = in.Number();
   for (std::uint64_t i = 0; i < notices && in.ok(); ++i) {

@@ -99,7 +99,6 @@ KeptPage SamplePage() {
   outcome.unchecked = 2;
   outcome.web_links = {1, 1, 1, 0};
   outcome.log_file = page.head.log_file;
-  outcome.viewer = "less";
   outcome.fell_back_to_plain_text = true;
   outcome.layout.MatchLayoutTags("<HTML><BODY>");
   outcome.notices = {{RunNotice::Kind::kReportTemplateMissing, "no template"}};
@@ -127,7 +126,6 @@ TEST(KeptPageTest, ARecordGivesBackThePageAsItWasShown) {
   EXPECT_EQ(outcome.rating, 4);
   EXPECT_EQ(outcome.unchecked, 2);
   EXPECT_EQ(outcome.log_file, page.head.log_file);
-  EXPECT_EQ(outcome.viewer, "less");
   EXPECT_TRUE(outcome.fell_back_to_plain_text);
   EXPECT_EQ(outcome.notices, page.outcome.notices);
   EXPECT_EQ(outcome.findings, page.outcome.findings);

@@ -18,7 +18,8 @@ namespace {
 
 /// The options that shape a page's result and its log, with what else
 /// does: the program's version and the report template the logs are made
-/// from. The log's own path is compared page by page.
+/// from. The log's own path is compared page by page; the viewer is taken
+/// from the options when a page is shown again.
 std::uint64_t OptionsDigest(const RunOptions& options, const RunServices& services,
                             bool web_asked) {
   ByteWriter out;
@@ -35,7 +36,6 @@ std::uint64_t OptionsDigest(const RunOptions& options, const RunServices& servic
       services.exclusions != nullptr ? services.exclusions->sources() : none;
   out.Number(excluded.size());
   for (const std::string& pattern : excluded) out.Bytes(pattern);
-  out.Bytes(options.default_viewer);
   out.Number(options.ext_max_sizes.size());
   for (const SizeLimit& limit : options.ext_max_sizes) {
     out.Bytes(limit.extension);
@@ -106,6 +106,7 @@ void KeptState::Damaged(const Error& error) {
 void KeptState::Begin(const RunOptions& options, const RunServices& services, int jobs) {
   if (!file_) return;
   site_root_ = options.site_root;
+  options_given_ = options;
   web_asked_ = options.check_web && services.web_links != nullptr;
   options_ = OptionsDigest(options, services, web_asked_);
   const Result<bool> began = file_->BeginWriting();
@@ -217,6 +218,7 @@ bool KeptState::Replay(const SitePage& page, const std::optional<std::string>& r
   ShowKeptPage(*kept, view);
   if (kept->rows.size() != kept->row_count) view.RowsPassedOver(kept->row_count);
   outcome = std::move(kept->outcome);
+  outcome.viewer = ViewerOf(options_given_, outcome.fell_back_to_plain_text);
   keeping.replayed = true;
   keeping.targets = std::move(kept->head.targets);
   ++pages_replayed_;

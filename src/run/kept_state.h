@@ -118,6 +118,7 @@ class KeptState final {
   /// When the last run started, or earlier (see Trusted).
   std::int64_t read_from_ns_ = 0;
   std::uint64_t options_ = 0;
+  RunOptions options_given_;
   std::string site_root_;
   bool web_asked_ = false;
   /// Records are read, and this run's changes will be kept.

@@ -16,7 +16,7 @@ namespace quorvel::run {
 namespace {
 
 /// The shape of the records and tables; a state of another shape is made anew.
-constexpr int kFormat = 3;
+constexpr int kFormat = 4;
 /// "QVST" in the file's header: tells our states from other SQLite files.
 constexpr int kApplicationId = 0x51565354;
 /// How long a run waits for another one that is writing the state.

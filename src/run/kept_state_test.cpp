@@ -220,6 +220,8 @@ TEST_F(KeptStateTest, AReRunIsAFullRunAndChecksOnlyWhatChanged) {
       {"option changed",
        [](RunOptions& options) { options.layout = false; },
        {"Case.htm", "a.htm", "b.htm", "docs/d.htm", "index.htm"}},
+      // The viewer shapes no page's result: the outcome takes it from the options.
+      {"viewer set", [](RunOptions& options) { options.default_viewer = "less"; }, {}},
       {"site address set",
        [](RunOptions& options) { options.site_url = "http://example.org/"; },
        {"Case.htm", "a.htm", "b.htm", "docs/d.htm", "index.htm"}},
