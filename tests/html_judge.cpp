@@ -371,14 +371,28 @@ class TreeReader {
   void ReadLink(LinkSource source, const GumboAttribute& attribute) {
     // This parser can give a value that ends at the end of the page a length
     // past it; the page's own bytes are all there is.
-    const std::size_t value_at = OffsetOf(attribute.original_value);
-    const std::string_view raw =
-        value_at > page_.size()
-            ? std::string_view()
-            : std::string_view(page_).substr(value_at, attribute.original_value.length);
+    std::size_t value_at = OffsetOf(attribute.original_value);
+    std::string_view raw = value_at > page_.size() ? std::string_view()
+                                                   : std::string_view(page_).substr(
+                                                         value_at, attribute.original_value.length);
+    // A value that opens with a character reference has, for this parser,
+    // an empty source text where it ends: it starts after the name's "=".
+    if (raw.empty() && attribute.value[0] != '\0' && value_at <= page_.size()) {
+      const auto blank = [&](std::size_t i) {
+        return i < page_.size() &&
+               std::string_view(" \t\n\f\r").find(page_[i]) != std::string_view::npos;
+      };
+      std::size_t start = OffsetOf(attribute.original_name) + attribute.original_name.length;
+      while (blank(start)) ++start;
+      if (start < page_.size() && page_[start] == '=') ++start;
+      while (blank(start)) ++start;
+      if (start < value_at) {
+        raw = std::string_view(page_).substr(start, value_at - start);
+        value_at = start;
+      }
+    }
     // A name without a value has no value position.
-    const std::size_t offset =
-        raw.empty() ? OffsetOf(attribute.original_name) : OffsetOf(attribute.original_value);
+    const std::size_t offset = raw.empty() ? OffsetOf(attribute.original_name) : value_at;
     const std::int64_t line = LineAt(offset);
     if (HoldsMisreadBytes(raw) || HoldsWrappingNumber(raw)) Note(Difference::kMisreadBytes, offset);
     const auto cdata = std::lower_bound(cdata_.begin(), cdata_.end(), offset);

@@ -99,6 +99,7 @@ const TrickyPage kTrickyPages[] = {
      "1 href spaced.htm | 1 href abc | 3 href z.htm"},
     // Lines: values over lines keep their first line; only LF ends a line.
     {"<a\nhref\n=\n\"x.htm\"\n>", "4 href x.htm"},
+    {"<img src=\n&amp;>\n<img src=\n\nx&amp;y>", "2 src & | 5 src x&y"},
     {"<a href=a.htm>\r\n<a href=\"b\r\nc.htm\">\r\n<a href=d.htm>",
      "1 href a.htm | 2 href bc.htm | 4 href d.htm"},
     {"<a href=a.htm>\r<a href=b.htm>\n<a href=c\rd.htm><a href=\"e\rf.htm\">",
