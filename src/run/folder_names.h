@@ -5,7 +5,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_set>
+#include <string_view>
+#include <vector>
 
 namespace quorvel::run {
 
@@ -19,7 +20,12 @@ class FolderNames final {
   bool Contains(const std::string& path);
 
  private:
-  using Names = std::unordered_set<std::string>;
+  /// A folder's names, one after another in `text`, and in order in
+  /// `sorted`: two allocations for a folder of any size.
+  struct Names {
+    std::string text;
+    std::vector<std::string_view> sorted;
+  };
   struct Listing {
     std::string folder;
     std::shared_ptr<const Names> names;

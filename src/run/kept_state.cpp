@@ -128,16 +128,12 @@ void KeptState::Begin(const RunOptions& options, const RunServices& services, in
   }
   // A state no run finished holds no records to trust.
   read_from_ns_ = read_from->value_or(0);
-  const Status loaded = file_->ForEachTarget(
-      [this](std::uint64_t id, std::string_view entry) { targets_.Load(id, entry); });
-  if (!loaded) {
-    Damaged(loaded.error());
-    return;
-  }
+  const Status checked =
+      targets_.LoadAndCheck([this] { return file_->NextTarget(); }, jobs, read_from_ns_);
   // A damaged target is as good as missing: the pages naming it are
   // checked again.
   damaged_records_ += static_cast<std::int64_t>(targets_.damaged());
-  if (const Status checked = targets_.Check(jobs, read_from_ns_); !checked) {
+  if (!checked) {
     Damaged(checked.error());
     return;
   }

@@ -145,7 +145,7 @@ KeptStateFile::KeptStateFile(std::string path, sqlite3* writer, sqlite3* reader)
 
 KeptStateFile::~KeptStateFile() {
   for (sqlite3_stmt* statement :
-       {pages_, find_page_, put_page_, delete_page_, put_target_, delete_target_}) {
+       {targets_, pages_, find_page_, put_page_, delete_page_, put_target_, delete_target_}) {
     sqlite3_finalize(statement);
   }
   // Closing with a transaction open rolls it back.
@@ -260,6 +260,7 @@ std::unique_ptr<KeptStateFile> KeptStateFile::Open(const std::string& path,
     sqlite3_stmt** statement;
     const char* sql;
   } statements[] = {
+      {reader, &file->targets_, "SELECT id, entry FROM targets ORDER BY id"},
       {reader, &file->pages_, "SELECT path, record FROM pages ORDER BY path"},
       {reader, &file->find_page_, "SELECT record FROM pages WHERE path = ?1"},
       {writer, &file->put_page_, "INSERT OR REPLACE INTO pages (path, record) VALUES (?1, ?2)"},
@@ -312,23 +313,14 @@ Result<std::optional<std::int64_t>> KeptStateFile::ReadFrom() {
   return value;
 }
 
-Status KeptStateFile::ForEachTarget(
-    const std::function<void(std::uint64_t, std::string_view)>& each) {
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(reader_, "SELECT id, entry FROM targets", -1, &statement, nullptr) !=
-      SQLITE_OK) {
-    return Failed(reader_, "cannot read");
-  }
-  int rc = SQLITE_ROW;
-  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    const auto* entry = static_cast<const char*>(sqlite3_column_blob(statement, 1));
-    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, 1));
-    each(static_cast<std::uint64_t>(sqlite3_column_int64(statement, 0)),
-         std::string_view(entry != nullptr ? entry : "", size));
-  }
-  sqlite3_finalize(statement);
-  if (rc != SQLITE_DONE) return Failed(reader_, "cannot read");
-  return {};
+Result<std::optional<std::pair<std::uint64_t, std::string_view>>> KeptStateFile::NextTarget() {
+  const int rc = sqlite3_step(targets_);
+  if (rc == SQLITE_DONE) return std::optional<std::pair<std::uint64_t, std::string_view>>();
+  if (rc != SQLITE_ROW) return Failed(reader_, "cannot read");
+  const auto* entry = static_cast<const char*>(sqlite3_column_blob(targets_, 1));
+  const auto size = static_cast<std::size_t>(sqlite3_column_bytes(targets_, 1));
+  return std::optional(std::pair(static_cast<std::uint64_t>(sqlite3_column_int64(targets_, 0)),
+                                 std::string_view(entry != nullptr ? entry : "", size)));
 }
 
 namespace {
@@ -369,6 +361,7 @@ Result<std::optional<std::string>> KeptStateFile::FindPage(const std::string& pa
 
 void KeptStateFile::EndReading() {
   if (!reading_) return;
+  sqlite3_reset(targets_);
   sqlite3_reset(pages_);
   sqlite3_reset(find_page_);
   static_cast<void>(Exec(reader_, "COMMIT"));

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "foundation/error.h"
@@ -40,8 +40,9 @@ class KeptStateFile final {
   /// The moment from which the last run may have read files (Trusted), or
   /// nullopt for a state no run has written yet.
   Result<std::optional<std::int64_t>> ReadFrom();
-  /// Calls `each(id, entry)` for every target.
-  Status ForEachTarget(const std::function<void(std::uint64_t, std::string_view)>& each);
+  /// The next target's number and entry, in order of the numbers; nullopt
+  /// after the last. The entry stands until the next call.
+  Result<std::optional<std::pair<std::uint64_t, std::string_view>>> NextTarget();
   /// The next page's path and record in order of the paths; nullopt after
   /// the last.
   Result<std::optional<std::pair<std::string, std::string>>> NextPage();
@@ -73,6 +74,7 @@ class KeptStateFile final {
   sqlite3* reader_;
   bool writing_ = false;
   bool reading_ = false;
+  sqlite3_stmt* targets_ = nullptr;
   sqlite3_stmt* pages_ = nullptr;
   sqlite3_stmt* find_page_ = nullptr;
   sqlite3_stmt* put_page_ = nullptr;

@@ -65,8 +65,8 @@ std::string_view KeptTargetTable::Keep(std::string_view text) {
   return kept;
 }
 
-bool KeptTargetTable::Load(std::uint64_t id, std::string_view entry) {
-  if (targets_.empty()) targets_.reserve(1 << 16);
+std::optional<KeptTargetTable::Target> KeptTargetTable::Loaded(std::uint64_t id,
+                                                               std::string_view entry) {
   next_id_ = std::max(next_id_, id + 1);
   ByteReader in(entry);
   const std::uint64_t digest = in.Fixed64();
@@ -90,14 +90,13 @@ bool KeptTargetTable::Load(std::uint64_t id, std::string_view entry) {
   if (!in.ok() || !in.at_end() || target.asked == 0 || (target.asked & ~kKnown) != 0 ||
       digest != DigestOf(entry.substr(8), id)) {
     damaged_.push_back(id);
-    return false;
+    return std::nullopt;
   }
   target.path = Keep(path);
   for (std::string_view& answer : target.answers) {
     if (!answer.empty()) answer = Keep(answer);
   }
-  targets_.push_back(target);
-  return true;
+  return target;
 }
 
 std::optional<std::size_t> KeptTargetTable::IndexOf(std::uint64_t id) const {
@@ -105,7 +104,86 @@ std::optional<std::size_t> KeptTargetTable::IndexOf(std::uint64_t id) const {
   return index_of_id_[id] - 1;
 }
 
-Status KeptTargetTable::Check(int jobs, std::int64_t read_from_ns) {
+void KeptTargetTable::CheckOne(Target& target, FileLookup& lookup, std::int64_t read_from_ns,
+                               Seen& seen) {
+  const std::string path(target.path);
+  std::optional<FileStamp> stamp;
+  std::optional<ExactPath> exact;
+  if (struct stat info{}; ::stat(path.c_str(), &info) == 0) {
+    if (S_ISREG(info.st_mode)) {
+      stamp = StampOf(info);
+      seen.emplace_back(target.path, *stamp);
+    }
+    exact = ExactPath{S_ISDIR(info.st_mode), static_cast<std::uint64_t>(info.st_size)};
+  }
+  target.stands = true;
+  for (const TargetAnswer::Kind kind : kAllKinds) {
+    if ((target.asked & Bit(kind)) == 0) continue;
+    const std::string_view answer = target.answers[static_cast<std::size_t>(kind)];
+    if (kind == TargetAnswer::Kind::kAnchors) {
+      // Stamped before it is read, if it is read.
+      if (stamp && target.stamp == stamp && Trusted(*stamp, read_from_ns)) continue;
+      if (!AnswerStands(kind, target.path, answer, lookup, exact)) {
+        target.stands = false;
+        break;
+      }
+      if (stamp != target.stamp) {
+        target.stamp = stamp;
+        target.rewrite = true;
+      }
+      continue;
+    }
+    if (!AnswerStands(kind, target.path, answer, lookup, exact)) {
+      target.stands = false;
+      break;
+    }
+  }
+  if (!target.stands) target.rewrite = false;
+}
+
+Status KeptTargetTable::LoadAndCheck(const KeptTargetSource& next, int jobs,
+                                     std::int64_t read_from_ns) {
+  // A slice is read while the slices before it are checked: reading the
+  // file takes one thread, and the others look at the targets meanwhile.
+  struct Slice {
+    std::vector<Target> targets;
+    Seen seen;
+  };
+  constexpr std::size_t kSlice = 1024;
+  std::optional<Error> failure;
+  bool read_all = false;
+  targets_.reserve(std::size_t{1} << 16);
+  looked_at_.reserve(std::size_t{1} << 16);
+  RunInOrder<Slice>(
+      [&]() -> std::optional<Slice> {
+        Slice slice;
+        slice.targets.reserve(kSlice);
+        while (slice.targets.size() < kSlice && !read_all && !failure) {
+          auto entry = next();
+          if (!entry) {
+            failure = entry.error();
+          } else if (!*entry) {
+            read_all = true;
+          } else if (std::optional<Target> target = Loaded((*entry)->first, (*entry)->second)) {
+            slice.targets.push_back(*target);
+          }
+        }
+        if (slice.targets.empty()) return std::nullopt;
+        return slice;
+      },
+      std::max(jobs, 1),
+      [read_from_ns](Slice slice) {
+        // Each slice with its own lookup, as a run's thread has.
+        FileLookup lookup;
+        for (Target& target : slice.targets) CheckOne(target, lookup, read_from_ns, slice.seen);
+        return slice;
+      },
+      [&](Slice&& slice) {
+        targets_.insert(targets_.end(), slice.targets.begin(), slice.targets.end());
+        for (const auto& [path, stamp] : slice.seen) looked_at_.emplace(path, stamp);
+      });
+  if (failure) return *failure;
+
   kept_ = targets_.size();
   // Ids are never given again, so they outgrow the targets run after run:
   // far enough apart, the state is made anew rather than indexed.
@@ -116,66 +194,6 @@ Status KeptTargetTable::Check(int jobs, std::int64_t read_from_ns) {
   for (std::size_t i = 0; i < kept_; ++i) {
     index_of_id_[targets_[i].id] = static_cast<std::uint32_t>(i + 1);
   }
-  looked_at_.reserve(kept_);
-
-  // A slice at a time, each with its own lookup as a run's thread has, and
-  // the stamps it saw.
-  using Seen = std::vector<std::pair<std::string_view, FileStamp>>;
-  constexpr std::size_t kSlice = 1024;
-  std::size_t next_slice = 0;
-  RunInOrder<Seen>(
-      [&]() -> std::optional<std::size_t> {
-        if (next_slice >= kept_) return std::nullopt;
-        const std::size_t first = next_slice;
-        next_slice += kSlice;
-        return first;
-      },
-      std::max(jobs, 1),
-      [&](std::size_t first) {
-        Seen seen;
-        FileLookup lookup;
-        std::string path;
-        for (std::size_t i = first; i < std::min(first + kSlice, kept_); ++i) {
-          Target& target = targets_[i];
-          path.assign(target.path);
-          std::optional<FileStamp> stamp;
-          std::optional<ExactPath> exact;
-          if (struct stat info{}; ::stat(path.c_str(), &info) == 0) {
-            if (S_ISREG(info.st_mode)) {
-              stamp = StampOf(info);
-              seen.emplace_back(target.path, *stamp);
-            }
-            exact = ExactPath{S_ISDIR(info.st_mode), static_cast<std::uint64_t>(info.st_size)};
-          }
-          target.stands = true;
-          for (const TargetAnswer::Kind kind : kAllKinds) {
-            if ((target.asked & Bit(kind)) == 0) continue;
-            const std::string_view answer = target.answers[static_cast<std::size_t>(kind)];
-            if (kind == TargetAnswer::Kind::kAnchors) {
-              // Stamped before it is read, if it is read.
-              if (stamp && target.stamp == stamp && Trusted(*stamp, read_from_ns)) continue;
-              if (!AnswerStands(kind, target.path, answer, lookup, exact)) {
-                target.stands = false;
-                break;
-              }
-              if (stamp != target.stamp) {
-                target.stamp = stamp;
-                target.rewrite = true;
-              }
-              continue;
-            }
-            if (!AnswerStands(kind, target.path, answer, lookup, exact)) {
-              target.stands = false;
-              break;
-            }
-          }
-          if (!target.stands) target.rewrite = false;
-        }
-        return seen;
-      },
-      [&](Seen&& seen) {
-        for (const auto& [path, stamp] : seen) looked_at_.emplace(path, stamp);
-      });
   return {};
 }
 

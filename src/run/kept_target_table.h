@@ -4,12 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundation/error.h"
@@ -17,6 +19,11 @@
 #include "run/kept_targets.h"
 
 namespace quorvel::run {
+
+/// Gives the kept targets' numbers and entries one at a time, nullopt after
+/// the last; an entry stands until the next call.
+using KeptTargetSource =
+    std::function<Result<std::optional<std::pair<std::uint64_t, std::string_view>>>()>;
 
 /// The targets of a kept state by number: a path with the answers the
 /// checks had to the questions they asked about it (its size, whether it is
@@ -30,14 +37,12 @@ namespace quorvel::run {
 /// have.
 class KeptTargetTable final {
  public:
-  /// Takes a kept target; false when its entry is damaged (it is then as
-  /// good as missing, and goes at the end).
-  bool Load(std::uint64_t id, std::string_view entry);
-  /// After the last Load: asks each kept question again, `jobs` at once,
-  /// each path looked at once. Stamps changed before `read_from_ns`
-  /// (Trusted) spare reading a page for its anchors. Fails when the numbers
-  /// ran out.
-  Status Check(int jobs, std::int64_t read_from_ns);
+  /// Takes the kept targets `next` gives, and asks each kept question
+  /// again, `jobs` at once, each path looked at once. A damaged entry is as
+  /// good as missing, and goes at the end. Stamps changed before
+  /// `read_from_ns` (Trusted) spare reading a page for its anchors. Fails
+  /// when `next` does or the numbers ran out.
+  Status LoadAndCheck(const KeptTargetSource& next, int jobs, std::int64_t read_from_ns);
   /// The stamp Check saw of the regular file `path` names exactly, if it
   /// looked at it: the pages of a site are most targets, so a run needs no
   /// look of its own at them.
@@ -81,7 +86,14 @@ class KeptTargetTable final {
     std::size_t operator()(std::string_view path) const;
   };
 
+  using Seen = std::vector<std::pair<std::string_view, FileStamp>>;
+
   static std::string Entry(const Target& target);
+  /// The kept target an entry holds, none when it is damaged.
+  std::optional<Target> Loaded(std::uint64_t id, std::string_view entry);
+  /// Asks `target`'s questions again; the stamp of a regular file goes to
+  /// `seen`.
+  static void CheckOne(Target& target, FileLookup& lookup, std::int64_t read_from_ns, Seen& seen);
   std::string_view Keep(std::string_view text);
   std::optional<std::size_t> IndexOf(std::uint64_t id) const;
   /// The target for one path's `answers` (one per kind).

@@ -192,23 +192,25 @@ void RunSite(PageSource& pages, const RunOptions& options, const RunServices& se
       checked.events->Checked(checked.result);
       return;
     }
-    RunOptions page_options = options;
-    page_options.show_log = false;
-    if (options.write_log) {
-      page_options.log_file = logs.folder + '/' + LogNameOf(page.name, options.web_log);
-      page_options.log_folder = FolderOf(page_options.log_file);
-    }
+    std::string log_file;
+    if (options.write_log) log_file = logs.folder + '/' + LogNameOf(page.name, options.web_log);
     std::optional<PageRecorder> recorder;
     std::optional<FileStamp> stamp;
     if (kept != nullptr) {
-      if (kept->Replay(page, queued.record, page_options.log_file, *checked.events,
-                       checked.result.outcome, checked.keeping)) {
+      if (kept->Replay(page, queued.record, log_file, *checked.events, checked.result.outcome,
+                       checked.keeping)) {
         checked.events->Checked(checked.result);
         return;
       }
       recorder.emplace(*checked.events, LinkBase{page.path, options.site_root}, kept->web_asked());
       // Stamped before it is read: a change after the read shows in it.
       stamp = StampOf(page.path);
+    }
+    RunOptions page_options = options;
+    page_options.show_log = false;
+    if (options.write_log) {
+      page_options.log_file = std::move(log_file);
+      page_options.log_folder = FolderOf(page_options.log_file);
     }
     Status log_folder_made;
     if (options.write_log) log_folder_made = make_log_folder(page_options.log_folder);
