@@ -43,7 +43,7 @@ class KeptTargetTable final {
   /// `read_from_ns` (Trusted) spare reading a page for its anchors. Fails
   /// when `next` does or the numbers ran out.
   Status LoadAndCheck(const KeptTargetSource& next, int jobs, std::int64_t read_from_ns);
-  /// The stamp Check saw of the regular file `path` names exactly, if it
+  /// The stamp LoadAndCheck saw of the regular file `path` names exactly, if it
   /// looked at it: the pages of a site are most targets, so a run needs no
   /// look of its own at them.
   std::optional<FileStamp> LookedAt(std::string_view path) const;
@@ -114,9 +114,9 @@ class KeptTargetTable final {
   Target& At(std::size_t i) { return i < kept_ ? targets_[i] : added_[i - kept_]; }
   std::vector<std::uint64_t> damaged_;
   std::uint64_t next_id_ = 1;
-  /// After Check, read side by side: the index + 1 of each kept id's target
+  /// After LoadAndCheck, read side by side: the index + 1 of each kept id's target
   /// (0 for none; ids are given one after another, so this is as dense as a
-  /// table can be), and the stamps Check saw.
+  /// table can be), and the stamps it saw.
   std::vector<std::uint32_t> index_of_id_;
   std::unordered_map<std::string_view, FileStamp, PathHash> looked_at_;
   /// The targets of each path, made when a page is first kept.
