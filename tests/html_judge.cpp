@@ -405,8 +405,13 @@ class TreeReader {
       const std::optional<std::string_view> url = RefreshUrl(value);
       if (url && !PrepareUrl(*url).empty()) {
         // The URL's own line: the value's, moved down by the line breaks
-        // before it, when the value is its source text.
-        const std::string_view before = value.substr(0, url->data() - value.data());
+        // before its first character a URL keeps, when the value is its
+        // source text.
+        const auto kept = std::find_if(url->begin(), url->end(),
+                                       [](char c) { return static_cast<unsigned char>(c) > 0x20; });
+        const std::string_view before =
+            value.substr(0, static_cast<std::size_t>(url->data() - value.data()) +
+                                static_cast<std::size_t>(kept - url->begin()));
         // The parser turns every CR into a line break; only LF ends a line here.
         const bool plain =
             raw.find_first_of(std::string_view("&\0\r", 3)) == std::string_view::npos;

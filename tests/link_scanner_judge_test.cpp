@@ -119,6 +119,9 @@ const TrickyPage kTrickyPages[] = {
      "1 poster v.jpg | 1 src v.mp4 | 1 data o.svg | 1 src e.swf"},
     {R"(<meta http-equiv="refresh" content="0; url=moved.htm"><META HTTP-EQUIV="Refresh" CONTENT="5;URL='q.htm'x">)",
      "1 refresh moved.htm | 1 refresh q.htm"},
+    // A quoted URL stands where its first character does.
+    {"<meta http-equiv=refresh content=\"0;'\n\n x.htm'\">\n<a href=\"\nb.htm\">",
+     "3 refresh x.htm | 4 href b.htm"},
     {R"(<meta http-equiv=refresh content="0, next.htm"><meta http-equiv=refresh content="0; urn.htm">)",
      "1 refresh next.htm | 1 refresh urn.htm"},
     {R"(<meta http-equiv=refresh content=".5 ;  URL = a b.htm "><meta http-equiv=refresh content="1 url x">)",
