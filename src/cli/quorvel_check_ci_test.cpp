@@ -107,10 +107,11 @@ TEST_F(CiRunTest, AnInterruptedRunLeavesTheLastCompleteReports) {
 
   for (const int signal : {SIGINT, SIGTERM}) {
     std::filesystem::remove_all(logs_ / "quorvel-site");
-    const std::string command = OwnEnvironment() + "exec '" + std::string(QUORVEL_CHECK_PATH) + "' " + Common() +
-                                "-j 1 --format json --output " + out + "/links.json --report " +
-                                "junit=" + out + "/links.xml '" + (site_ / "s") + "' >'" +
-                                (work_ / "stdout.txt") + "' 2>'" + (work_ / "stderr.txt") + "'";
+    const std::string command = OwnEnvironment() + "exec '" + std::string(QUORVEL_CHECK_PATH) +
+                                "' " + Common() + "-j 1 --format json --output " + out +
+                                "/links.json --report " + "junit=" + out + "/links.xml '" +
+                                (site_ / "s") + "' >'" + (work_ / "stdout.txt") + "' 2>'" +
+                                (work_ / "stderr.txt") + "'";
     const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
     pid_t pid = 0;
     ASSERT_EQ(::posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ),
@@ -156,8 +157,8 @@ TEST_F(CiRunTest, OnATerminalOneStatusLineAndColour) {
   // What a terminal shows, standard output and error alike.
   const auto on_terminal = [&](const std::string& environment, const std::string& flags) {
     const std::string command = OwnEnvironment() + environment + " '" +
-                                std::string(QUORVEL_CHECK_PATH) + "' " +
-                                Common() + "--check-web " + flags + " '" + site_.path() + "'";
+                                std::string(QUORVEL_CHECK_PATH) + "' " + Common() + "--check-web " +
+                                flags + " '" + site_.path() + "'";
     const std::string script = "script -qefc \"" + command + "\" /dev/null >'" +
                                (work_ / "terminal.txt") + "' 2>&1 </dev/null";
     const int raw = std::system(script.c_str());
