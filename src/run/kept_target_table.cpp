@@ -105,8 +105,8 @@ std::optional<std::size_t> KeptTargetTable::IndexOf(std::uint64_t id) const {
 }
 
 void KeptTargetTable::CheckOne(Target& target, FileLookup& lookup, std::int64_t read_from_ns,
-                               Seen& seen) {
-  const std::string path(target.path);
+                               std::string& path, Seen& seen) {
+  path.assign(target.path);
   std::optional<FileStamp> stamp;
   std::optional<ExactPath> exact;
   if (struct stat info{}; ::stat(path.c_str(), &info) == 0) {
@@ -175,7 +175,10 @@ Status KeptTargetTable::LoadAndCheck(const KeptTargetSource& next, int jobs,
       [read_from_ns](Slice slice) {
         // Each slice with its own lookup, as a run's thread has.
         FileLookup lookup;
-        for (Target& target : slice.targets) CheckOne(target, lookup, read_from_ns, slice.seen);
+        std::string path;
+        for (Target& target : slice.targets) {
+          CheckOne(target, lookup, read_from_ns, path, slice.seen);
+        }
         return slice;
       },
       [&](Slice&& slice) {

@@ -91,9 +91,10 @@ class KeptTargetTable final {
   static std::string Entry(const Target& target);
   /// The kept target an entry holds, none when it is damaged.
   std::optional<Target> Loaded(std::uint64_t id, std::string_view entry);
-  /// Asks `target`'s questions again; the stamp of a regular file goes to
-  /// `seen`.
-  static void CheckOne(Target& target, FileLookup& lookup, std::int64_t read_from_ns, Seen& seen);
+  /// Asks `target`'s questions again, its path copied to `path` to be
+  /// looked at; the stamp of a regular file goes to `seen`.
+  static void CheckOne(Target& target, FileLookup& lookup, std::int64_t read_from_ns,
+                       std::string& path, Seen& seen);
   std::string_view Keep(std::string_view text);
   std::optional<std::size_t> IndexOf(std::uint64_t id) const;
   /// The target for one path's `answers` (one per kind).
