@@ -379,8 +379,7 @@ class TreeReader {
     // an empty source text where it ends: it starts after the name's "=".
     if (raw.empty() && attribute.value[0] != '\0' && value_at <= page_.size()) {
       const auto blank = [&](std::size_t i) {
-        return i < page_.size() &&
-               std::string_view(" \t\n\f\r").find(page_[i]) != std::string_view::npos;
+        return i < page_.size() && IsAsciiWhitespace(page_[i]);
       };
       std::size_t start = OffsetOf(attribute.original_name) + attribute.original_name.length;
       while (blank(start)) ++start;

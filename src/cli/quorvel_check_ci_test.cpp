@@ -143,14 +143,9 @@ TEST_F(CiRunTest, AnInterruptedRunLeavesTheLastCompleteReports) {
 // On a terminal one status line tells how the run goes, problems are red and
 // the line is gone when the run ends; elsewhere nothing unless asked.
 TEST_F(CiRunTest, OnATerminalOneStatusLineAndColour) {
-  using quorvel::web::HttpReply;
-  using quorvel::web::HttpRequest;
   // An answer that takes a while keeps the run going past a few redraws.
-  const auto started = quorvel::web::LoopbackHttpServer::Start([](const HttpRequest&) {
-    HttpReply reply;
-    reply.delay = std::chrono::milliseconds(600);
-    return reply;
-  });
+  const auto started = quorvel::web::LoopbackHttpServer::Start(
+      quorvel::web::AnswerAfter(std::chrono::milliseconds(600)));
   ASSERT_TRUE(started.ok()) << started.error().Message();
   WriteSmallSite();
   site_.Write("web.htm", "<a href=\"" + (*started)->Url("/slow") + "\">\n");

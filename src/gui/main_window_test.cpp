@@ -456,11 +456,7 @@ TEST_F(MainWindowTest, CheckingASiteAgainReadsOnlyThePagesThatChanged) {
 // and the log of the page that was cut short say so.
 TEST_F(MainWindowTest, ACancelledSiteKeepsWhatWasDoneAndNamesWhatWasNot) {
   // A server that would keep every answer for a minute.
-  const auto started = web::LoopbackHttpServer::Start([](const web::HttpRequest&) {
-    web::HttpReply reply;
-    reply.delay = std::chrono::seconds(60);
-    return reply;
-  });
+  const auto started = web::LoopbackHttpServer::Start(web::AnswerAfter(std::chrono::seconds(60)));
   ASSERT_TRUE(started.ok()) << started.error().Message();
   const auto& server = *started;
   TempFolder site, logs;

@@ -156,11 +156,7 @@ TEST_F(RunProgressWindowTest, ARealRunFillsTheListCountersAndBar) {
 
 TEST_F(RunProgressWindowTest, CancelAndClosingStopTheWebRequestsAtOnce) {
   // A server that would keep every answer for a minute.
-  const auto started = web::LoopbackHttpServer::Start([](const web::HttpRequest&) {
-    web::HttpReply reply;
-    reply.delay = std::chrono::seconds(60);
-    return reply;
-  });
+  const auto started = web::LoopbackHttpServer::Start(web::AnswerAfter(std::chrono::seconds(60)));
   ASSERT_TRUE(started.ok()) << started.error().Message();
   const auto& server = *started;
   TempFolder site, data, logs, app;

@@ -106,7 +106,7 @@ void KeptState::Damaged(const Error& error) {
 void KeptState::Begin(const RunOptions& options, const RunServices& services, int jobs) {
   if (!file_) return;
   site_root_ = options.site_root;
-  options_given_ = options;
+  viewers_ = {ViewerOf(options, false), ViewerOf(options, true)};
   web_asked_ = options.check_web && services.web_links != nullptr;
   options_ = OptionsDigest(options, services, web_asked_);
   const Result<bool> began = file_->BeginWriting();
@@ -214,7 +214,7 @@ bool KeptState::Replay(const SitePage& page, const std::optional<std::string>& r
   ShowKeptPage(*kept, view);
   if (kept->rows.size() != kept->row_count) view.RowsPassedOver(kept->row_count);
   outcome = std::move(kept->outcome);
-  outcome.viewer = ViewerOf(options_given_, outcome.fell_back_to_plain_text);
+  outcome.viewer = viewers_[outcome.fell_back_to_plain_text ? 1 : 0];
   keeping.replayed = true;
   keeping.targets = std::move(kept->head.targets);
   ++pages_replayed_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -118,7 +119,9 @@ class KeptState final {
   /// When the last run started, or earlier (see Trusted).
   std::int64_t read_from_ns_ = 0;
   std::uint64_t options_ = 0;
-  RunOptions options_given_;
+  /// The viewer a page's outcome names, by whether its log fell back to
+  /// plain text: it shapes no result, so it is not kept.
+  std::array<std::string, 2> viewers_;
   std::string site_root_;
   bool web_asked_ = false;
   /// Records are read, and this run's changes will be kept.

@@ -137,6 +137,14 @@ Result<LoopbackCertificate> MakeSelfSignedCertificate(const std::string& address
   return result;
 }
 
+LoopbackHttpServer::Handler AnswerAfter(std::chrono::milliseconds delay) {
+  return [delay](const HttpRequest&) {
+    HttpReply reply;
+    reply.delay = delay;
+    return reply;
+  };
+}
+
 Result<std::unique_ptr<LoopbackHttpServer>> LoopbackHttpServer::Start(
     Handler handler, const std::string& address, LoopbackServerLimits limits,
     const LoopbackCertificate* tls) {

@@ -149,4 +149,8 @@ class LoopbackHttpServer final {
   std::thread acceptor_;
 };
 
+/// A handler that answers every request "200 OK" after `delay`: a slow
+/// server, or with a long delay one that keeps a run waiting.
+LoopbackHttpServer::Handler AnswerAfter(std::chrono::milliseconds delay);
+
 }  // namespace quorvel::web
