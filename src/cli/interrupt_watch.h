@@ -30,10 +30,15 @@ class InterruptWatch final {
 
  private:
   void Watch();
+  /// Waits for a signal, or for the watch to stop (0).
+  int Wait();
 
   run::Cancellation& cancel_;
   std::function<void()> on_signal_;
   std::atomic<int> signal_{0};
+  /// The signals as they come, and a wake-up when the watch should stop.
+  int signals_fd_ = -1;
+  int stop_fd_ = -1;
   std::mutex mutex_;
   std::condition_variable stopping_;
   bool stop_ = false;
