@@ -105,14 +105,15 @@ std::optional<std::size_t> KeptTargetTable::IndexOf(std::uint64_t id) const {
 }
 
 void KeptTargetTable::CheckOne(Target& target, FileLookup& lookup, std::int64_t read_from_ns,
-                               std::string& path, Seen& seen) {
+                               std::string& path) {
   path.assign(target.path);
+  target.path_hash = DigestOf(target.path);
   std::optional<FileStamp> stamp;
   std::optional<ExactPath> exact;
   if (struct stat info{}; ::stat(path.c_str(), &info) == 0) {
     if (S_ISREG(info.st_mode)) {
       stamp = StampOf(info);
-      seen.emplace_back(target.path, *stamp);
+      target.seen = stamp;
     }
     exact = ExactPath{S_ISDIR(info.st_mode), static_cast<std::uint64_t>(info.st_size)};
   }
@@ -147,13 +148,11 @@ Status KeptTargetTable::LoadAndCheck(const KeptTargetSource& next, int jobs,
   // file takes one thread, and the others look at the targets meanwhile.
   struct Slice {
     std::vector<Target> targets;
-    Seen seen;
   };
   constexpr std::size_t kSlice = 1024;
   std::optional<Error> failure;
   bool read_all = false;
   targets_.reserve(std::size_t{1} << 16);
-  looked_at_.reserve(std::size_t{1} << 16);
   RunInOrder<Slice>(
       [&]() -> std::optional<Slice> {
         Slice slice;
@@ -176,14 +175,11 @@ Status KeptTargetTable::LoadAndCheck(const KeptTargetSource& next, int jobs,
         // Each slice with its own lookup, as a run's thread has.
         FileLookup lookup;
         std::string path;
-        for (Target& target : slice.targets) {
-          CheckOne(target, lookup, read_from_ns, path, slice.seen);
-        }
+        for (Target& target : slice.targets) CheckOne(target, lookup, read_from_ns, path);
         return slice;
       },
       [&](Slice&& slice) {
         targets_.insert(targets_.end(), slice.targets.begin(), slice.targets.end());
-        for (const auto& [path, stamp] : slice.seen) looked_at_.emplace(path, stamp);
       });
   if (failure) return *failure;
 
@@ -194,21 +190,58 @@ Status KeptTargetTable::LoadAndCheck(const KeptTargetSource& next, int jobs,
     return Error{"the state has used up its target numbers", ""};
   }
   index_of_id_.assign(next_id_, 0);
+  stands_by_id_.assign(next_id_, 0);
   for (std::size_t i = 0; i < kept_; ++i) {
     index_of_id_[targets_[i].id] = static_cast<std::uint32_t>(i + 1);
+    stands_by_id_[targets_[i].id] = targets_[i].stands ? 1 : 0;
   }
+  IndexKeptPaths();
   return {};
 }
 
+void KeptTargetTable::IndexKeptPaths() {
+  std::size_t slots = 1024;
+  while (slots < 2 * kept_) slots *= 2;
+  by_kept_path_.assign(slots, {});
+  const std::size_t mask = slots - 1;
+  // In reverse, so each path's targets are chained in the order they came.
+  for (std::size_t i = kept_; i-- > 0;) {
+    Target& target = targets_[i];
+    for (std::size_t at = target.path_hash & mask;; at = (at + 1) & mask) {
+      PathSlot& slot = by_kept_path_[at];
+      if (slot.first == 0) {
+        slot = {target.path_hash, static_cast<std::uint32_t>(i + 1)};
+        break;
+      }
+      if (slot.hash == target.path_hash && targets_[slot.first - 1].path == target.path) {
+        target.same_path = slot.first;
+        slot.first = static_cast<std::uint32_t>(i + 1);
+        break;
+      }
+    }
+  }
+}
+
+std::uint32_t KeptTargetTable::FirstKept(std::string_view path, std::uint64_t hash) const {
+  if (by_kept_path_.empty()) return 0;
+  const std::size_t mask = by_kept_path_.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    const PathSlot& slot = by_kept_path_[at];
+    if (slot.first == 0) return 0;
+    if (slot.hash == hash && targets_[slot.first - 1].path == path) return slot.first;
+  }
+}
+
 std::optional<FileStamp> KeptTargetTable::LookedAt(std::string_view path) const {
-  const auto it = looked_at_.find(path);
-  if (it == looked_at_.end()) return std::nullopt;
-  return it->second;
+  const std::uint64_t hash = DigestOf(path);
+  for (std::uint32_t i = FirstKept(path, hash); i != 0; i = targets_[i - 1].same_path) {
+    if (targets_[i - 1].seen) return targets_[i - 1].seen;
+  }
+  return std::nullopt;
 }
 
 bool KeptTargetTable::Stands(std::uint64_t id) const {
-  const std::optional<std::size_t> i = IndexOf(id);
-  return i && targets_[*i].stands;
+  return id < stands_by_id_.size() && stands_by_id_[id] != 0;
 }
 
 void KeptTargetTable::Named(const std::vector<std::uint64_t>& ids) {
@@ -220,11 +253,16 @@ void KeptTargetTable::Named(const std::vector<std::uint64_t>& ids) {
 std::size_t KeptTargetTable::TargetOf(std::span<const TargetAnswer> answers,
                                       std::vector<std::pair<std::uint64_t, std::string>>& written) {
   const std::string_view path = answers.front().path;
-  const auto [first, last] = by_path_.equal_range(path);
-  for (auto it = first; it != last; ++it) {
-    Target& target = At(it->second);
+  // The kept targets of the path first, then the ones this run added.
+  std::vector<std::size_t> candidates;
+  for (std::uint32_t i = FirstKept(path, DigestOf(path)); i != 0; i = targets_[i - 1].same_path) {
     // A kept target that no longer stands is on its way out.
-    if (it->second < kept_ && !target.stands) continue;
+    if (targets_[i - 1].stands) candidates.push_back(i - 1);
+  }
+  const auto [first, last] = added_by_path_.equal_range(path);
+  for (auto it = first; it != last; ++it) candidates.push_back(it->second);
+  for (const std::size_t index : candidates) {
+    Target& target = At(index);
     bool agrees = true;
     for (const TargetAnswer& answer : answers) {
       const std::size_t kind = static_cast<std::size_t>(answer.kind);
@@ -245,7 +283,7 @@ std::size_t KeptTargetTable::TargetOf(std::span<const TargetAnswer> answers,
     }
     if (grown) written.emplace_back(target.id, Entry(target));
     target.named = true;
-    return it->second;
+    return index;
   }
   Target target;
   target.id = next_id_++;
@@ -259,17 +297,13 @@ std::size_t KeptTargetTable::TargetOf(std::span<const TargetAnswer> answers,
   target.named = true;
   written.emplace_back(target.id, Entry(target));
   added_.push_back(target);
-  by_path_.emplace(target.path, kept_ + added_.size() - 1);
+  added_by_path_.emplace(target.path, kept_ + added_.size() - 1);
   return kept_ + added_.size() - 1;
 }
 
 std::vector<std::uint64_t> KeptTargetTable::IdsOf(
     std::vector<TargetAnswer> answers,
     std::vector<std::pair<std::uint64_t, std::string>>& written) {
-  if (by_path_.empty()) {
-    by_path_.reserve(2 * kept_ + 1024);
-    for (std::size_t i = 0; i < kept_; ++i) by_path_.emplace(targets_[i].path, i);
-  }
   // A page asks about a target once per link to it: the answers of one
   // path side by side, each kind once.
   std::sort(answers.begin(), answers.end(), [](const TargetAnswer& a, const TargetAnswer& b) {

@@ -71,6 +71,12 @@ class KeptTargetTable final {
   struct Target {
     std::uint64_t id = 0;
     std::string_view path;
+    std::uint64_t path_hash = 0;
+    /// The stamp LoadAndCheck saw of the regular file at `path`.
+    std::optional<FileStamp> seen;
+    /// The index + 1 of the next kept target with the same path, 0 after
+    /// the last.
+    std::uint32_t same_path = 0;
     /// The answers by kind; `asked` says which there are.
     std::array<std::string_view, kKinds> answers{};
     std::uint8_t asked = 0;
@@ -85,16 +91,25 @@ class KeptTargetTable final {
   struct PathHash {
     std::size_t operator()(std::string_view path) const;
   };
-
-  using Seen = std::vector<std::pair<std::string_view, FileStamp>>;
+  /// A path's slot in `by_kept_path_`: its hash, and the index + 1 of its
+  /// first kept target (0 for a free slot).
+  struct PathSlot {
+    std::uint64_t hash = 0;
+    std::uint32_t first = 0;
+  };
 
   static std::string Entry(const Target& target);
   /// The kept target an entry holds, none when it is damaged.
   std::optional<Target> Loaded(std::uint64_t id, std::string_view entry);
   /// Asks `target`'s questions again, its path copied to `path` to be
-  /// looked at; the stamp of a regular file goes to `seen`.
+  /// looked at.
   static void CheckOne(Target& target, FileLookup& lookup, std::int64_t read_from_ns,
-                       std::string& path, Seen& seen);
+                       std::string& path);
+  /// Indexes the kept targets by path.
+  void IndexKeptPaths();
+  /// The index + 1 of the first kept target with `path` (of `hash`), 0
+  /// for none.
+  std::uint32_t FirstKept(std::string_view path, std::uint64_t hash) const;
   std::string_view Keep(std::string_view text);
   std::optional<std::size_t> IndexOf(std::uint64_t id) const;
   /// The target for one path's `answers` (one per kind).
@@ -119,9 +134,12 @@ class KeptTargetTable final {
   /// (0 for none; ids are given one after another, so this is as dense as a
   /// table can be), and the stamps it saw.
   std::vector<std::uint32_t> index_of_id_;
-  std::unordered_map<std::string_view, FileStamp, PathHash> looked_at_;
-  /// The targets of each path, made when a page is first kept.
-  std::unordered_multimap<std::string_view, std::size_t, PathHash> by_path_;
+  /// Whether each kept id still stands, by id: what Replay asks most.
+  std::vector<std::uint8_t> stands_by_id_;
+  /// The kept targets by path, open addressing over a power of two.
+  std::vector<PathSlot> by_kept_path_;
+  /// The targets this run added, by path.
+  std::unordered_multimap<std::string_view, std::size_t, PathHash> added_by_path_;
 };
 
 }  // namespace quorvel::run
