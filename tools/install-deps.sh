@@ -21,6 +21,7 @@ packages=(
   libcli11-dev
   libre2-dev
   libtomlplusplus-dev
+  libgoogle-perftools-dev
   libxml2-utils
   libxml2-dev
   python3-jsonschema
