@@ -38,6 +38,7 @@ class TerminalEvents final : public run::RunEvents {
   TerminalEvents(RunCounts& counts, ErrorStream& err, bool quiet)
       : counts_(counts), err_(err), quiet_(quiet) {}
 
+  bool WantsRows() const override { return false; }
   std::unique_ptr<run::PageEvents> StartPage(const run::SitePage& page) override;
   void PageDone(const run::PageResult& /*result*/, run::PageEvents& /*page*/) override {}
   void Notice(const RunNotice& notice) override;

@@ -20,6 +20,11 @@ void ReportEvents::Started(const run::SiteLogs& logs) {
   }
 }
 
+bool ReportEvents::WantsRows() const {
+  // A page's part of the report knows; any page's part is the same.
+  return MakePagePart(options_, run::SitePage{})->WantsRows();
+}
+
 std::unique_ptr<ReportPage> ReportEvents::Start(const run::SitePage& page) {
   if (options_.single_page && options_.format == OutputFormat::kTable) {
     return std::make_unique<OnePageTable>(options_.colour);

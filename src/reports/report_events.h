@@ -24,6 +24,8 @@ class ReportEvents final : public run::TypedRunEvents<ReportPage> {
   ReportEvents(const ReportOptions& options, std::ostream& out);
 
   void Started(const run::SiteLogs& logs) override;
+  /// Whether the report's form shows rows.
+  bool WantsRows() const override;
   std::unique_ptr<ReportPage> Start(const run::SitePage& page) override;
   void Done(const run::PageResult& result, ReportPage& page) override;
   void Drop(std::unique_ptr<ReportPage> page) override;

@@ -61,6 +61,13 @@ class FanOutPage final : public PageEvents {
 
 }  // namespace
 
+bool FanOutEvents::WantsRows() const {
+  for (const RunEvents* target : targets_) {
+    if (target->WantsRows()) return true;
+  }
+  return false;
+}
+
 void FanOutEvents::Started(const SiteLogs& logs) {
   for (RunEvents* target : targets_) target->Started(logs);
 }

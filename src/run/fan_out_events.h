@@ -17,6 +17,8 @@ class FanOutEvents final : public RunEvents {
   explicit FanOutEvents(std::vector<RunEvents*> targets) : targets_(std::move(targets)) {}
 
   void Started(const SiteLogs& logs) override;
+  /// Whether any target wants rows.
+  bool WantsRows() const override;
   std::unique_ptr<PageEvents> StartPage(const SitePage& page) override;
   void PageDone(const PageResult& result, PageEvents& page) override;
   void Dropped(std::unique_ptr<PageEvents> page) override;

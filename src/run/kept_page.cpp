@@ -220,16 +220,20 @@ void KeptBodyWriter::AddFinding(const Finding& finding, std::size_t rows_before)
   ++finding_count_;
 }
 
-std::string KeptBodyWriter::Finish(const RunOutcome& outcome) {
+KeptBody KeptBodyWriter::Finish(const RunOutcome& outcome) {
   ByteWriter out(&kCommonTexts);
   WriteOutcome(out, outcome);
   out.Number(row_count_);
   out.Number(finding_count_);
-  // The findings come before the rows, so a reader that wants no rows stops
-  // there; each part has its own pool, so either can be read alone.
+  // The findings and the rows each have their own pool, so either can be
+  // read alone; the rows are kept apart, and the body tells them its own.
   out.Bytes(findings_.bytes());
-  out.bytes() += rows_.bytes();
-  return std::move(out.bytes());
+  out.Fixed64(KeptRowsDigest(rows_.bytes(), base_));
+  return {std::move(out.bytes()), std::move(rows_.bytes())};
+}
+
+std::uint64_t KeptRowsDigest(std::string_view rows, const LinkBase& base) {
+  return DigestOf(rows, SeedOf(base) ^ 0x726f7773);
 }
 
 std::string SealKeptPage(const KeptHead& head, std::string_view body, const LinkBase& base) {
@@ -256,7 +260,7 @@ std::string SealKeptPage(const KeptHead& head, std::string_view body, const Link
   return std::move(bytes);
 }
 
-std::string EncodeKeptPage(const KeptPage& page, const LinkBase& base) {
+StoredPage EncodeKeptPage(const KeptPage& page, const LinkBase& base) {
   KeptBodyWriter body(base);
   std::size_t shown = 0;
   for (const KeptFinding& kept : page.findings) {
@@ -266,11 +270,13 @@ std::string EncodeKeptPage(const KeptPage& page, const LinkBase& base) {
     body.AddFinding(kept.finding, kept.rows_before);
   }
   for (; shown < page.rows.size(); ++shown) body.AddRow(page.rows[shown]);
-  return SealKeptPage(page.head, body.Finish(page.outcome), base);
+  KeptBody kept = body.Finish(page.outcome);
+  return {SealKeptPage(page.head, kept.body, base), std::move(kept.rows)};
 }
 
 std::optional<KeptPage> DecodeKeptPage(std::string_view bytes, const LinkBase& base,
-                                       KeptParts parts, std::string_view* body) {
+                                       KeptParts parts, std::string_view* body,
+                                       std::string_view rows) {
   ByteReader in(bytes);
   const std::uint64_t digest = in.Fixed64();
   if (!in.ok() || digest != DigestOf(bytes.substr(8), SeedOf(base))) return std::nullopt;
@@ -291,11 +297,12 @@ std::optional<KeptPage> DecodeKeptPage(std::string_view bytes, const LinkBase& b
   if (!in.ok()) return std::nullopt;
   const std::string_view rest = bytes.substr(in.position());
   if (body != nullptr) *body = rest;
-  if (parts == KeptParts::kHead || DecodeKeptBody(rest, base, parts, page)) return page;
+  if (parts == KeptParts::kHead || DecodeKeptBody(rest, rows, base, parts, page)) return page;
   return std::nullopt;
 }
 
-bool DecodeKeptBody(std::string_view body, const LinkBase& base, KeptParts parts, KeptPage& page) {
+bool DecodeKeptBody(std::string_view body, std::string_view rows_part, const LinkBase& base,
+                    KeptParts parts, KeptPage& page) {
   if (parts == KeptParts::kHead) return true;
   ByteReader outcome(body, &kCommonTexts);
   if (!ReadOutcome(outcome, page.outcome)) return false;
@@ -305,7 +312,7 @@ bool DecodeKeptBody(std::string_view body, const LinkBase& base, KeptParts parts
   const std::uint64_t findings = outcome.Number();
   const std::string_view findings_part = outcome.Bytes();
   // Each takes bytes of its own: counts beyond that are damage.
-  if (!outcome.ok() || rows > body.size() || findings > body.size()) return false;
+  if (!outcome.ok() || findings > findings_part.size()) return false;
   ByteReader findings_in(findings_part, &kCommonTexts);
   page.findings.resize(findings);
   std::int64_t line = 0;
@@ -320,9 +327,12 @@ bool DecodeKeptBody(std::string_view body, const LinkBase& base, KeptParts parts
     page.outcome.findings.Add(finding.finding);
   }
   if (!findings_in.at_end()) return false;
+  const std::uint64_t rows_digest = outcome.Fixed64();
+  if (!outcome.ok() || !outcome.at_end()) return false;
   if (parts == KeptParts::kFindings) return true;
 
-  ByteReader rows_in(body.substr(outcome.position()), &kCommonTexts);
+  if (rows_digest != KeptRowsDigest(rows_part, base) || rows > rows_part.size()) return false;
+  ByteReader rows_in(rows_part, &kCommonTexts);
   page.rows.resize(rows);
   line = 0;
   for (LinkObject& row : page.rows) {

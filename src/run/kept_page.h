@@ -13,6 +13,7 @@
 #include "checker/run_interfaces.h"
 #include "run/file_stamp.h"
 #include "run/kept_bytes.h"
+#include "run/stored_page.h"
 
 namespace quorvel::run {
 
@@ -53,6 +54,14 @@ struct KeptPage {
   std::vector<KeptFinding> findings;
 };
 
+/// What shows a page again, in two parts a state keeps apart: the body
+/// (the outcome, the findings, and a digest of the rows), which every re-run
+/// reads, and the rows, which only a view that shows rows needs.
+struct KeptBody {
+  std::string body;
+  std::string rows;
+};
+
 /// Writes the part of a record that shows the page: its rows and findings
 /// as they come, then the outcome. `base` is the page's: targets are
 /// written as where they part from its path.
@@ -63,8 +72,8 @@ class KeptBodyWriter final {
   /// The rows in order; each finding with the number of rows before it.
   void AddRow(const LinkObject& row);
   void AddFinding(const Finding& finding, std::size_t rows_before);
-  /// The body, once the check ended with `outcome`.
-  std::string Finish(const RunOutcome& outcome);
+  /// The body and the rows, once the check ended with `outcome`.
+  KeptBody Finish(const RunOutcome& outcome);
 
  private:
   LinkBase base_;
@@ -80,8 +89,11 @@ class KeptBodyWriter final {
 /// a digest of both and of `base` that tells damage and mix-ups.
 std::string SealKeptPage(const KeptHead& head, std::string_view body, const LinkBase& base);
 
-/// SealKeptPage of the whole of `page`.
-std::string EncodeKeptPage(const KeptPage& page, const LinkBase& base);
+/// The record (SealKeptPage) and the rows of the whole of `page`.
+StoredPage EncodeKeptPage(const KeptPage& page, const LinkBase& base);
+
+/// The digest a body holds of the page's `rows`.
+std::uint64_t KeptRowsDigest(std::string_view rows, const LinkBase& base);
 
 /// How much of a record to read.
 enum class KeptParts {
@@ -90,16 +102,19 @@ enum class KeptParts {
   kWhole,
 };
 
-/// The page `bytes` holds, or nullopt when they are damaged, cut short or
-/// were made for another page or site root. What `parts` leaves out is
-/// left empty. `body` (when given) gets the record's body, to read later
-/// (DecodeKeptBody) or seal anew with another head.
+/// The page the record `bytes` and its `rows` hold, or nullopt when they
+/// are damaged, cut short, not each other's or were made for another page
+/// or site root. What `parts` leaves out is left empty, and the rows are
+/// read only for the whole page. `body` (when given) gets the record's
+/// body, to read later (DecodeKeptBody) or seal anew with another head.
 std::optional<KeptPage> DecodeKeptPage(std::string_view bytes, const LinkBase& base,
-                                       KeptParts parts, std::string_view* body = nullptr);
+                                       KeptParts parts, std::string_view* body = nullptr,
+                                       std::string_view rows = {});
 
-/// Reads the `body` of a record DecodeKeptPage found whole into `page`, as
-/// much as `parts` says; false when it is damaged.
-bool DecodeKeptBody(std::string_view body, const LinkBase& base, KeptParts parts, KeptPage& page);
+/// Reads the `body` of a record DecodeKeptPage found whole, and its `rows`,
+/// into `page`, as much as `parts` says; false when either is damaged.
+bool DecodeKeptBody(std::string_view body, std::string_view rows, const LinkBase& base,
+                    KeptParts parts, KeptPage& page);
 
 /// Shows the kept page in `view` as its check showed it: its rows (when it
 /// has them) and findings in the order they came, with the counters.

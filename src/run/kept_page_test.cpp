@@ -108,9 +108,10 @@ KeptPage SamplePage() {
 
 TEST(KeptPageTest, ARecordGivesBackThePageAsItWasShown) {
   const KeptPage page = SamplePage();
-  const std::string record = EncodeKeptPage(page, kBase);
+  const auto [record, rows] = EncodeKeptPage(page, kBase);
 
-  const std::optional<KeptPage> whole = DecodeKeptPage(record, kBase, KeptParts::kWhole);
+  const std::optional<KeptPage> whole =
+      DecodeKeptPage(record, kBase, KeptParts::kWhole, nullptr, rows);
   ASSERT_TRUE(whole);
   EXPECT_EQ(whole->head.stamp, page.head.stamp);
   EXPECT_EQ(whole->head.content, page.head.content);
@@ -139,6 +140,23 @@ TEST(KeptPageTest, ARecordGivesBackThePageAsItWasShown) {
   EXPECT_TRUE(findings->rows.empty());
   EXPECT_EQ(findings->findings, page.findings);
   EXPECT_EQ(findings->outcome.findings, page.outcome.findings);
+  EXPECT_EQ(findings->row_count, page.rows.size());
+
+  // A page of many rows and no findings: its record is far smaller than
+  // its rows.
+  KeptPage long_page = page;
+  long_page.findings.clear();
+  long_page.outcome.findings = {};
+  long_page.rows.assign(300, page.rows.front());
+  const StoredPage stored = EncodeKeptPage(long_page, kBase);
+  const std::optional<KeptPage> long_whole =
+      DecodeKeptPage(stored.record, kBase, KeptParts::kWhole, nullptr, stored.rows);
+  ASSERT_TRUE(long_whole);
+  EXPECT_EQ(long_whole->rows, long_page.rows);
+  const std::optional<KeptPage> long_findings =
+      DecodeKeptPage(stored.record, kBase, KeptParts::kFindings);
+  ASSERT_TRUE(long_findings);
+  EXPECT_EQ(long_findings->row_count, 300u);
 }
 
 TEST(KeptPageTest, ShownAgainInTheOrderTheCheckShowedIt) {
@@ -165,14 +183,26 @@ TEST(KeptPageTest, ShownAgainInTheOrderTheCheckShowedIt) {
 }
 
 TEST(KeptPageTest, ADamagedOrMisplacedRecordIsNoRecord) {
-  const std::string record = EncodeKeptPage(SamplePage(), kBase);
+  const auto [record, rows] = EncodeKeptPage(SamplePage(), kBase);
   for (std::size_t at = 0; at < record.size(); ++at) {
     std::string damaged = record;
     damaged[at] = static_cast<char>(damaged[at] ^ 0x10);
     EXPECT_FALSE(DecodeKeptPage(damaged, kBase, KeptParts::kHead)) << at;
   }
   for (std::size_t size = 0; size < record.size(); ++size) {
-    EXPECT_FALSE(DecodeKeptPage(record.substr(0, size), kBase, KeptParts::kWhole)) << size;
+    EXPECT_FALSE(DecodeKeptPage(record.substr(0, size), kBase, KeptParts::kWhole, nullptr, rows))
+        << size;
+  }
+  // Damaged rows, or another check's, leave the findings readable but not
+  // the whole page.
+  KeptPage other = SamplePage();
+  other.rows.pop_back();
+  const std::string other_rows = EncodeKeptPage(other, kBase).rows;
+  std::string damaged_rows = rows;
+  damaged_rows[damaged_rows.size() / 2] ^= 0x10;
+  for (const std::string& wrong : {damaged_rows, other_rows, std::string()}) {
+    EXPECT_FALSE(DecodeKeptPage(record, kBase, KeptParts::kWhole, nullptr, wrong));
+    EXPECT_TRUE(DecodeKeptPage(record, kBase, KeptParts::kFindings, nullptr, wrong));
   }
   // Another page's record, or this page's under another site root.
   EXPECT_FALSE(DecodeKeptPage(record, {"/site/docs/other.htm", "/site"}, KeptParts::kHead));

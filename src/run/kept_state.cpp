@@ -103,8 +103,9 @@ void KeptState::Damaged(const Error& error) {
   next_page_.reset();
 }
 
-void KeptState::Begin(const RunOptions& options, const RunServices& services, int jobs) {
+void KeptState::Begin(const RunOptions& options, const RunServices& services, int jobs, bool rows) {
   if (!file_) return;
+  rows_ = rows;
   site_root_ = options.site_root;
   viewers_ = {ViewerOf(options, false), ViewerOf(options, true)};
   web_asked_ = options.check_web && services.web_links != nullptr;
@@ -117,7 +118,7 @@ void KeptState::Begin(const RunOptions& options, const RunServices& services, in
   }
   writing_ = began && *began;
 
-  if (const Status reading = file_->BeginReading(); !reading) {
+  if (const Status reading = file_->BeginReading(rows); !reading) {
     Damaged(reading.error());
     return;
   }
@@ -142,7 +143,7 @@ void KeptState::Begin(const RunOptions& options, const RunServices& services, in
 }
 
 void KeptState::NextRecord() {
-  Result<std::optional<std::pair<std::string, std::string>>> next = file_->NextPage();
+  Result<std::optional<std::pair<std::string, StoredPage>>> next = file_->NextPage();
   if (!next) {
     Damaged(next.error());
     return;
@@ -150,12 +151,12 @@ void KeptState::NextRecord() {
   next_page_ = std::move(*next);
 }
 
-std::optional<std::string> KeptState::Find(const std::string& path) {
+std::optional<StoredPage> KeptState::Find(const std::string& path) {
   if (!reading_) return std::nullopt;
   // Pages come in order of their paths, as the records do; one that does
   // not is looked up on its own.
   if (!last_path_.empty() && path <= last_path_) {
-    Result<std::optional<std::string>> found = file_->FindPage(path);
+    Result<std::optional<StoredPage>> found = file_->FindPage(path);
     if (!found) {
       Damaged(found.error());
       return std::nullopt;
@@ -169,19 +170,19 @@ std::optional<std::string> KeptState::Find(const std::string& path) {
     NextRecord();
   }
   if (!next_page_ || next_page_->first != path) return std::nullopt;
-  std::string record = std::move(next_page_->second);
+  StoredPage record = std::move(next_page_->second);
   NextRecord();
   return record;
 }
 
-bool KeptState::Replay(const SitePage& page, const std::optional<std::string>& record,
+bool KeptState::Replay(const SitePage& page, const std::optional<StoredPage>& record,
                        const std::string& log_file, PageEvents& view, RunOutcome& outcome,
                        PageKeeping& keeping) {
   keeping.had_record = record.has_value();
   if (!record) return false;
   const LinkBase base{page.path, site_root_};
   std::string_view body;
-  std::optional<KeptPage> kept = DecodeKeptPage(*record, base, KeptParts::kHead, &body);
+  std::optional<KeptPage> kept = DecodeKeptPage(record->record, base, KeptParts::kHead, &body);
   if (!kept) {
     ++damaged_records_;
     return false;
@@ -201,8 +202,10 @@ bool KeptState::Replay(const SitePage& page, const std::optional<std::string>& r
     const Result<std::string> text = ReadFile(page.path);
     if (!text || DigestOf(*text) != head.content) return false;
   }
-  if (!DecodeKeptBody(body, base, view.WantsRows() ? KeptParts::kWhole : KeptParts::kFindings,
-                      *kept)) {
+  // Rows not read cannot be shown.
+  if (view.WantsRows() && !rows_) return false;
+  if (!DecodeKeptBody(body, record->rows, base,
+                      view.WantsRows() ? KeptParts::kWhole : KeptParts::kFindings, *kept)) {
     ++damaged_records_;
     return false;
   }
@@ -248,6 +251,7 @@ void KeptState::Settle(const SitePage& page, PageKeeping keeping) {
   if (writing_) {
     Write(file_->PutPage(page.path, SealKeptPage(kept.head, kept.body, {page.path, site_root_})));
   }
+  if (writing_) Write(file_->PutRows(page.path, kept.rows));
 }
 
 void KeptState::End(bool complete) {

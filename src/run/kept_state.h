@@ -71,15 +71,16 @@ class KeptState final {
   std::vector<std::string> TakeNotes();
 
   /// Before the first page: what every page is checked with, and `jobs`
-  /// threads to ask the kept targets' questions again.
-  void Begin(const RunOptions& options, const RunServices& services, int jobs);
+  /// threads to ask the kept targets' questions again. `rows`: some page's
+  /// view shows rows (PageEvents::WantsRows), so they are read.
+  void Begin(const RunOptions& options, const RunServices& services, int jobs, bool rows);
   /// The kept record of the page at `path`.
-  std::optional<std::string> Find(const std::string& path);
+  std::optional<StoredPage> Find(const std::string& path);
   /// Shows `page` again from `record` when its kept result still stands:
   /// its rows and findings go to `view` and its outcome to `outcome`, and
   /// `keeping` notes it. False when the page must be checked, with nothing
   /// shown; `log_file` is the page's log, which must still be there.
-  bool Replay(const SitePage& page, const std::optional<std::string>& record,
+  bool Replay(const SitePage& page, const std::optional<StoredPage>& record,
               const std::string& log_file, PageEvents& view, RunOutcome& outcome,
               PageKeeping& keeping);
   /// A check of a page through `recorder`, the page stamped `stamp` before
@@ -124,6 +125,8 @@ class KeptState final {
   std::array<std::string, 2> viewers_;
   std::string site_root_;
   bool web_asked_ = false;
+  /// The pages' rows are read with their records.
+  bool rows_ = false;
   /// Records are read, and this run's changes will be kept.
   bool reading_ = false;
   bool writing_ = false;
@@ -137,7 +140,7 @@ class KeptState final {
 
   /// The records in order of their paths, one ahead, and the paths passed
   /// over: pages no longer in the site.
-  std::optional<std::pair<std::string, std::string>> next_page_;
+  std::optional<std::pair<std::string, StoredPage>> next_page_;
   std::string last_path_;
   std::set<std::string> passed_over_;
   /// The logs that are there: a page whose log went is checked again.

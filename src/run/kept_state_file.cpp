@@ -16,7 +16,7 @@ namespace quorvel::run {
 namespace {
 
 /// The shape of the records and tables; a state of another shape is made anew.
-constexpr int kFormat = 4;
+constexpr int kFormat = 5;
 /// "QVST" in the file's header: tells our states from other SQLite files.
 constexpr int kApplicationId = 0x51565354;
 /// How long a run waits for another one that is writing the state.
@@ -25,6 +25,7 @@ constexpr int kBusyMs = 3000;
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS pages (path BLOB PRIMARY KEY, record BLOB NOT NULL) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS page_rows (path BLOB PRIMARY KEY, rows BLOB NOT NULL) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS targets (id INTEGER PRIMARY KEY, entry BLOB NOT NULL);
 )sql";
 
@@ -115,7 +116,7 @@ std::optional<std::string> MakeTables(sqlite3* db, bool drop_old) {
   if (drop_old)
     sql +=
         "DROP TABLE IF EXISTS meta; DROP TABLE IF EXISTS pages; "
-        "DROP TABLE IF EXISTS targets;";
+        "DROP TABLE IF EXISTS page_rows; DROP TABLE IF EXISTS targets;";
   sql += kSchema;
   sql += "PRAGMA application_id = " + std::to_string(kApplicationId) + ";";
   sql += "PRAGMA user_version = " + std::to_string(kFormat) + ";";
@@ -145,7 +146,8 @@ KeptStateFile::KeptStateFile(std::string path, sqlite3* writer, sqlite3* reader)
 
 KeptStateFile::~KeptStateFile() {
   for (sqlite3_stmt* statement :
-       {targets_, pages_, find_page_, put_page_, delete_page_, put_target_, delete_target_}) {
+       {targets_, pages_, pages_with_rows_, find_page_, put_page_, put_rows_, delete_page_,
+        delete_rows_, put_target_, delete_target_}) {
     sqlite3_finalize(statement);
   }
   // Closing with a transaction open rolls it back.
@@ -220,6 +222,7 @@ std::unique_ptr<KeptStateFile> KeptStateFile::Open(const std::string& path,
       // A state whose tables cannot be read is damaged.
       damage = Exec(writer,
                     "SELECT path, record FROM pages LIMIT 1; "
+                    "SELECT path, rows FROM page_rows LIMIT 1; "
                     "SELECT id, entry FROM targets LIMIT 1");
     }
     if (damage) {
@@ -262,9 +265,16 @@ std::unique_ptr<KeptStateFile> KeptStateFile::Open(const std::string& path,
   } statements[] = {
       {reader, &file->targets_, "SELECT id, entry FROM targets ORDER BY id"},
       {reader, &file->pages_, "SELECT path, record FROM pages ORDER BY path"},
-      {reader, &file->find_page_, "SELECT record FROM pages WHERE path = ?1"},
+      {reader, &file->pages_with_rows_,
+       "SELECT p.path, p.record, r.rows FROM pages AS p LEFT JOIN page_rows AS r "
+       "ON r.path = p.path ORDER BY p.path"},
+      {reader, &file->find_page_,
+       "SELECT p.record, r.rows FROM pages AS p LEFT JOIN page_rows AS r "
+       "ON r.path = p.path WHERE p.path = ?1"},
       {writer, &file->put_page_, "INSERT OR REPLACE INTO pages (path, record) VALUES (?1, ?2)"},
+      {writer, &file->put_rows_, "INSERT OR REPLACE INTO page_rows (path, rows) VALUES (?1, ?2)"},
       {writer, &file->delete_page_, "DELETE FROM pages WHERE path = ?1"},
+      {writer, &file->delete_rows_, "DELETE FROM page_rows WHERE path = ?1"},
       {writer, &file->put_target_, "INSERT OR REPLACE INTO targets (id, entry) VALUES (?1, ?2)"},
       {writer, &file->delete_target_, "DELETE FROM targets WHERE id = ?1"},
   };
@@ -288,11 +298,12 @@ Status KeptStateFile::Run(sqlite3_stmt* statement, const std::string& what) {
   return {};
 }
 
-Status KeptStateFile::BeginReading() {
+Status KeptStateFile::BeginReading(bool rows) {
   if (const auto failed = Exec(reader_, "BEGIN")) {
     return Error{"cannot read the state " + path_, *failed};
   }
   reading_ = true;
+  reading_pages_ = rows ? pages_with_rows_ : pages_;
   return {};
 }
 
@@ -339,19 +350,21 @@ void BindBlob(sqlite3_stmt* statement, int index, std::string_view bytes) {
 
 }  // namespace
 
-Result<std::optional<std::pair<std::string, std::string>>> KeptStateFile::NextPage() {
-  const int rc = sqlite3_step(pages_);
-  if (rc == SQLITE_DONE) return std::optional<std::pair<std::string, std::string>>();
+Result<std::optional<std::pair<std::string, StoredPage>>> KeptStateFile::NextPage() {
+  const int rc = sqlite3_step(reading_pages_);
+  if (rc == SQLITE_DONE) return std::optional<std::pair<std::string, StoredPage>>();
   if (rc != SQLITE_ROW) return Failed(reader_, "cannot read");
-  return std::optional(std::pair(BlobColumn(pages_, 0), BlobColumn(pages_, 1)));
+  StoredPage page{BlobColumn(reading_pages_, 1), std::string()};
+  if (reading_pages_ == pages_with_rows_) page.rows = BlobColumn(reading_pages_, 2);
+  return std::optional(std::pair(BlobColumn(reading_pages_, 0), std::move(page)));
 }
 
-Result<std::optional<std::string>> KeptStateFile::FindPage(const std::string& path) {
+Result<std::optional<StoredPage>> KeptStateFile::FindPage(const std::string& path) {
   BindBlob(find_page_, 1, path);
   const int rc = sqlite3_step(find_page_);
-  Result<std::optional<std::string>> record = std::optional<std::string>();
+  Result<std::optional<StoredPage>> record = std::optional<StoredPage>();
   if (rc == SQLITE_ROW) {
-    record = std::optional(BlobColumn(find_page_, 0));
+    record = std::optional(StoredPage{BlobColumn(find_page_, 0), BlobColumn(find_page_, 1)});
   } else if (rc != SQLITE_DONE) {
     record = Failed(reader_, "cannot read");
   }
@@ -363,6 +376,7 @@ void KeptStateFile::EndReading() {
   if (!reading_) return;
   sqlite3_reset(targets_);
   sqlite3_reset(pages_);
+  sqlite3_reset(pages_with_rows_);
   sqlite3_reset(find_page_);
   static_cast<void>(Exec(reader_, "COMMIT"));
   reading_ = false;
@@ -382,9 +396,17 @@ Status KeptStateFile::PutPage(const std::string& path, std::string_view record) 
   return Run(put_page_, "cannot write");
 }
 
+Status KeptStateFile::PutRows(const std::string& path, std::string_view rows) {
+  BindBlob(put_rows_, 1, path);
+  BindBlob(put_rows_, 2, rows);
+  return Run(put_rows_, "cannot write");
+}
+
 Status KeptStateFile::DeletePage(const std::string& path) {
   BindBlob(delete_page_, 1, path);
-  return Run(delete_page_, "cannot write");
+  if (Status deleted = Run(delete_page_, "cannot write"); !deleted) return deleted;
+  BindBlob(delete_rows_, 1, path);
+  return Run(delete_rows_, "cannot write");
 }
 
 Status KeptStateFile::PutTarget(std::uint64_t id, std::string_view entry) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/error.h"
+#include "run/stored_page.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -35,25 +36,28 @@ class KeptStateFile final {
 
   const std::string& path() const { return path_; }
 
-  /// Starts the snapshot the run reads.
-  Status BeginReading();
+  /// Starts the snapshot the run reads; `rows`: the pages' rows are read
+  /// with their records.
+  Status BeginReading(bool rows);
   /// The moment from which the last run may have read files (Trusted), or
   /// nullopt for a state no run has written yet.
   Result<std::optional<std::int64_t>> ReadFrom();
   /// The next target's number and entry, in order of the numbers; nullopt
   /// after the last. The entry stands until the next call.
   Result<std::optional<std::pair<std::uint64_t, std::string_view>>> NextTarget();
-  /// The next page's path and record in order of the paths; nullopt after
-  /// the last.
-  Result<std::optional<std::pair<std::string, std::string>>> NextPage();
-  /// The record of `path`, looked up on its own.
-  Result<std::optional<std::string>> FindPage(const std::string& path);
+  /// The next page's path and record (with its rows when BeginReading
+  /// asked for them) in order of the paths; nullopt after the last.
+  Result<std::optional<std::pair<std::string, StoredPage>>> NextPage();
+  /// The record and rows of `path`, looked up on its own.
+  Result<std::optional<StoredPage>> FindPage(const std::string& path);
   void EndReading();
 
   /// Starts the run's changes; false when another run is making its own
   /// (after waiting a little): this run then changes nothing.
   Result<bool> BeginWriting();
   Status PutPage(const std::string& path, std::string_view record);
+  Status PutRows(const std::string& path, std::string_view rows);
+  /// Deletes the page's record and rows.
   Status DeletePage(const std::string& path);
   Status PutTarget(std::uint64_t id, std::string_view entry);
   Status DeleteTarget(std::uint64_t id);
@@ -76,9 +80,14 @@ class KeptStateFile final {
   bool reading_ = false;
   sqlite3_stmt* targets_ = nullptr;
   sqlite3_stmt* pages_ = nullptr;
+  sqlite3_stmt* pages_with_rows_ = nullptr;
+  /// One of the two above, as BeginReading chose.
+  sqlite3_stmt* reading_pages_ = nullptr;
   sqlite3_stmt* find_page_ = nullptr;
   sqlite3_stmt* put_page_ = nullptr;
+  sqlite3_stmt* put_rows_ = nullptr;
   sqlite3_stmt* delete_page_ = nullptr;
+  sqlite3_stmt* delete_rows_ = nullptr;
   sqlite3_stmt* put_target_ = nullptr;
   sqlite3_stmt* delete_target_ = nullptr;
 };

@@ -77,7 +77,9 @@ std::optional<RecordedPage> PageRecorder::Finish(const RunOutcome& outcome, cons
   page.head.content = *content_;
   page.head.options = options;
   page.head.log_file = outcome.log_file;
-  page.body = body_.Finish(outcome);
+  KeptBody kept = body_.Finish(outcome);
+  page.body = std::move(kept.body);
+  page.rows = std::move(kept.rows);
   page.answers = std::move(answers_);
   return page;
 }

@@ -20,6 +20,7 @@ namespace quorvel::run {
 struct RecordedPage {
   KeptHead head;
   std::string body;
+  std::string rows;
   std::vector<TargetAnswer> answers;
 };
 

@@ -29,7 +29,7 @@ struct QueuedPage {
   SitePage page;
   const Result<PageRewrites>* rewritten = nullptr;
   /// What the kept state holds of the page.
-  std::optional<std::string> record;
+  std::optional<StoredPage> record;
 };
 
 /// A page's check, and how it stood with the repairs when it ran.
@@ -129,7 +129,7 @@ void RunSite(PageSource& pages, const RunOptions& options, const RunServices& se
   KeptState* const kept =
       shape.kept != nullptr && shape.kept->keeping() && !WhyNotKept(options, false) ? shape.kept
                                                                                     : nullptr;
-  if (kept != nullptr) kept->Begin(options, services, jobs);
+  if (kept != nullptr) kept->Begin(options, services, jobs, events.WantsRows());
   std::vector<SitePage> listed;
   std::vector<Result<PageRewrites>> rewritten;
   if (rewrites) {

@@ -58,6 +58,9 @@ class RunEvents {
   virtual ~RunEvents() = default;
   /// Before the first page.
   virtual void Started(const SiteLogs& /*logs*/) {}
+  /// False when no page's events will want rows (PageEvents::WantsRows): a
+  /// kept state then does not read them.
+  virtual bool WantsRows() const { return true; }
   /// Where one check of `page` shows its rows and findings. Called on the
   /// thread that checks the page, for several pages at once. A page checked
   /// ahead of its turn may be checked again in its turn (see OrderedRepairs):
