@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -13,9 +14,12 @@ namespace quorvel::run {
 /// Whether files are there, answered from their folders' listings: one
 /// listing answers for a whole folder, where a look at each file costs a
 /// call into the system per file. Keeps the last few folders, so files
-/// asked folder by folder list each folder once. Any thread may ask.
+/// asked folder by folder list each folder once. Any thread may ask; a
+/// thread asking about the folder it asked about last takes no lock.
 class FolderNames final {
  public:
+  FolderNames();
+
   /// True when the folder of `path` lists its name.
   bool Contains(const std::string& path);
 
@@ -31,6 +35,9 @@ class FolderNames final {
     std::shared_ptr<const Names> names;
   };
 
+  /// Tells this object's listings from those of one that stood at the same
+  /// address before, in a thread's last answer.
+  std::uint64_t generation_;
   std::mutex mutex_;
   std::array<Listing, 8> recent_;
   std::size_t next_ = 0;

@@ -1,6 +1,8 @@
 #include "run/kept_target_table.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -104,13 +106,42 @@ std::optional<std::size_t> KeptTargetTable::IndexOf(std::uint64_t id) const {
   return index_of_id_[id] - 1;
 }
 
+KeptTargetTable::FolderLooks::~FolderLooks() {
+  for (const Open& open : open_) {
+    if (open.fd >= 0) ::close(open.fd);
+  }
+}
+
+int KeptTargetTable::FolderLooks::Stat(std::string_view path, struct stat& info) {
+  const std::size_t slash = path.rfind('/');
+  const std::string_view folder = path.substr(0, slash == std::string_view::npos ? 0 : slash);
+  if (slash == std::string_view::npos || slash == 0 || slash + 1 == path.size()) {
+    path_.assign(path);
+    return ::stat(path_.c_str(), &info);
+  }
+  path_.assign(path.substr(slash + 1));
+  for (const Open& open : open_) {
+    if (open.fd >= 0 && open.folder == folder) return ::fstatat(open.fd, path_.c_str(), &info, 0);
+  }
+  Open& open = open_[next_];
+  next_ = (next_ + 1) % open_.size();
+  if (open.fd >= 0) ::close(open.fd);
+  open.folder.assign(folder);
+  open.fd = ::open(open.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (open.fd < 0) {
+    // A folder that cannot be opened answers as a whole path would.
+    path_.assign(path);
+    return ::stat(path_.c_str(), &info);
+  }
+  return ::fstatat(open.fd, path_.c_str(), &info, 0);
+}
+
 void KeptTargetTable::CheckOne(Target& target, FileLookup& lookup, std::int64_t read_from_ns,
-                               std::string& path) {
-  path.assign(target.path);
+                               FolderLooks& looks) {
   target.path_hash = DigestOf(target.path);
   std::optional<FileStamp> stamp;
   std::optional<ExactPath> exact;
-  if (struct stat info{}; ::stat(path.c_str(), &info) == 0) {
+  if (struct stat info{}; looks.Stat(target.path, info) == 0) {
     if (S_ISREG(info.st_mode)) {
       stamp = StampOf(info);
       target.seen = stamp;
@@ -149,10 +180,8 @@ Status KeptTargetTable::LoadAndCheck(const KeptTargetSource& next, int jobs,
   struct Slice {
     std::vector<Target> targets;
   };
-  constexpr std::size_t kSlice = 1024;
   std::optional<Error> failure;
   bool read_all = false;
-  targets_.reserve(std::size_t{1} << 16);
   RunInOrder<Slice>(
       [&]() -> std::optional<Slice> {
         Slice slice;
@@ -174,16 +203,16 @@ Status KeptTargetTable::LoadAndCheck(const KeptTargetSource& next, int jobs,
       [read_from_ns](Slice slice) {
         // Each slice with its own lookup, as a run's thread has.
         FileLookup lookup;
-        std::string path;
-        for (Target& target : slice.targets) CheckOne(target, lookup, read_from_ns, path);
+        FolderLooks looks;
+        for (Target& target : slice.targets) CheckOne(target, lookup, read_from_ns, looks);
         return slice;
       },
       [&](Slice&& slice) {
-        targets_.insert(targets_.end(), slice.targets.begin(), slice.targets.end());
+        kept_ += slice.targets.size();
+        slices_.push_back(std::move(slice.targets));
       });
   if (failure) return *failure;
 
-  kept_ = targets_.size();
   // Ids are never given again, so they outgrow the targets run after run:
   // far enough apart, the state is made anew rather than indexed.
   if (next_id_ > 8 * kept_ + (std::uint64_t{1} << 22)) {
@@ -192,8 +221,8 @@ Status KeptTargetTable::LoadAndCheck(const KeptTargetSource& next, int jobs,
   index_of_id_.assign(next_id_, 0);
   stands_by_id_.assign(next_id_, 0);
   for (std::size_t i = 0; i < kept_; ++i) {
-    index_of_id_[targets_[i].id] = static_cast<std::uint32_t>(i + 1);
-    stands_by_id_[targets_[i].id] = targets_[i].stands ? 1 : 0;
+    index_of_id_[Kept(i).id] = static_cast<std::uint32_t>(i + 1);
+    stands_by_id_[Kept(i).id] = Kept(i).stands ? 1 : 0;
   }
   IndexKeptPaths();
   return {};
@@ -206,14 +235,14 @@ void KeptTargetTable::IndexKeptPaths() {
   const std::size_t mask = slots - 1;
   // In reverse, so each path's targets are chained in the order they came.
   for (std::size_t i = kept_; i-- > 0;) {
-    Target& target = targets_[i];
+    Target& target = Kept(i);
     for (std::size_t at = target.path_hash & mask;; at = (at + 1) & mask) {
       PathSlot& slot = by_kept_path_[at];
       if (slot.first == 0) {
         slot = {target.path_hash, static_cast<std::uint32_t>(i + 1)};
         break;
       }
-      if (slot.hash == target.path_hash && targets_[slot.first - 1].path == target.path) {
+      if (slot.hash == target.path_hash && Kept(slot.first - 1).path == target.path) {
         target.same_path = slot.first;
         slot.first = static_cast<std::uint32_t>(i + 1);
         break;
@@ -228,14 +257,14 @@ std::uint32_t KeptTargetTable::FirstKept(std::string_view path, std::uint64_t ha
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     const PathSlot& slot = by_kept_path_[at];
     if (slot.first == 0) return 0;
-    if (slot.hash == hash && targets_[slot.first - 1].path == path) return slot.first;
+    if (slot.hash == hash && Kept(slot.first - 1).path == path) return slot.first;
   }
 }
 
 std::optional<FileStamp> KeptTargetTable::LookedAt(std::string_view path) const {
   const std::uint64_t hash = DigestOf(path);
-  for (std::uint32_t i = FirstKept(path, hash); i != 0; i = targets_[i - 1].same_path) {
-    if (targets_[i - 1].seen) return targets_[i - 1].seen;
+  for (std::uint32_t i = FirstKept(path, hash); i != 0; i = Kept(i - 1).same_path) {
+    if (Kept(i - 1).seen) return Kept(i - 1).seen;
   }
   return std::nullopt;
 }
@@ -246,7 +275,7 @@ bool KeptTargetTable::Stands(std::uint64_t id) const {
 
 void KeptTargetTable::Named(const std::vector<std::uint64_t>& ids) {
   for (const std::uint64_t id : ids) {
-    if (const std::optional<std::size_t> i = IndexOf(id)) targets_[*i].named = true;
+    if (const std::optional<std::size_t> i = IndexOf(id)) Kept(*i).named = true;
   }
 }
 
@@ -255,9 +284,9 @@ std::size_t KeptTargetTable::TargetOf(std::span<const TargetAnswer> answers,
   const std::string_view path = answers.front().path;
   // The kept targets of the path first, then the ones this run added.
   std::vector<std::size_t> candidates;
-  for (std::uint32_t i = FirstKept(path, DigestOf(path)); i != 0; i = targets_[i - 1].same_path) {
+  for (std::uint32_t i = FirstKept(path, DigestOf(path)); i != 0; i = Kept(i - 1).same_path) {
     // A kept target that no longer stands is on its way out.
-    if (targets_[i - 1].stands) candidates.push_back(i - 1);
+    if (Kept(i - 1).stands) candidates.push_back(i - 1);
   }
   const auto [first, last] = added_by_path_.equal_range(path);
   for (auto it = first; it != last; ++it) candidates.push_back(it->second);
@@ -331,7 +360,7 @@ std::vector<std::uint64_t> KeptTargetTable::IdsOf(
 std::vector<std::uint64_t> KeptTargetTable::Unnamed() const {
   std::vector<std::uint64_t> ids = damaged_;
   for (std::size_t i = 0; i < kept_; ++i) {
-    if (!targets_[i].named) ids.push_back(targets_[i].id);
+    if (!Kept(i).named) ids.push_back(Kept(i).id);
   }
   return ids;
 }
@@ -339,8 +368,8 @@ std::vector<std::uint64_t> KeptTargetTable::Unnamed() const {
 std::vector<std::pair<std::uint64_t, std::string>> KeptTargetTable::Restamped() const {
   std::vector<std::pair<std::uint64_t, std::string>> entries;
   for (std::size_t i = 0; i < kept_; ++i) {
-    if (targets_[i].rewrite && targets_[i].named) {
-      entries.emplace_back(targets_[i].id, Entry(targets_[i]));
+    if (Kept(i).rewrite && Kept(i).named) {
+      entries.emplace_back(Kept(i).id, Entry(Kept(i)));
     }
   }
   return entries;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -101,10 +103,31 @@ class KeptTargetTable final {
   static std::string Entry(const Target& target);
   /// The kept target an entry holds, none when it is damaged.
   std::optional<Target> Loaded(std::uint64_t id, std::string_view entry);
-  /// Asks `target`'s questions again, its path copied to `path` to be
-  /// looked at.
+  /// Looks at files through their folders, the last few kept open: a look
+  /// by name inside an open folder does not walk the whole path again.
+  class FolderLooks final {
+   public:
+    FolderLooks() = default;
+    ~FolderLooks();
+    FolderLooks(const FolderLooks&) = delete;
+    FolderLooks& operator=(const FolderLooks&) = delete;
+
+    /// stat(2) of `path`.
+    int Stat(std::string_view path, struct stat& info);
+
+   private:
+    struct Open {
+      std::string folder;
+      int fd = -1;
+    };
+    std::array<Open, 8> open_;
+    std::size_t next_ = 0;
+    std::string path_;
+  };
+
+  /// Asks `target`'s questions again.
   static void CheckOne(Target& target, FileLookup& lookup, std::int64_t read_from_ns,
-                       std::string& path);
+                       FolderLooks& looks);
   /// Indexes the kept targets by path.
   void IndexKeptPaths();
   /// The index + 1 of the first kept target with `path` (of `hash`), 0
@@ -122,12 +145,16 @@ class KeptTargetTable final {
   char* block_at_ = nullptr;
 
   /// The kept targets, which never move once checked, as Replay reads them
-  /// side by side; the ones this run added, and the index of either kind
+  /// side by side, in the slices they were checked in (each kSlice long
+  /// but the last); the ones this run added, and the index of either kind
   /// (added ones after the kept ones).
-  std::vector<Target> targets_;
+  static constexpr std::size_t kSlice = 1024;
+  std::vector<std::vector<Target>> slices_;
   std::size_t kept_ = 0;
   std::deque<Target> added_;
-  Target& At(std::size_t i) { return i < kept_ ? targets_[i] : added_[i - kept_]; }
+  Target& Kept(std::size_t i) { return slices_[i / kSlice][i % kSlice]; }
+  const Target& Kept(std::size_t i) const { return slices_[i / kSlice][i % kSlice]; }
+  Target& At(std::size_t i) { return i < kept_ ? Kept(i) : added_[i - kept_]; }
   std::vector<std::uint64_t> damaged_;
   std::uint64_t next_id_ = 1;
   /// After LoadAndCheck, read side by side: the index + 1 of each kept id's target
