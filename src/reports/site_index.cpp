@@ -50,26 +50,48 @@ void SiteIndex::AddPage(const run::PageResult& page, const PageText& /*text*/) {
   const std::string& name = page.page.name;
   const RunOutcome& outcome = page.outcome;
   const std::string log = run::LogNameOf(name, html_log_names_);
-  const std::string rating =
-      outcome.page_error ? std::string("-") : std::to_string(outcome.rating) + "/5";
-  const std::string between = html_ ? "</td><td>" : "\t";
-  const std::string counts = rating + between + std::to_string(outcome.errors) + between +
-                             std::to_string(outcome.warnings);
+  const std::string_view between = html_ ? "</td><td>" : "\t";
+  std::string& line = line_;
+  line.clear();
   if (html_) {
-    const std::string last =
-        outcome.page_error
-            ? "cannot be read: " + EscapeHtml(outcome.page_error->Message())
-            : "<a href=\"" + EscapeHtml(LinkTo(log)) + "\">" + EscapeHtml(log) + "</a>";
-    file_.Write("<tr><td>" + EscapeHtml(name) + "</td><td>" + counts + "</td><td>" + last +
-                "</td></tr>\r\n");
+    line += "<tr><td>";
+    line += EscapeHtml(name);
+    line += "</td><td>";
   } else {
     // Every control character as \xNN: the index cannot drive a terminal
     // that prints it, and a tab in a name cannot make a column.
-    const std::string last =
-        outcome.page_error ? "cannot be read: " + outcome.page_error->Message() : log;
-    file_.Write(ShowControlCharacters(name) + '\t' + counts + '\t' + ShowControlCharacters(last) +
-                "\r\n");
+    AppendShowingControlCharacters(name, line);
+    line += '\t';
   }
+  if (outcome.page_error) {
+    line += '-';
+  } else {
+    line += std::to_string(outcome.rating);
+    line += "/5";
+  }
+  line += between;
+  line += std::to_string(outcome.errors);
+  line += between;
+  line += std::to_string(outcome.warnings);
+  line += between;
+  if (html_) {
+    if (outcome.page_error) {
+      line += "cannot be read: ";
+      line += EscapeHtml(outcome.page_error->Message());
+    } else {
+      line += "<a href=\"";
+      line += EscapeHtml(LinkTo(log));
+      line += "\">";
+      line += EscapeHtml(log);
+      line += "</a>";
+    }
+    line += "</td></tr>\r\n";
+  } else {
+    AppendShowingControlCharacters(
+        outcome.page_error ? "cannot be read: " + outcome.page_error->Message() : log, line);
+    line += "\r\n";
+  }
+  file_.Write(line);
 }
 
 Status SiteIndex::Finish(const run::SiteTotals& totals) {

@@ -21,6 +21,8 @@ class SiteIndex final : public ReportWriter {
 
  private:
   ReplacingFile file_;
+  /// The line being made, its room used again page after page.
+  std::string line_;
   bool html_;
   bool html_log_names_;
 };

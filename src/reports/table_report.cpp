@@ -43,10 +43,10 @@ PageText TablePart::Finish(const RunSummary& summary) {
 
 void TableWriter::AddPage(const run::PageResult& page, const PageText& text) {
   PutPageText(out_, text);
-  const RunSummary summary = run::SummaryOf(page.page.path, page.outcome);
-  pages_.push_back({TerminalText(page.page.name), summary.processed, summary.findings.warnings,
-                    summary.findings.errors, summary.findings.Of(FindingKind::kMissingObject),
-                    summary.rating});
+  const RunOutcome& outcome = page.outcome;
+  pages_.push_back({TerminalText(page.page.name), run::CheckedObjectsOf(outcome),
+                    outcome.findings.warnings, outcome.findings.errors,
+                    outcome.findings.Of(FindingKind::kMissingObject), outcome.rating});
 }
 
 Status TableWriter::Finish(const run::SiteTotals& totals) {

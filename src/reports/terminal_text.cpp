@@ -1,13 +1,20 @@
 #include "reports/terminal_text.h"
 
+#include <algorithm>
+
 #include "reports/report_text.h"
 
 namespace quorvel::reports {
 
 std::string ShowControlCharacters(std::string_view text) {
-  constexpr char kHex[] = "0123456789ABCDEF";
   std::string shown;
-  shown.reserve(text.size());
+  AppendShowingControlCharacters(text, shown);
+  return shown;
+}
+
+void AppendShowingControlCharacters(std::string_view text, std::string& shown) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  shown.reserve(shown.size() + text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     // U+0080 to U+009F, in UTF-8, are controls too: U+009B starts an escape
@@ -30,10 +37,15 @@ std::string ShowControlCharacters(std::string_view text) {
     shown += kHex[byte >> 4];
     shown += kHex[byte & 0x0F];
   }
-  return shown;
 }
 
-std::string TerminalText(std::string_view bytes) { return ShowControlCharacters(ValidUtf8(bytes)); }
+std::string TerminalText(std::string_view bytes) {
+  // Most names are printable ASCII, which neither step changes.
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+    return std::string(bytes);
+  }
+  return ShowControlCharacters(ValidUtf8(bytes));
+}
 
 std::string Painted(std::string_view text, Paint paint, bool colour) {
   if (!colour || text.empty()) return std::string(text);

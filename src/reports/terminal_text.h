@@ -12,6 +12,8 @@ namespace quorvel::reports {
 /// stays as it is: give it valid UTF-8, or bytes read as Latin-1 could turn
 /// into C1 controls later.
 std::string ShowControlCharacters(std::string_view text);
+/// ShowControlCharacters of `text`, added to the end of `shown`.
+void AppendShowingControlCharacters(std::string_view text, std::string& shown);
 
 /// Bytes from pages, links and file names as a table on a terminal shows
 /// them: valid UTF-8 (ValidUtf8), then ShowControlCharacters.

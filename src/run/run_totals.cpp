@@ -4,12 +4,16 @@
 
 namespace quorvel::run {
 
+std::int64_t CheckedObjectsOf(const RunOutcome& outcome) {
+  return outcome.processed + outcome.web_links.asked;
+}
+
 RunSummary SummaryOf(const std::string& page, const RunOutcome& outcome) {
   RunSummary summary;
   summary.page = page;
   summary.log_file = outcome.log_file;
   summary.rating = outcome.rating;
-  summary.processed = outcome.processed + outcome.web_links.asked;
+  summary.processed = CheckedObjectsOf(outcome);
   summary.web_links = outcome.web_links;
   summary.unchecked = outcome.unchecked;
   summary.findings = outcome.findings;
@@ -18,7 +22,7 @@ RunSummary SummaryOf(const std::string& page, const RunOutcome& outcome) {
 
 void SiteTotals::Add(const RunOutcome& outcome) {
   ++pages;
-  processed += outcome.processed + outcome.web_links.asked;
+  processed += CheckedObjectsOf(outcome);
   web_links += outcome.web_links;
   findings += outcome.findings;
   unchecked += outcome.unchecked;

@@ -24,6 +24,10 @@ struct RunSummary {
   FindingTally findings;
 };
 
+/// What a page's run checked: the local objects looked up and the web links
+/// asked.
+std::int64_t CheckedObjectsOf(const RunOutcome& outcome);
+
 /// The summary of the run over `page` that ended with `outcome`.
 RunSummary SummaryOf(const std::string& page, const RunOutcome& outcome);
 
