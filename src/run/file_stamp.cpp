@@ -30,6 +30,18 @@ FileStamp StampOf(const struct stat& info) {
           Nanoseconds(info.st_ctim)};
 }
 
+std::optional<FolderStamp> FolderStampOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  return FolderStamp{static_cast<std::uint64_t>(info.st_dev),
+                     static_cast<std::uint64_t>(info.st_ino), Nanoseconds(info.st_mtim),
+                     Nanoseconds(info.st_ctim)};
+}
+
+bool TrustedFolder(const FolderStamp& stamp, std::int64_t read_from_ns) {
+  return Trusted({0, stamp.modified_ns, stamp.changed_ns}, read_from_ns);
+}
+
 std::int64_t NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::system_clock::now().time_since_epoch())

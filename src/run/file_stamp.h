@@ -27,6 +27,26 @@ std::optional<FileStamp> StampOf(const std::string& path);
 /// The stamp of a regular file's `info`.
 FileStamp StampOf(const struct stat& info);
 
+/// What the file system says of a folder: a folder whose stamp is unchanged
+/// holds the same names, unless it changed in the clock tick it was stamped
+/// in (see TrustedFolder). The device and inode tell a folder put in the
+/// place of another.
+struct FolderStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t modified_ns = 0;
+  std::int64_t changed_ns = 0;
+
+  bool operator==(const FolderStamp&) const = default;
+};
+
+/// The stamp of the folder `path` names (links followed), or nullopt when
+/// there is none.
+std::optional<FolderStamp> FolderStampOf(const std::string& path);
+
+/// As Trusted, for a folder.
+bool TrustedFolder(const FolderStamp& stamp, std::int64_t read_from_ns);
+
 /// The wall clock in the file system's units.
 std::int64_t NowNs();
 

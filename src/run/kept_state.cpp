@@ -52,6 +52,26 @@ std::uint64_t OptionsDigest(const RunOptions& options, const RunServices& servic
   return DigestOf(out.bytes(), 4);
 }
 
+std::string EncodeFolderStamp(const FolderStamp& stamp) {
+  ByteWriter out;
+  out.Number(stamp.device);
+  out.Number(stamp.inode);
+  out.Signed(stamp.modified_ns);
+  out.Signed(stamp.changed_ns);
+  return std::move(out.bytes());
+}
+
+std::optional<FolderStamp> DecodeFolderStamp(std::string_view bytes) {
+  ByteReader in(bytes);
+  FolderStamp stamp;
+  stamp.device = in.Number();
+  stamp.inode = in.Number();
+  stamp.modified_ns = in.Signed();
+  stamp.changed_ns = in.Signed();
+  if (!in.ok() || !in.at_end()) return std::nullopt;
+  return stamp;
+}
+
 }  // namespace
 
 std::optional<std::string> WhyNotKept(const RunOptions& options, bool single_page) {
@@ -106,6 +126,7 @@ void KeptState::Damaged(const Error& error) {
 void KeptState::Begin(const RunOptions& options, const RunServices& services, int jobs, bool rows) {
   if (!file_) return;
   rows_ = rows;
+  logs_.emplace();
   site_root_ = options.site_root;
   viewers_ = {ViewerOf(options, false), ViewerOf(options, true)};
   web_asked_ = options.check_web && services.web_links != nullptr;
@@ -129,6 +150,19 @@ void KeptState::Begin(const RunOptions& options, const RunServices& services, in
   }
   // A state no run finished holds no records to trust.
   read_from_ns_ = read_from->value_or(0);
+  const Result<std::vector<std::pair<std::string, std::string>>> log_folders =
+      file_->ReadLogFolders();
+  if (!log_folders) {
+    Damaged(log_folders.error());
+    return;
+  }
+  for (const auto& [folder, bytes] : *log_folders) {
+    // A damaged stamp is as good as none: the folder is listed.
+    if (const std::optional<FolderStamp> stamp = DecodeFolderStamp(bytes)) {
+      unchanged_logs_.emplace(folder, *stamp);
+    }
+  }
+  logs_.emplace(unchanged_logs_);
   const Status checked =
       targets_.LoadAndCheck([this] { return file_->NextTarget(); }, jobs, read_from_ns_);
   // A damaged target is as good as missing: the pages naming it are
@@ -196,7 +230,7 @@ bool KeptState::Replay(const SitePage& page, const std::optional<StoredPage>& re
   std::optional<FileStamp> stamp = targets_.LookedAt(page.path);
   if (!stamp) stamp = StampOf(page.path);
   if (!stamp || stamp->size != head.stamp.size) return false;
-  if (!log_file.empty() && !logs_.Contains(log_file)) return false;
+  if (!log_file.empty() && !logs_->Holds(log_file)) return false;
   const bool same_stamp = *stamp == head.stamp;
   if (!same_stamp || !Trusted(*stamp, read_from_ns_)) {
     const Result<std::string> text = ReadFile(page.path);
@@ -280,6 +314,14 @@ void KeptState::End(bool complete) {
   if (reading_) {
     for (const std::uint64_t id : targets_.Unnamed()) Write(file_->DeleteTarget(id));
     for (const auto& [id, entry] : targets_.Restamped()) Write(file_->PutTarget(id, entry));
+    if (std::map<std::string, FolderStamp> unchanged = logs_->Unchanged(started_ns_);
+        unchanged != unchanged_logs_) {
+      std::vector<std::pair<std::string, std::string>> entries;
+      for (const auto& [folder, stamp] : unchanged) {
+        entries.emplace_back(folder, EncodeFolderStamp(stamp));
+      }
+      Write(file_->ReplaceLogFolders(entries));
+    }
   }
   if (!writing_ || !changed_) {
     file_->Rollback();

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -13,7 +14,7 @@
 #include "checker/optimization_run.h"
 #include "checker/run_options.h"
 #include "run/file_stamp.h"
-#include "run/folder_names.h"
+#include "run/kept_logs.h"
 #include "run/kept_page.h"
 #include "run/kept_state_file.h"
 #include "run/kept_target_table.h"
@@ -143,8 +144,10 @@ class KeptState final {
   std::optional<std::pair<std::string, StoredPage>> next_page_;
   std::string last_path_;
   std::set<std::string> passed_over_;
-  /// The logs that are there: a page whose log went is checked again.
-  FolderNames logs_;
+  /// The logs that are there: a page whose log went is checked again. The
+  /// log folders found unchanged, as the state held them.
+  std::optional<KeptLogs> logs_;
+  std::map<std::string, FolderStamp> unchanged_logs_;
 
   std::atomic<std::int64_t> damaged_records_{0};
   std::atomic<std::int64_t> pages_replayed_{0};

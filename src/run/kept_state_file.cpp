@@ -16,7 +16,7 @@ namespace quorvel::run {
 namespace {
 
 /// The shape of the records and tables; a state of another shape is made anew.
-constexpr int kFormat = 5;
+constexpr int kFormat = 6;
 /// "QVST" in the file's header: tells our states from other SQLite files.
 constexpr int kApplicationId = 0x51565354;
 /// How long a run waits for another one that is writing the state.
@@ -27,6 +27,7 @@ CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS pages (path BLOB PRIMARY KEY, record BLOB NOT NULL) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS page_rows (path BLOB PRIMARY KEY, rows BLOB NOT NULL) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS targets (id INTEGER PRIMARY KEY, entry BLOB NOT NULL);
+CREATE TABLE IF NOT EXISTS log_folders (path BLOB PRIMARY KEY, stamp BLOB NOT NULL) WITHOUT ROWID;
 )sql";
 
 std::string ProgramVersion() { return QUORVEL_VERSION; }
@@ -116,7 +117,8 @@ std::optional<std::string> MakeTables(sqlite3* db, bool drop_old) {
   if (drop_old)
     sql +=
         "DROP TABLE IF EXISTS meta; DROP TABLE IF EXISTS pages; "
-        "DROP TABLE IF EXISTS page_rows; DROP TABLE IF EXISTS targets;";
+        "DROP TABLE IF EXISTS page_rows; DROP TABLE IF EXISTS targets; "
+        "DROP TABLE IF EXISTS log_folders;";
   sql += kSchema;
   sql += "PRAGMA application_id = " + std::to_string(kApplicationId) + ";";
   sql += "PRAGMA user_version = " + std::to_string(kFormat) + ";";
@@ -223,7 +225,8 @@ std::unique_ptr<KeptStateFile> KeptStateFile::Open(const std::string& path,
       damage = Exec(writer,
                     "SELECT path, record FROM pages LIMIT 1; "
                     "SELECT path, rows FROM page_rows LIMIT 1; "
-                    "SELECT id, entry FROM targets LIMIT 1");
+                    "SELECT id, entry FROM targets LIMIT 1; "
+                    "SELECT path, stamp FROM log_folders LIMIT 1");
     }
     if (damage) {
       sqlite3_close_v2(writer);
@@ -349,6 +352,42 @@ void BindBlob(sqlite3_stmt* statement, int index, std::string_view bytes) {
 }
 
 }  // namespace
+
+Result<std::vector<std::pair<std::string, std::string>>> KeptStateFile::ReadLogFolders() {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(reader_, "SELECT path, stamp FROM log_folders", -1, &statement, nullptr) !=
+      SQLITE_OK) {
+    return Failed(reader_, "cannot read");
+  }
+  std::vector<std::pair<std::string, std::string>> folders;
+  int rc = SQLITE_ROW;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    folders.emplace_back(BlobColumn(statement, 0), BlobColumn(statement, 1));
+  }
+  sqlite3_finalize(statement);
+  if (rc != SQLITE_DONE) return Failed(reader_, "cannot read");
+  return folders;
+}
+
+Status KeptStateFile::ReplaceLogFolders(
+    const std::vector<std::pair<std::string, std::string>>& folders) {
+  if (const auto failed = Exec(writer_, "DELETE FROM log_folders")) {
+    return Error{"cannot write the state " + path_, *failed};
+  }
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(writer_, "INSERT INTO log_folders (path, stamp) VALUES (?1, ?2)", -1,
+                         &statement, nullptr) != SQLITE_OK) {
+    return Failed(writer_, "cannot write");
+  }
+  Status written;
+  for (const auto& [path, stamp] : folders) {
+    BindBlob(statement, 1, path);
+    BindBlob(statement, 2, stamp);
+    if (written = Run(statement, "cannot write"); !written) break;
+  }
+  sqlite3_finalize(statement);
+  return written;
+}
 
 Result<std::optional<std::pair<std::string, StoredPage>>> KeptStateFile::NextPage() {
   const int rc = sqlite3_step(reading_pages_);

@@ -42,6 +42,8 @@ class KeptStateFile final {
   /// The moment from which the last run may have read files (Trusted), or
   /// nullopt for a state no run has written yet.
   Result<std::optional<std::int64_t>> ReadFrom();
+  /// The log folders a run found unchanged, and their stamps.
+  Result<std::vector<std::pair<std::string, std::string>>> ReadLogFolders();
   /// The next target's number and entry, in order of the numbers; nullopt
   /// after the last. The entry stands until the next call.
   Result<std::optional<std::pair<std::uint64_t, std::string_view>>> NextTarget();
@@ -62,6 +64,8 @@ class KeptStateFile final {
   Status PutTarget(std::uint64_t id, std::string_view entry);
   Status DeleteTarget(std::uint64_t id);
   Status SetReadFrom(std::int64_t read_from_ns);
+  /// The log folders this run found unchanged, in place of the last run's.
+  Status ReplaceLogFolders(const std::vector<std::pair<std::string, std::string>>& folders);
   Status Commit();
   void Rollback();
 

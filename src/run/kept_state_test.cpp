@@ -270,6 +270,22 @@ TEST_F(KeptStateTest, AReRunIsAFullRunAndChecksOnlyWhatChanged) {
   }
 }
 
+// A log folder found unchanged is not listed again by the next run: what
+// goes from it after that shows in its stamp.
+TEST_F(KeptStateTest, ALogGoneFromAFolderFoundUnchangedIsWrittenAgain) {
+  const RunOptions options = Options();
+  RunKept(OutputFormat::kTable, options);
+  RunKept(OutputFormat::kTable, options);
+  const std::string logs = SiteLogFolder(logs_.path());
+  for (const char* log : {"/b.htm.log.txt", "/docs/d.htm.log.txt"}) {
+    std::filesystem::remove(logs + log);
+  }
+  const std::map<std::string, ino_t> before = LogFiles();
+  const RunOutput again = RunKept(OutputFormat::kTable, options);
+  EXPECT_EQ(Rewritten(before), (std::set<std::string>{"b.htm", "docs/d.htm"}));
+  ExpectSame(again, Run(OutputFormat::kTable, options, nullptr), "logs removed");
+}
+
 TEST_F(KeptStateTest, AStateThatCannotBeTrustedGivesAFullRunAndSaysSo) {
   const auto overwrite = [](const std::string& path, std::size_t at, std::size_t size) {
     std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
