@@ -211,7 +211,12 @@ Status KeptTargetTable::LoadAndCheck(const KeptTargetSource& next, int jobs,
         kept_ += slice.targets.size();
         slices_.push_back(std::move(slice.targets));
       });
-  if (failure) return *failure;
+  if (failure) {
+    // Nothing of a state that could not be read is kept.
+    slices_.clear();
+    kept_ = 0;
+    return *failure;
+  }
 
   // Ids are never given again, so they outgrow the targets run after run:
   // far enough apart, the state is made anew rather than indexed.
@@ -220,6 +225,7 @@ Status KeptTargetTable::LoadAndCheck(const KeptTargetSource& next, int jobs,
   }
   index_of_id_.assign(next_id_, 0);
   stands_by_id_.assign(next_id_, 0);
+  named_by_id_.assign(next_id_, 0);
   for (std::size_t i = 0; i < kept_; ++i) {
     index_of_id_[Kept(i).id] = static_cast<std::uint32_t>(i + 1);
     stands_by_id_[Kept(i).id] = Kept(i).stands ? 1 : 0;
@@ -275,7 +281,7 @@ bool KeptTargetTable::Stands(std::uint64_t id) const {
 
 void KeptTargetTable::Named(const std::vector<std::uint64_t>& ids) {
   for (const std::uint64_t id : ids) {
-    if (const std::optional<std::size_t> i = IndexOf(id)) Kept(*i).named = true;
+    if (id < named_by_id_.size()) named_by_id_[id] = 1;
   }
 }
 
@@ -311,7 +317,7 @@ std::size_t KeptTargetTable::TargetOf(std::span<const TargetAnswer> answers,
       if (answer.kind == TargetAnswer::Kind::kAnchors) target.stamp = StampOf(answer.path);
     }
     if (grown) written.emplace_back(target.id, Entry(target));
-    target.named = true;
+    if (index < kept_) named_by_id_[target.id] = 1;
     return index;
   }
   Target target;
@@ -323,7 +329,6 @@ std::size_t KeptTargetTable::TargetOf(std::span<const TargetAnswer> answers,
     if (answer.kind == TargetAnswer::Kind::kAnchors) target.stamp = StampOf(answer.path);
   }
   target.stands = true;
-  target.named = true;
   written.emplace_back(target.id, Entry(target));
   added_.push_back(target);
   added_by_path_.emplace(target.path, kept_ + added_.size() - 1);
@@ -360,7 +365,7 @@ std::vector<std::uint64_t> KeptTargetTable::IdsOf(
 std::vector<std::uint64_t> KeptTargetTable::Unnamed() const {
   std::vector<std::uint64_t> ids = damaged_;
   for (std::size_t i = 0; i < kept_; ++i) {
-    if (!Kept(i).named) ids.push_back(Kept(i).id);
+    if (named_by_id_[Kept(i).id] == 0) ids.push_back(Kept(i).id);
   }
   return ids;
 }
@@ -368,7 +373,7 @@ std::vector<std::uint64_t> KeptTargetTable::Unnamed() const {
 std::vector<std::pair<std::uint64_t, std::string>> KeptTargetTable::Restamped() const {
   std::vector<std::pair<std::uint64_t, std::string>> entries;
   for (std::size_t i = 0; i < kept_; ++i) {
-    if (Kept(i).rewrite && Kept(i).named) {
+    if (Kept(i).rewrite && named_by_id_[Kept(i).id] != 0) {
       entries.emplace_back(Kept(i).id, Entry(Kept(i)));
     }
   }

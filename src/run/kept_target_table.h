@@ -85,9 +85,8 @@ class KeptTargetTable final {
     /// The anchors' page as it was read, to tell it unchanged without
     /// reading it again.
     std::optional<FileStamp> stamp;
-    /// Kept targets: it still stands, a page names it, its entry changes.
+    /// Kept targets: it still stands, its entry changes.
     bool stands = false;
-    bool named = false;
     bool rewrite = false;
   };
   struct PathHash {
@@ -161,8 +160,10 @@ class KeptTargetTable final {
   /// (0 for none; ids are given one after another, so this is as dense as a
   /// table can be), and the stamps it saw.
   std::vector<std::uint32_t> index_of_id_;
-  /// Whether each kept id still stands, by id: what Replay asks most.
+  /// Whether each kept id still stands, by id: what Replay asks most; and
+  /// whether a page shown again names it, which every page's turn sets.
   std::vector<std::uint8_t> stands_by_id_;
+  std::vector<std::uint8_t> named_by_id_;
   /// The kept targets by path, open addressing over a power of two.
   std::vector<PathSlot> by_kept_path_;
   /// The targets this run added, by path.

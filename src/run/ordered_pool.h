@@ -58,6 +58,9 @@ void RunInOrder(Next&& next, int jobs, Work&& work, Take&& take) {
         lock.lock();
         break;
       }
+      // What is left of the result goes before the lock is taken again, so
+      // the other threads need not wait for it.
+      node = {};
       lock.lock();
       ++next_take;
       changed.notify_all();
