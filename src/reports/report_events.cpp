@@ -50,11 +50,17 @@ void ReportEvents::Done(const run::PageResult& result, ReportPage& page) {
   }
   Writer().AddPage(result, page.text());
   if (const Status spooled = page.written(); !spooled && written_) written_ = spooled;
-  spare_room_.Give(std::move(page.text().body));
+  GiveRoom(std::move(page.text().body));
+}
+
+void ReportEvents::GiveRoom(std::string body) {
+  // Room of less than a page of memory costs nothing to fetch afresh.
+  constexpr std::size_t kWorthKeeping = 4096;
+  if (body.capacity() >= kWorthKeeping) spare_room_.Give(std::move(body));
 }
 
 void ReportEvents::Drop(std::unique_ptr<ReportPage> page) {
-  spare_room_.Give(std::move(page->text().body));
+  GiveRoom(std::move(page->text().body));
 }
 
 Status ReportEvents::Finish(const run::SiteTotals& totals) {

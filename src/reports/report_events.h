@@ -39,6 +39,9 @@ class ReportEvents final : public run::TypedRunEvents<ReportPage> {
 
  private:
   ReportWriter& Writer();
+  /// Keeps a page's body for a later page, when it is large enough to be
+  /// worth it.
+  void GiveRoom(std::string body);
 
   ReportOptions options_;
   std::ostream& out_;
