@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -18,16 +19,18 @@ namespace quorvel::run {
 /// the result `take` waits for also takes it, and every later one already
 /// done: no thread only waits to write, so `jobs` threads keep `jobs`
 /// processors busy. Items are asked for one at a time as threads get free;
-/// at most 2 * `jobs` results are ahead of the next one taken, so memory is
-/// bounded by the items in flight, not by how many there are. An exception
-/// from `next`, `work` or `take` stops the run and is thrown again here.
+/// at most `ahead` * `jobs` results are ahead of the next one taken, so
+/// memory is bounded by the items in flight, not by how many there are: a
+/// wider window lets the other threads go on past an item that takes long.
+/// An exception from `next`, `work` or `take` stops the run and is thrown
+/// again here.
 template <typename Result, typename Next, typename Work, typename Take>
-void RunInOrder(Next&& next, int jobs, Work&& work, Take&& take) {
+void RunInOrder(Next&& next, int jobs, Work&& work, Take&& take, std::size_t ahead = 2) {
   if (jobs <= 1) {
     while (auto item = next()) take(work(std::move(*item)));
     return;
   }
-  const std::size_t window = 2 * static_cast<std::size_t>(jobs);
+  const std::size_t window = std::max<std::size_t>(ahead, 1) * static_cast<std::size_t>(jobs);
   std::mutex mutex;
   std::condition_variable changed;
   std::map<std::size_t, Result> ready;

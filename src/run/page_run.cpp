@@ -157,6 +157,10 @@ void RunSite(PageSource& pages, const RunOptions& options, const RunServices& se
   // A page shown again from a kept state takes microseconds: such pages go
   // to the threads a few dozen at a time, so handing them on costs little.
   const std::size_t batch = kept != nullptr ? 32 : 1;
+  // A batch that holds a page to check again takes a thousand times longer
+  // than one shown from the state: the other threads go on past it, a few
+  // hundred pages ahead, rather than wait for its turn.
+  const std::size_t batches_ahead = kept != nullptr ? 16 : 2;
   const auto next = [&]() -> std::optional<std::vector<QueuedPage>> {
     std::vector<QueuedPage> queued;
     while (queued.size() < batch) {
@@ -273,7 +277,8 @@ void RunSite(PageSource& pages, const RunOptions& options, const RunServices& se
           if (kept != nullptr) kept->Settle(checked.result.page, std::move(checked.keeping));
           ends.Take(checked.result, *checked.events);
         }
-      });
+      },
+      batches_ahead);
   // Web answers stop with the run, so even a run that gave out its last page
   // may be incomplete: such a run leaves the state as it was.
   if (kept != nullptr) {
