@@ -1,6 +1,9 @@
 #include "reports/table_report.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
+#include <string_view>
 
 #include "reports/finding_words.h"
 #include "reports/report_text.h"
@@ -21,6 +24,19 @@ std::string PadRight(const std::string& text, std::size_t width) {
 
 /// "4/5", or "-" for a page that has no rating.
 std::string RatingText(int rating) { return rating > 0 ? std::to_string(rating) + "/5" : "-"; }
+
+/// Adds `text` to `line`, after the spaces that make it `width` wide.
+void AddPaddedLeft(std::string& line, std::string_view text, std::size_t width) {
+  if (text.size() < width) line.append(width - text.size(), ' ');
+  line += text;
+}
+
+/// Adds `number` to `line` as AddPaddedLeft does.
+void AddNumber(std::string& line, std::int64_t number, std::size_t width) {
+  char digits[24];
+  const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), number);
+  AddPaddedLeft(line, std::string_view(digits, static_cast<std::size_t>(end - digits)), width);
+}
 
 }  // namespace
 
@@ -53,13 +69,29 @@ Status TableWriter::Finish(const run::SiteTotals& totals) {
   std::size_t width = 4;
   for (const PageLine& page : pages_) width = std::max(width, page.name.size());
   out_ << PadRight("Page", width) << "  Objects  Warnings  Errors  Missing  Rating\n";
+  // The lines go out a block at a time: a site has many.
+  constexpr std::size_t kBlock = std::size_t{1} << 16;
+  std::string lines;
   for (const PageLine& page : pages_) {
-    out_ << PadRight(page.name, width) << "  " << PadLeft(std::to_string(page.objects), 7) << "  "
-         << PadLeft(std::to_string(page.warnings), 8) << "  "
-         << PadLeft(std::to_string(page.errors), 6) << "  "
-         << PadLeft(std::to_string(page.missing), 7) << "  " << PadLeft(RatingText(page.rating), 6)
-         << '\n';
+    lines += page.name;
+    lines.append(width - page.name.size(), ' ');
+    lines += "  ";
+    AddNumber(lines, page.objects, 7);
+    lines += "  ";
+    AddNumber(lines, page.warnings, 8);
+    lines += "  ";
+    AddNumber(lines, page.errors, 6);
+    lines += "  ";
+    AddNumber(lines, page.missing, 7);
+    lines += "  ";
+    AddPaddedLeft(lines, RatingText(page.rating), 6);
+    lines += '\n';
+    if (lines.size() >= kBlock) {
+      out_ << lines;
+      lines.clear();
+    }
   }
+  out_ << lines;
   out_ << "\nPages:             " << totals.pages << '\n';
   out_ << "Processed objects: " << totals.processed << '\n';
   out_ << FindingTotalsText(totals.web_links, totals.findings, colour_);
