@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -43,7 +44,8 @@ class TableWriter final : public ReportWriter {
   };
   std::ostream& out_;
   bool colour_;
-  std::vector<PageLine> pages_;
+  /// A site has many pages: the lines grow in blocks, never copied.
+  std::deque<PageLine> pages_;
 };
 
 /// One page's table: every row as it last stood, then the page's totals

@@ -39,7 +39,7 @@ std::string KeptTargetTable::Entry(const Target& target) {
   out.Bytes(target.path);
   out.Byte(target.asked);
   for (const TargetAnswer::Kind kind : kAllKinds) {
-    if ((target.asked & Bit(kind)) != 0) out.Bytes(target.answers[static_cast<std::size_t>(kind)]);
+    if ((target.asked & Bit(kind)) != 0) out.Bytes(Answer(target, kind));
   }
   out.Byte(target.stamp ? 1 : 0);
   if (target.stamp) {
@@ -78,7 +78,7 @@ std::optional<KeptTargetTable::Target> KeptTargetTable::Loaded(std::uint64_t id,
   target.asked = in.Byte();
   for (const TargetAnswer::Kind kind : kAllKinds) {
     if ((target.asked & Bit(kind)) != 0) {
-      target.answers[static_cast<std::size_t>(kind)] = in.Bytes();
+      Answer(target, kind) = in.Bytes();
     }
   }
   if (in.Byte() != 0) {
@@ -151,7 +151,7 @@ void KeptTargetTable::CheckOne(Target& target, FileLookup& lookup, std::int64_t 
   target.stands = true;
   for (const TargetAnswer::Kind kind : kAllKinds) {
     if ((target.asked & Bit(kind)) == 0) continue;
-    const std::string_view answer = target.answers[static_cast<std::size_t>(kind)];
+    const std::string_view answer = Answer(target, kind);
     if (kind == TargetAnswer::Kind::kAnchors) {
       // Stamped before it is read, if it is read.
       if (stamp && target.stamp == stamp && Trusted(*stamp, read_from_ns)) continue;
@@ -245,10 +245,11 @@ void KeptTargetTable::IndexKeptPaths() {
     for (std::size_t at = target.path_hash & mask;; at = (at + 1) & mask) {
       PathSlot& slot = by_kept_path_[at];
       if (slot.first == 0) {
-        slot = {target.path_hash, static_cast<std::uint32_t>(i + 1)};
+        slot = {static_cast<std::uint32_t>(target.path_hash), static_cast<std::uint32_t>(i + 1)};
         break;
       }
-      if (slot.hash == target.path_hash && Kept(slot.first - 1).path == target.path) {
+      if (slot.hash == static_cast<std::uint32_t>(target.path_hash) &&
+          Kept(slot.first - 1).path == target.path) {
         target.same_path = slot.first;
         slot.first = static_cast<std::uint32_t>(i + 1);
         break;
@@ -263,7 +264,9 @@ std::uint32_t KeptTargetTable::FirstKept(std::string_view path, std::uint64_t ha
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     const PathSlot& slot = by_kept_path_[at];
     if (slot.first == 0) return 0;
-    if (slot.hash == hash && Kept(slot.first - 1).path == path) return slot.first;
+    if (slot.hash == static_cast<std::uint32_t>(hash) && Kept(slot.first - 1).path == path) {
+      return slot.first;
+    }
   }
 }
 
@@ -300,8 +303,7 @@ std::size_t KeptTargetTable::TargetOf(std::span<const TargetAnswer> answers,
     Target& target = At(index);
     bool agrees = true;
     for (const TargetAnswer& answer : answers) {
-      const std::size_t kind = static_cast<std::size_t>(answer.kind);
-      if ((target.asked & Bit(answer.kind)) != 0 && target.answers[kind] != answer.answer) {
+      if ((target.asked & Bit(answer.kind)) != 0 && Answer(target, answer.kind) != answer.answer) {
         agrees = false;
       }
     }
@@ -309,7 +311,7 @@ std::size_t KeptTargetTable::TargetOf(std::span<const TargetAnswer> answers,
     bool grown = false;
     for (const TargetAnswer& answer : answers) {
       if ((target.asked & Bit(answer.kind)) != 0) continue;
-      target.answers[static_cast<std::size_t>(answer.kind)] = Keep(answer.answer);
+      Answer(target, answer.kind) = Keep(answer.answer);
       target.asked |= Bit(answer.kind);
       grown = true;
       // Stamped after the check read it: a change in between leaves a stamp
@@ -324,7 +326,7 @@ std::size_t KeptTargetTable::TargetOf(std::span<const TargetAnswer> answers,
   target.id = next_id_++;
   target.path = Keep(path);
   for (const TargetAnswer& answer : answers) {
-    target.answers[static_cast<std::size_t>(answer.kind)] = Keep(answer.answer);
+    Answer(target, answer.kind) = Keep(answer.answer);
     target.asked |= Bit(answer.kind);
     if (answer.kind == TargetAnswer::Kind::kAnchors) target.stamp = StampOf(answer.path);
   }

@@ -68,7 +68,7 @@ class KeptTargetTable final {
   std::size_t damaged() const { return damaged_.size(); }
 
  private:
-  static constexpr std::size_t kKinds = 5;  // indexed by TargetAnswer::Kind
+  static constexpr std::size_t kKinds = 4;
   /// A target; its texts live in blocks_.
   struct Target {
     std::uint64_t id = 0;
@@ -79,7 +79,7 @@ class KeptTargetTable final {
     /// The index + 1 of the next kept target with the same path, 0 after
     /// the last.
     std::uint32_t same_path = 0;
-    /// The answers by kind; `asked` says which there are.
+    /// The answers by kind (Answer); `asked` says which there are.
     std::array<std::string_view, kKinds> answers{};
     std::uint8_t asked = 0;
     /// The anchors' page as it was read, to tell it unchanged without
@@ -92,12 +92,19 @@ class KeptTargetTable final {
   struct PathHash {
     std::size_t operator()(std::string_view path) const;
   };
-  /// A path's slot in `by_kept_path_`: its hash, and the index + 1 of its
-  /// first kept target (0 for a free slot).
+  /// A path's slot in `by_kept_path_`: the low half of its hash, and the
+  /// index + 1 of its first kept target (0 for a free slot).
   struct PathSlot {
-    std::uint64_t hash = 0;
+    std::uint32_t hash = 0;
     std::uint32_t first = 0;
   };
+  /// The answer of `kind` among a target's answers.
+  static std::string_view& Answer(Target& target, TargetAnswer::Kind kind) {
+    return target.answers[static_cast<std::size_t>(kind) - 1];
+  }
+  static std::string_view Answer(const Target& target, TargetAnswer::Kind kind) {
+    return target.answers[static_cast<std::size_t>(kind) - 1];
+  }
 
   static std::string Entry(const Target& target);
   /// The kept target an entry holds, none when it is damaged.
