@@ -60,21 +60,23 @@ PageText TablePart::Finish(const RunSummary& summary) {
 void TableWriter::AddPage(const run::PageResult& page, const PageText& text) {
   PutPageText(out_, text);
   const RunOutcome& outcome = page.outcome;
-  pages_.push_back({TerminalText(page.page.name), run::CheckedObjectsOf(outcome),
+  const std::size_t name_at = names_.size();
+  names_ += TerminalText(page.page.name);
+  pages_.push_back({name_at, names_.size() - name_at, run::CheckedObjectsOf(outcome),
                     outcome.findings.warnings, outcome.findings.errors,
                     outcome.findings.Of(FindingKind::kMissingObject), outcome.rating});
 }
 
 Status TableWriter::Finish(const run::SiteTotals& totals) {
   std::size_t width = 4;
-  for (const PageLine& page : pages_) width = std::max(width, page.name.size());
+  for (const PageLine& page : pages_) width = std::max(width, page.name_size);
   out_ << PadRight("Page", width) << "  Objects  Warnings  Errors  Missing  Rating\n";
   // The lines go out a block at a time: a site has many.
   constexpr std::size_t kBlock = std::size_t{1} << 16;
   std::string lines;
   for (const PageLine& page : pages_) {
-    lines += page.name;
-    lines.append(width - page.name.size(), ' ');
+    lines.append(names_, page.name_at, page.name_size);
+    lines.append(width - page.name_size, ' ');
     lines += "  ";
     AddNumber(lines, page.objects, 7);
     lines += "  ";

@@ -37,15 +37,19 @@ class TableWriter final : public ReportWriter {
   Status Finish(const run::SiteTotals& totals) override;
 
  private:
+  /// A page's line: its name is `name_size` bytes of `names_` from
+  /// `name_at`.
   struct PageLine {
-    std::string name;
+    std::size_t name_at, name_size;
     std::int64_t objects, warnings, errors, missing;
     int rating;
   };
   std::ostream& out_;
   bool colour_;
-  /// A site has many pages: the lines grow in blocks, never copied.
+  /// A site has many pages: the lines grow in blocks, never copied, and the
+  /// names are one text.
   std::deque<PageLine> pages_;
+  std::string names_;
 };
 
 /// One page's table: every row as it last stood, then the page's totals
