@@ -1,28 +1,11 @@
 #include "run/folder_names.h"
 
 #include <algorithm>
-#include <atomic>
 #include <string_view>
 
 #include "foundation/folder_listing.h"
 
 namespace quorvel::run {
-
-namespace {
-
-std::atomic<std::uint64_t> generations{0};
-
-/// The listing a thread used last.
-struct LastListing {
-  std::uint64_t generation = 0;
-  std::string folder;
-  std::shared_ptr<const void> names;
-};
-thread_local LastListing last_listing;
-
-}  // namespace
-
-FolderNames::FolderNames() : generation_(++generations) {}
 
 bool FolderNames::Contains(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -30,8 +13,8 @@ bool FolderNames::Contains(const std::string& path) {
   const std::string_view folder = std::string_view(path).substr(0, slash);
   const std::string_view name = std::string_view(path).substr(slash + 1);
   // The thread's last listing keeps what it answers from.
-  LastListing& last = last_listing;
-  if (last.generation != generation_ || last.folder != folder) {
+  const std::shared_ptr<const Names>* last = last_.Find(folder);
+  if (last == nullptr) {
     std::shared_ptr<const Names> names;
     const std::lock_guard lock(mutex_);
     for (const Listing& listing : recent_) {
@@ -56,12 +39,10 @@ bool FolderNames::Contains(const std::string& path) {
       recent_[next_] = {std::string(folder), names};
       next_ = (next_ + 1) % recent_.size();
     }
-    last.generation = generation_;
-    last.folder.assign(folder);
-    last.names = names;
+    last = &last_.Keep(folder, std::move(names));
   }
-  const auto* names = static_cast<const Names*>(last.names.get());
-  return std::binary_search(names->sorted.begin(), names->sorted.end(), name);
+  const Names& names = **last;
+  return std::binary_search(names.sorted.begin(), names.sorted.end(), name);
 }
 
 }  // namespace quorvel::run

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "run/last_folder_answer.h"
+
 namespace quorvel::run {
 
 /// Whether files are there, answered from their folders' listings: one
@@ -18,8 +20,6 @@ namespace quorvel::run {
 /// thread asking about the folder it asked about last takes no lock.
 class FolderNames final {
  public:
-  FolderNames();
-
   /// True when the folder of `path` lists its name.
   bool Contains(const std::string& path);
 
@@ -35,12 +35,10 @@ class FolderNames final {
     std::shared_ptr<const Names> names;
   };
 
-  /// Tells this object's listings from those of one that stood at the same
-  /// address before, in a thread's last answer.
-  std::uint64_t generation_;
   std::mutex mutex_;
   std::array<Listing, 8> recent_;
   std::size_t next_ = 0;
+  LastFolderAnswer<std::shared_ptr<const Names>> last_;
 };
 
 }  // namespace quorvel::run

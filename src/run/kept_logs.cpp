@@ -1,34 +1,19 @@
 #include "run/kept_logs.h"
 
-#include <atomic>
 #include <string_view>
 #include <utility>
 
 namespace quorvel::run {
 
-namespace {
-
-std::atomic<std::uint64_t> generations{0};
-
-/// The folder a thread asked about last.
-struct LastFolder {
-  std::uint64_t generation = 0;
-  std::string folder;
-  bool kept = false;
-};
-thread_local LastFolder last_folder;
-
-}  // namespace
-
 KeptLogs::KeptLogs(std::map<std::string, FolderStamp> unchanged)
-    : generation_(++generations), unchanged_(std::move(unchanged)) {}
+    : unchanged_(std::move(unchanged)) {}
 
 bool KeptLogs::Holds(const std::string& log_file) {
   const auto slash = log_file.rfind('/');
   if (slash == std::string::npos) return false;
   const std::string_view folder = std::string_view(log_file).substr(0, slash);
-  LastFolder& last = last_folder;
-  if (last.generation != generation_ || last.folder != folder) {
+  const bool* kept_folder = last_.Find(folder);
+  if (kept_folder == nullptr) {
     const std::lock_guard lock(mutex_);
     auto it = folders_.find(folder);
     if (it == folders_.end()) {
@@ -38,11 +23,9 @@ bool KeptLogs::Holds(const std::string& log_file) {
       seen.kept = seen.stamp && kept != unchanged_.end() && kept->second == *seen.stamp;
       it = folders_.emplace(std::string(folder), seen).first;
     }
-    last.generation = generation_;
-    last.folder.assign(folder);
-    last.kept = it->second.kept;
+    kept_folder = &last_.Keep(folder, it->second.kept);
   }
-  return last.kept || names_.Contains(log_file);
+  return *kept_folder || names_.Contains(log_file);
 }
 
 std::map<std::string, FolderStamp> KeptLogs::Unchanged(std::int64_t started_ns) {

@@ -9,6 +9,7 @@
 
 #include "run/file_stamp.h"
 #include "run/folder_names.h"
+#include "run/last_folder_answer.h"
 
 namespace quorvel::run {
 
@@ -38,13 +39,12 @@ class KeptLogs final {
     bool kept = false;
   };
 
-  /// Tells this object's folders from those of one that stood at the same
-  /// address before, in a thread's last answer.
-  std::uint64_t generation_;
   std::map<std::string, FolderStamp> unchanged_;
   std::mutex mutex_;
   std::map<std::string, Folder, std::less<>> folders_;
   FolderNames names_;
+  /// Whether the folder a thread asked about last is kept.
+  LastFolderAnswer<bool> last_;
 };
 
 }  // namespace quorvel::run
