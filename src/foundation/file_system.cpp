@@ -350,10 +350,7 @@ std::optional<std::uint64_t> FileLookup::LookUpSize(const std::string& path) {
         return std::nullopt;
       }
     }
-    // A folder that cannot be opened leaves the whole path to stat(), which
-    // then fails for the same reason.
-    found =
-        folder->fd >= 0 ? ::fstatat(folder->fd, name.data(), &info, 0) == 0 : StatPath(path, &info);
+    found = StatIn(*folder, path, name, info);
   }
   if (!found) {
     const std::optional<std::string> real = ResolveMiss(path);
@@ -364,6 +361,21 @@ std::optional<std::uint64_t> FileLookup::LookUpSize(const std::string& path) {
     if (!real || !StatPath(*real, &info)) return std::nullopt;
   }
   return S_ISDIR(info.st_mode) ? 0 : static_cast<std::uint64_t>(info.st_size);
+}
+
+bool FileLookup::StatExact(const std::string& path, struct stat& info) {
+  const auto slash = path.rfind('/');
+  if (HoldsNul(path) || slash == std::string::npos || slash == 0 || slash + 1 == path.size()) {
+    return StatPath(path, &info);
+  }
+  return StatIn(OpenFolderOf(std::string_view(path.data(), slash)), path,
+                std::string_view(path).substr(slash + 1), info);
+}
+
+bool FileLookup::StatIn(const OpenFolder& folder, const std::string& path, std::string_view name,
+                        struct stat& info) {
+  // `name` ends `path`, so it ends where a C string must.
+  return folder.fd >= 0 ? ::fstatat(folder.fd, name.data(), &info, 0) == 0 : StatPath(path, &info);
 }
 
 FileLookup::OpenFolder& FileLookup::OpenFolderOf(std::string_view folder) {

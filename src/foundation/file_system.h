@@ -12,6 +12,8 @@
 #include "foundation/error.h"
 #include "foundation/pending_file.h"
 
+struct stat;
+
 /// File access used by the engine. Lookups follow the rules pages written for
 /// case-insensitive servers need: "." and ".." are applied first, then each
 /// segment is matched once, by its exact name, else by the first name in
@@ -42,6 +44,9 @@ class FileLookup final {
   std::optional<std::string> Resolve(const std::string& path);
   /// Size of the file, or 0 for a folder; nullopt when nothing matches.
   std::optional<std::uint64_t> Size(const std::string& path);
+  /// stat(2) of what `path` names exactly (links followed, no other letter
+  /// case), through its folder held open; false when there is nothing.
+  bool StatExact(const std::string& path, struct stat& info);
   void Forget();
 
  private:
@@ -61,6 +66,11 @@ class FileLookup final {
   };
   std::optional<std::uint64_t> LookUpSize(const std::string& path);
   OpenFolder& OpenFolderOf(std::string_view folder);
+  /// stat(2) of `name`, the last part of `path`, in `folder`: the whole path
+  /// when the folder could not be opened (which then fails for the same
+  /// reason).
+  static bool StatIn(const OpenFolder& folder, const std::string& path, std::string_view name,
+                     struct stat& info);
   void CloseFolders();
 
   /// A folder as found on disk. Its names sit in one text, so a folder of

@@ -30,6 +30,8 @@ class KeptLogs final {
   /// asked about, and changed well before `started_ns` (TrustedFolder):
   /// every log found in them is there for as long as they keep the stamp.
   std::map<std::string, FolderStamp> Unchanged(std::int64_t started_ns);
+  /// The folders it was made with.
+  const std::map<std::string, FolderStamp>& kept() const { return unchanged_; }
 
  private:
   struct Folder {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -156,13 +157,14 @@ void KeptState::Begin(const RunOptions& options, const RunServices& services, in
     Damaged(log_folders.error());
     return;
   }
+  std::map<std::string, FolderStamp> unchanged_logs;
   for (const auto& [folder, bytes] : *log_folders) {
     // A damaged stamp is as good as none: the folder is listed.
     if (const std::optional<FolderStamp> stamp = DecodeFolderStamp(bytes)) {
-      unchanged_logs_.emplace(folder, *stamp);
+      unchanged_logs.emplace(folder, *stamp);
     }
   }
-  logs_.emplace(unchanged_logs_);
+  logs_.emplace(std::move(unchanged_logs));
   const Status checked =
       targets_.LoadAndCheck([this] { return file_->NextTarget(); }, jobs, read_from_ns_);
   // A damaged target is as good as missing: the pages naming it are
@@ -315,7 +317,7 @@ void KeptState::End(bool complete) {
     for (const std::uint64_t id : targets_.Unnamed()) Write(file_->DeleteTarget(id));
     for (const auto& [id, entry] : targets_.Restamped()) Write(file_->PutTarget(id, entry));
     if (std::map<std::string, FolderStamp> unchanged = logs_->Unchanged(started_ns_);
-        unchanged != unchanged_logs_) {
+        unchanged != logs_->kept()) {
       std::vector<std::pair<std::string, std::string>> entries;
       for (const auto& [folder, stamp] : unchanged) {
         entries.emplace_back(folder, EncodeFolderStamp(stamp));

@@ -3,7 +3,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -144,10 +143,8 @@ class KeptState final {
   std::optional<std::pair<std::string, StoredPage>> next_page_;
   std::string last_path_;
   std::set<std::string> passed_over_;
-  /// The logs that are there: a page whose log went is checked again. The
-  /// log folders found unchanged, as the state held them.
+  /// The logs that are there: a page whose log went is checked again.
   std::optional<KeptLogs> logs_;
-  std::map<std::string, FolderStamp> unchanged_logs_;
 
   std::atomic<std::int64_t> damaged_records_{0};
   std::atomic<std::int64_t> pages_replayed_{0};

@@ -1,8 +1,6 @@
 #include "run/kept_target_table.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -101,47 +99,13 @@ std::optional<KeptTargetTable::Target> KeptTargetTable::Loaded(std::uint64_t id,
   return target;
 }
 
-std::optional<std::size_t> KeptTargetTable::IndexOf(std::uint64_t id) const {
-  if (id >= index_of_id_.size() || index_of_id_[id] == 0) return std::nullopt;
-  return index_of_id_[id] - 1;
-}
-
-KeptTargetTable::FolderLooks::~FolderLooks() {
-  for (const Open& open : open_) {
-    if (open.fd >= 0) ::close(open.fd);
-  }
-}
-
-int KeptTargetTable::FolderLooks::Stat(std::string_view path, struct stat& info) {
-  const std::size_t slash = path.rfind('/');
-  const std::string_view folder = path.substr(0, slash == std::string_view::npos ? 0 : slash);
-  if (slash == std::string_view::npos || slash == 0 || slash + 1 == path.size()) {
-    path_.assign(path);
-    return ::stat(path_.c_str(), &info);
-  }
-  path_.assign(path.substr(slash + 1));
-  for (const Open& open : open_) {
-    if (open.fd >= 0 && open.folder == folder) return ::fstatat(open.fd, path_.c_str(), &info, 0);
-  }
-  Open& open = open_[next_];
-  next_ = (next_ + 1) % open_.size();
-  if (open.fd >= 0) ::close(open.fd);
-  open.folder.assign(folder);
-  open.fd = ::open(open.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (open.fd < 0) {
-    // A folder that cannot be opened answers as a whole path would.
-    path_.assign(path);
-    return ::stat(path_.c_str(), &info);
-  }
-  return ::fstatat(open.fd, path_.c_str(), &info, 0);
-}
-
 void KeptTargetTable::CheckOne(Target& target, FileLookup& lookup, std::int64_t read_from_ns,
-                               FolderLooks& looks) {
+                               std::string& path) {
+  path.assign(target.path);
   target.path_hash = DigestOf(target.path);
   std::optional<FileStamp> stamp;
   std::optional<ExactPath> exact;
-  if (struct stat info{}; looks.Stat(target.path, info) == 0) {
+  if (struct stat info{}; lookup.StatExact(path, info)) {
     if (S_ISREG(info.st_mode)) {
       stamp = StampOf(info);
       target.seen = stamp;
@@ -203,8 +167,8 @@ Status KeptTargetTable::LoadAndCheck(const KeptTargetSource& next, int jobs,
       [read_from_ns](Slice slice) {
         // Each slice with its own lookup, as a run's thread has.
         FileLookup lookup;
-        FolderLooks looks;
-        for (Target& target : slice.targets) CheckOne(target, lookup, read_from_ns, looks);
+        std::string path;
+        for (Target& target : slice.targets) CheckOne(target, lookup, read_from_ns, path);
         return slice;
       },
       [&](Slice&& slice) {
@@ -223,11 +187,9 @@ Status KeptTargetTable::LoadAndCheck(const KeptTargetSource& next, int jobs,
   if (next_id_ > 8 * kept_ + (std::uint64_t{1} << 22)) {
     return Error{"the state has used up its target numbers", ""};
   }
-  index_of_id_.assign(next_id_, 0);
   stands_by_id_.assign(next_id_, 0);
   named_by_id_.assign(next_id_, 0);
   for (std::size_t i = 0; i < kept_; ++i) {
-    index_of_id_[Kept(i).id] = static_cast<std::uint32_t>(i + 1);
     stands_by_id_[Kept(i).id] = Kept(i).stands ? 1 : 0;
   }
   IndexKeptPaths();

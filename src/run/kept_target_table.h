@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/stat.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -109,38 +107,16 @@ class KeptTargetTable final {
   static std::string Entry(const Target& target);
   /// The kept target an entry holds, none when it is damaged.
   std::optional<Target> Loaded(std::uint64_t id, std::string_view entry);
-  /// Looks at files through their folders, the last few kept open: a look
-  /// by name inside an open folder does not walk the whole path again.
-  class FolderLooks final {
-   public:
-    FolderLooks() = default;
-    ~FolderLooks();
-    FolderLooks(const FolderLooks&) = delete;
-    FolderLooks& operator=(const FolderLooks&) = delete;
-
-    /// stat(2) of `path`.
-    int Stat(std::string_view path, struct stat& info);
-
-   private:
-    struct Open {
-      std::string folder;
-      int fd = -1;
-    };
-    std::array<Open, 8> open_;
-    std::size_t next_ = 0;
-    std::string path_;
-  };
-
-  /// Asks `target`'s questions again.
+  /// Asks `target`'s questions again, its path copied to `path` to be
+  /// looked at.
   static void CheckOne(Target& target, FileLookup& lookup, std::int64_t read_from_ns,
-                       FolderLooks& looks);
+                       std::string& path);
   /// Indexes the kept targets by path.
   void IndexKeptPaths();
   /// The index + 1 of the first kept target with `path` (of `hash`), 0
   /// for none.
   std::uint32_t FirstKept(std::string_view path, std::uint64_t hash) const;
   std::string_view Keep(std::string_view text);
-  std::optional<std::size_t> IndexOf(std::uint64_t id) const;
   /// The target for one path's `answers` (one per kind).
   std::size_t TargetOf(std::span<const TargetAnswer> answers,
                        std::vector<std::pair<std::uint64_t, std::string>>& written);
@@ -163,12 +139,10 @@ class KeptTargetTable final {
   Target& At(std::size_t i) { return i < kept_ ? Kept(i) : added_[i - kept_]; }
   std::vector<std::uint64_t> damaged_;
   std::uint64_t next_id_ = 1;
-  /// After LoadAndCheck, read side by side: the index + 1 of each kept id's target
-  /// (0 for none; ids are given one after another, so this is as dense as a
-  /// table can be), and the stamps it saw.
-  std::vector<std::uint32_t> index_of_id_;
-  /// Whether each kept id still stands, by id: what Replay asks most; and
-  /// whether a page shown again names it, which every page's turn sets.
+  /// After LoadAndCheck, by id (ids are given one after another, so this is
+  /// as dense as a table can be): whether each kept id still stands, read
+  /// side by side by Replay, and whether a page shown again names it, which
+  /// every page's turn sets.
   std::vector<std::uint8_t> stands_by_id_;
   std::vector<std::uint8_t> named_by_id_;
   /// The kept targets by path, open addressing over a power of two.
